@@ -1,0 +1,71 @@
+#pragma once
+// The configuration store: up to 128 key/value pairs kept in a file of
+// exactly 256 lines (key, value, key, value ...), rewritten on every change.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace config {
+
+enum class openresult { loaded, nofile, nofolder };
+
+class store {
+ public:
+  static constexpr int pairs = 128;
+  static constexpr int lines = 2 * pairs;
+
+  // Empties the table and reads `folder`/`basename`.ini when it exists.
+  openresult initconfig(const std::string& basename, const std::filesystem::path& folder);
+  // Writes all 256 lines to a temporary file and renames it over the old one,
+  // so an interrupted save never leaves a short file. False on failure.
+  bool saveconfig();
+
+  // Pair number of `key` (cfound set) or of the first free pair (cfound
+  // clear); -1 when the key is absent and every pair is taken.
+  int findconfig(std::string_view key);
+  // Stores `value` under `key` and saves when the value changed. A new key
+  // with all pairs in use is refused (false) and the table is kept.
+  bool putconfig(std::string_view key, std::string_view value);
+
+  std::string getstring(std::string_view key);
+  bool putstring(std::string_view key, std::string_view text) { return putconfig(key, text); }
+  bool getbool(std::string_view key);
+  bool putbool(std::string_view key, bool flag) { return putconfig(key, flag ? "true" : "false"); }
+  std::int32_t getint(std::string_view key);
+  bool putint(std::string_view key, std::int32_t n) { return putconfig(key, std::to_string(n)); }
+  std::string getfont(std::string_view key);
+
+  bool cfound() const { return cfound_; }
+  const std::filesystem::path& path() const { return path_; }
+  const std::string& entry(int i) const { return parray_[static_cast<std::size_t>(i)]; }
+  // How many times the file was written since initconfig.
+  int saves() const { return saves_; }
+
+ private:
+  std::array<std::string, lines> parray_{};
+  std::filesystem::path path_;
+  bool cfound_ = false;
+  int saves_ = 0;
+};
+
+// The program's one store, used through the module functions below.
+store& current();
+
+inline openresult initconfig(const std::string& basename, const std::filesystem::path& folder) {
+  return current().initconfig(basename, folder);
+}
+inline bool saveconfig() { return current().saveconfig(); }
+inline int findconfig(std::string_view key) { return current().findconfig(key); }
+inline bool putconfig(std::string_view key, std::string_view value) { return current().putconfig(key, value); }
+inline std::string getstring(std::string_view key) { return current().getstring(key); }
+inline bool putstring(std::string_view key, std::string_view text) { return current().putstring(key, text); }
+inline bool getbool(std::string_view key) { return current().getbool(key); }
+inline bool putbool(std::string_view key, bool flag) { return current().putbool(key, flag); }
+inline std::int32_t getint(std::string_view key) { return current().getint(key); }
+inline bool putint(std::string_view key, std::int32_t n) { return current().putint(key, n); }
+inline std::string getfont(std::string_view key) { return current().getfont(key); }
+inline bool cfound() { return current().cfound(); }
+
+}  // namespace config

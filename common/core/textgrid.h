@@ -1,0 +1,35 @@
+#pragma once
+// Rows of text cells, the data behind a list box. Rows move in and out of
+// files and clipboards as tab-separated text.
+#include <string>
+#include <vector>
+
+namespace znsr {
+
+class textgrid {
+ public:
+  explicit textgrid(int columns) : columns_(columns < 1 ? 1 : columns) {}
+
+  int columns() const { return columns_; }
+  int rows() const { return static_cast<int>(cells_.size()); }
+
+  // Empty text for a cell outside the grid.
+  const std::string& cell(int row, int column) const;
+  void setcell(int row, int column, std::string text);
+
+  void addrow();
+  void removerow(int row);
+  void clear() { cells_.clear(); }
+
+  // The row's cells joined by single TABs, none after the last.
+  std::string getrow(int row) const;
+  // Appends a row from tab-separated text. Fields beyond the last column are
+  // dropped; a TAB at the very end adds no column.
+  void Rowadd(std::string text);
+
+ private:
+  int columns_;
+  std::vector<std::vector<std::string>> cells_;
+};
+
+}  // namespace znsr

@@ -1,0 +1,27 @@
+#include "configlocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace config {
+
+QString stemdeskfolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString flashlinkfolder(const QString& programfolder) {
+  const QFileInfo info(programfolder);
+  if (info.isDir() && info.isWritable()) return programfolder;
+  const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(fallback);
+  return fallback;
+}
+
+openresult openstore(const std::string& basename, const QString& folder, const QString& override) {
+  const QString chosen = override.isEmpty() ? folder : override;
+  if (!override.isEmpty()) QDir().mkpath(override);
+  return initconfig(basename, std::filesystem::path(chosen.toStdString()));
+}
+
+}  // namespace config

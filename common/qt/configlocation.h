@@ -1,0 +1,19 @@
+#pragma once
+// Where each program keeps its configuration file, and opening it at start.
+#include <QString>
+
+#include "config.h"
+
+namespace config {
+
+// stemdesk: directly in the user's application-data folder.
+QString stemdeskfolder();
+// flashlink: beside the program when that folder is writable, else the
+// user's configuration folder (created when missing).
+QString flashlinkfolder(const QString& programfolder);
+
+// Opens the store from `folder` (or `override`, from --config-dir, when not
+// empty). Returns what initconfig found; showing a message is the caller's.
+openresult openstore(const std::string& basename, const QString& folder, const QString& override);
+
+}  // namespace config

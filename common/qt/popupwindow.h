@@ -1,0 +1,25 @@
+#pragma once
+// Base of the small picker windows: exists hidden until `popup` shows it
+// beside the mouse pointer.
+#include <QPoint>
+#include <QWidget>
+
+class popupwindow : public QWidget {
+  Q_OBJECT
+ public:
+  int popuptype = 0;
+  int column = 0;
+  int row = 0;
+
+  explicit popupwindow(QWidget* parent = nullptr);
+
+  void popup(const QString& title, int type, int listcolumn);
+
+  // Top-left corner for a window `width` wide with the pointer at `mouse` on
+  // a first screen `screenwidth` wide: right of the pointer unless it would
+  // run off the screen.
+  static QPoint placement(QPoint mouse, int width, int screenwidth);
+
+ signals:
+  void open1();
+};

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "configlocation.h"
+#include "popupwindow.h"
+#include "windowplace.h"
+
+namespace {
+
+TEST(configlocation, flashlink_falls_back_when_program_folder_is_read_only) {
+  QTemporaryDir dir;
+  EXPECT_EQ(config::flashlinkfolder(dir.path()), dir.path());
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (QFileInfo(dir.path()).isWritable()) GTEST_SKIP() << "running as a user who can write anywhere";
+  EXPECT_NE(config::flashlinkfolder(dir.path()), dir.path());
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(configlocation, override_folder_is_created_and_used) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/cfg";
+  EXPECT_EQ(config::openstore("burnix", "/nonexistent", folder), config::openresult::nofile);
+  config::putstring("basefont", "System");
+  EXPECT_TRUE(QFile::exists(folder + "/burnix.ini"));
+}
+
+TEST(windowplace, top_is_kept_below_the_menu_bar) {
+  QTemporaryDir dir;
+  config::openstore("gv-2", dir.path(), {});
+  QWidget window;
+  window.move(100, 200);
+  config::putint("main_left", 40);
+  config::putint("main_top", 10);
+  config::getwindowpoz(&window, "main");
+  EXPECT_EQ(window.pos(), QPoint(40, 30));
+  window.resize(500, 300);
+  config::putwindowsize(&window, "main");
+  QWidget other;
+  config::getwindowsize(&other, "main");
+  EXPECT_EQ(other.size(), QSize(500, 300));
+}
+
+TEST(popupwindow, opens_hidden_and_is_placed_beside_the_pointer) {
+  popupwindow window;
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(popupwindow::placement({100, 50}, 200, 1024), QPoint(140, 50));
+  EXPECT_EQ(popupwindow::placement({1004, 50}, 200, 1024), QPoint(764, 50));
+  window.popup("Set Format", 2, 5);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), "Set Format");
+  EXPECT_EQ(window.popuptype, 2);
+  EXPECT_EQ(window.column, 5);
+}
+
+}  // namespace

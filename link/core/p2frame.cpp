@@ -1,0 +1,49 @@
+#include "p2frame.h"
+
+#include <mutex>
+
+namespace p2sr {
+
+std::atomic<std::int32_t> waitack{0};
+
+namespace {
+std::mutex sendlock;
+portsink port;
+mirror monitor;
+}  // namespace
+
+void appendsum(std::string& f) {
+  unsigned sum = 0;
+  for (char c : f) sum += static_cast<unsigned char>(c);
+  f.push_back(static_cast<char>(sum & 0xFF));
+}
+
+std::string makeframe(const std::vector<std::uint8_t>& bytes) {
+  std::string f(bytes.begin(), bytes.end());
+  appendsum(f);
+  return f;
+}
+
+std::string makeframe(std::initializer_list<std::uint8_t> bytes) {
+  return makeframe(std::vector<std::uint8_t>(bytes));
+}
+
+void p2write(const std::string& f) {
+  // One lock for the write and its monitor line, so that the monitor's order
+  // is the wire's order whichever threads send.
+  std::lock_guard lock(sendlock);
+  if (port) port(f);
+  if (monitor) monitor(f);
+}
+
+void setport(portsink sink) {
+  std::lock_guard lock(sendlock);
+  port = std::move(sink);
+}
+
+void setmirror(mirror hook) {
+  std::lock_guard lock(sendlock);
+  monitor = std::move(hook);
+}
+
+}  // namespace p2sr

@@ -1,0 +1,44 @@
+#pragma once
+// 9-pin frames and the one send path of both programs.
+//
+// A frame is CMD1 (group in the high nibble, data count n in the low one),
+// CMD2, n data bytes and an additive checksum: n + 3 bytes in all.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace p2sr {
+
+// A received frame, exactly n + 3 bytes, checksum included.
+using frame = std::vector<std::uint8_t>;
+
+// Length of the frame that starts with `cmd1`.
+constexpr int framelength(std::uint8_t cmd1) { return (cmd1 & 0x0F) + 3; }
+
+// Appends the low 8 bits of the sum of all bytes.
+void appendsum(std::string& frame);
+// A frame from bytes, with its checksum appended.
+std::string makeframe(std::initializer_list<std::uint8_t> bytes);
+std::string makeframe(const std::vector<std::uint8_t>& bytes);
+
+// Writes one frame, unchanged, to the program's serial port as one write,
+// then mirrors it to the communications monitor. Safe from any thread:
+// frames never interleave, and the monitor lists them in the order they go
+// onto the wire.
+void p2write(const std::string& frame);
+
+// The program's serial port. `write` must queue or write the whole frame
+// without blocking on the line.
+using portsink = std::function<void(const std::string& frame)>;
+// The monitor's mirror; it decides itself whether it is showing anything.
+using mirror = std::function<void(const std::string& frame)>;
+void setport(portsink sink);
+void setmirror(mirror hook);
+
+// Pending acknowledgement counter: 10 while an answer is awaited, cleared
+// by every good frame.
+extern std::atomic<std::int32_t> waitack;
+
+}  // namespace p2sr

@@ -1,0 +1,249 @@
+#include "p2serial.h"
+
+#include <QMessageBox>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include "config.h"
+
+bool serialthread::ended() const {
+  std::lock_guard lock(lock_);
+  return ended_;
+}
+
+void serialthread::run() {
+  exec();
+  std::lock_guard lock(lock_);
+  ended_ = true;
+}
+
+namespace {
+p2serial* current = nullptr;
+}
+
+p2serial::p2serial(QObject* parent) : QObject(parent) {
+  showmessage = [](const QString& text) { QMessageBox::warning(nullptr, QString(), text); };
+  deframer_.parseinput = [this](const p2sr::frame& f) { route_.arrive(f); };
+  deframer_.debugerror = [this](const std::string& text) {
+    gui_.post([this, t = QString::fromStdString(text)] { emit debugerror(t); });
+  };
+  route_.parseinput = [this](const p2sr::frame& f) { emit parseinput(f); };
+  route_.wake = [this] { gui_.post([this] { route_.deliver(); }); };
+  current = this;
+  p2sr::setport([this](const std::string& f) { sendframe(f); });
+}
+
+p2serial::~p2serial() {
+  stopthread();
+  if (current == this) {
+    p2sr::setport(nullptr);
+    current = nullptr;
+  }
+}
+
+void p2serial::startthread() {
+  if (thread_ && thread_->isRunning()) return;
+  stopthread();
+  thread_ = std::make_unique<serialthread>();
+  // The port and the reader's task queue are made on the reader thread
+  // itself, so that they belong to it from the start.
+  auto* queue = new taskqueue;
+  queue->moveToThread(thread_.get());
+  {
+    std::lock_guard lock(outlock_);
+    io_ = queue;
+  }
+  thread_->start();
+  io_->call([this] {
+    port_ = new QSerialPort(io_);
+    connect(port_, &QSerialPort::readyRead, io_, [this] { onio_read(); });
+    connect(port_, &QSerialPort::errorOccurred, io_,
+            [this](QSerialPort::SerialPortError e) { onio_error(static_cast<int>(e)); });
+  });
+}
+
+void p2serial::stopthread() {
+  if (!thread_) return;
+  if (thread_->isRunning()) {
+    io_->call([this] {
+      if (port_) {
+        port_->close();
+        delete port_;
+        port_ = nullptr;
+      }
+    });
+    thread_->p2thread = false;
+    thread_->p2open = false;
+    thread_->quit();
+    thread_->wait();
+  }
+  (void)thread_->ended();  // orders the thread's last steps before what follows
+  thread_.reset();
+  std::lock_guard lock(outlock_);
+  delete io_;
+  io_ = nullptr;
+}
+
+void p2serial::init() {
+  startthread();
+  io_->call([this] { onio_settings(); });
+}
+
+QStringList p2serial::portlist() const {
+  QStringList names;
+  for (const auto& info : QSerialPortInfo::availablePorts()) names << info.portName();
+  names << extra_;
+  return names;
+}
+
+int p2serial::addport(const QString& device) {
+  const QStringList platform = portlist();
+  const int found = static_cast<int>(platform.indexOf(device));
+  if (found >= 0) return found;
+  extra_ << device;
+  return static_cast<int>(platform.size());
+}
+
+void p2serial::portopen(int index) {
+  if (thread_ && thread_->isRunning()) io_->call([this] { onio_close(); });
+  init();
+  const QStringList names = portlist();
+  if (index < 0 || index >= names.size()) {
+    // An index past the list is a port that has gone: the same as a failed open.
+    serialopen_ = false;
+    portname_ = "None";
+    device_.clear();
+    if (index >= 0) showmessage("Error opening Controller serial port");
+  } else {
+    QString device = names[index];
+    bool ok = false;
+    io_->call([&] { onio_open(device, ok); });
+    if (ok) {
+      serialopen_ = true;
+      portname_ = device;
+      device_ = device;
+      written_ = 0;
+      config::putconfig("controlport", device.toStdString());
+    } else {
+      serialopen_ = false;
+      portname_ = "None";
+      device_.clear();
+      showmessage("Error opening Controller serial port");
+    }
+  }
+  emit newname(portname_);
+}
+
+void p2serial::portclose() {
+  stopthread();
+  serialopen_ = false;
+  route_.setthreadreading(false);
+}
+
+void p2serial::newrxdata(const QByteArray& bytes) {
+  init();
+  io_->post([this, b = std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))] {
+    deframer_.newrxdata(b);
+  });
+}
+
+void p2serial::ackpoll() {
+  std::int32_t n = p2sr::waitack.load();
+  while (n > 0 && !p2sr::waitack.compare_exchange_weak(n, n - 1)) {
+  }
+}
+
+void p2serial::setthreadreading(bool on) {
+  if (thread_) thread_->p2thread = on;
+  route_.setthreadreading(on);
+}
+
+bool p2serial::threadreading() const { return route_.threadreading(); }
+
+void p2serial::sendframe(const std::string& frame) {
+  bool here = false;
+  {
+    std::lock_guard lock(outlock_);
+    if (!io_) return;  // no port: the frame goes nowhere, as on a closed line
+    out_.push_back(frame);
+    here = io_->onthread();
+    if (!here && !flushposted_) {
+      flushposted_ = true;
+      io_->post([this] { flushout(); });
+    }
+  }
+  if (here) flushout();
+}
+
+void p2serial::flushout() {
+  std::deque<std::string> frames;
+  {
+    std::lock_guard lock(outlock_);
+    frames.swap(out_);
+    flushposted_ = false;
+  }
+  if (!port_ || !port_->isOpen()) return;
+  for (const auto& f : frames) {
+    port_->write(f.data(), static_cast<qint64>(f.size()));
+    written_ += f.size();
+  }
+  port_->flush();
+}
+
+void p2serial::onio_settings() {
+  if (!port_) return;
+  port_->setBaudRate(38400);
+  port_->setDataBits(QSerialPort::Data8);
+  port_->setParity(QSerialPort::OddParity);
+  port_->setStopBits(QSerialPort::TwoStop);
+  port_->setFlowControl(QSerialPort::NoFlowControl);
+  port_->clearError();
+}
+
+void p2serial::onio_open(const QString& device, bool& ok) {
+  onio_close();
+  port_->setPortName(device);
+  onio_settings();
+  ok = port_->open(QIODevice::ReadWrite);
+  if (ok) {
+    onio_settings();
+    // DTR stays low; a pseudo-terminal cannot set it, which is not an error.
+    port_->setDataTerminalReady(false);
+    port_->clearError();
+    deframer_.clear();
+  }
+}
+
+void p2serial::onio_close() {
+  if (port_ && port_->isOpen()) port_->close();
+  std::lock_guard lock(outlock_);
+  out_.clear();
+}
+
+void p2serial::onio_read() {
+  const QByteArray bytes = port_->readAll();
+  if (!bytes.isEmpty())
+    deframer_.newrxdata(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size()));
+}
+
+void p2serial::onio_error(int error) {
+  // A pulled adapter shows as a resource error; a hung-up line (a closed
+  // pseudo-terminal) as failing reads or writes. Either way the line is gone:
+  // close it and tell the GUI thread once.
+  if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+    return;
+  if (!port_->isOpen()) return;
+  port_->close();
+  gui_.post([this] {
+    if (!serialopen_) return;
+    const QString name = portname_;
+    serialopen_ = false;
+    portname_ = "None";
+    device_.clear();
+    route_.setthreadreading(false);
+    if (thread_) thread_->p2thread = false;
+    emit newname(portname_);
+    emit portlost(name);
+  });
+}

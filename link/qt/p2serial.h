@@ -1,0 +1,116 @@
+#pragma once
+// The serial link of both programs.
+//
+// The port itself lives on the link's reader thread (`serialthread`), which
+// reads it, cuts frames out of the bytes and writes every outgoing frame.
+// Normally frames are handed to the GUI thread and `parseinput` is raised
+// there; while thread reading is on (a firmware download) `parseinput` is
+// raised on the reader thread itself, and whatever its handler sends goes
+// out from there without a detour. Connect to `parseinput` with
+// Qt::DirectConnection so that the handler runs where the frame is handled.
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "deframer.h"
+#include "frameroute.h"
+#include "p2frame.h"
+#include "taskqueue.h"
+
+class QSerialPort;
+
+class serialthread : public QThread {
+  Q_OBJECT
+ public:
+  std::atomic<bool> p2open{true};
+  std::atomic<bool> p2thread{false};
+
+  using QThread::QThread;
+
+  // Set when run() has finished with everything it touched.
+  bool ended() const;
+
+ protected:
+  void run() override;
+
+ private:
+  mutable std::mutex lock_;
+  bool ended_ = false;
+};
+
+class p2serial : public QObject {
+  Q_OBJECT
+ public:
+  explicit p2serial(QObject* parent = nullptr);
+  ~p2serial() override;
+
+  // Shows "Error opening Controller serial port"; a message box by default.
+  std::function<void(const QString&)> showmessage;
+
+  // Line settings and a running reader thread.
+  void init();
+  // Opens port number `index` of portlist(); negative closes the port.
+  void portopen(int index);
+  void portclose();
+  // Runs the deframer on bytes as if they had been read from the port.
+  void newrxdata(const QByteArray& bytes);
+  void ackpoll();
+
+  // Thread reading: frames are handled on the reader thread while it is on.
+  void setthreadreading(bool on);
+  bool threadreading() const;
+
+  bool serialopen() const { return serialopen_; }
+  QString portname() const { return portname_; }
+  serialthread* serialthread1() const { return thread_.get(); }
+  bool p2flag() const { return route_.p2flag(); }
+
+  // The platform's serial ports followed by devices named on the command
+  // line (pseudo-terminals are not enumerated by the platform).
+  QStringList portlist() const;
+  int addport(const QString& device);
+
+  // Bytes written to the line since the port opened (for benchmarks).
+  std::uint64_t byteswritten() const { return written_; }
+
+ signals:
+  // One good frame; see the class comment for the thread it arrives on.
+  void parseinput(const p2sr::frame& frame);
+  void newname(const QString& name);
+  void debugerror(const QString& text);
+  // The open port failed (an adapter pulled out); the port is closed.
+  void portlost(const QString& name);
+
+ private:
+  friend class serialthread;
+  void startthread();
+  void stopthread();
+  void onio_open(const QString& device, bool& ok);
+  void onio_close();
+  void onio_settings();
+  void onio_read();
+  void onio_error(int error);
+  void flushout();
+  void sendframe(const std::string& frame);
+
+  std::unique_ptr<serialthread> thread_;
+  taskqueue gui_;
+  taskqueue* io_ = nullptr;          // lives on the reader thread
+  QSerialPort* port_ = nullptr;      // created and used on the reader thread only
+  p2sr::deframer deframer_;          // reader thread only
+  p2sr::frameroute route_;
+
+  std::mutex outlock_;
+  std::deque<std::string> out_;
+  bool flushposted_ = false;
+  std::atomic<std::uint64_t> written_{0};
+
+  bool serialopen_ = false;          // GUI thread
+  QString portname_ = "None";        // GUI thread
+  QString device_;                   // GUI thread: what is open
+  QStringList extra_;
+};

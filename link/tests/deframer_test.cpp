@@ -1,0 +1,149 @@
+#include "deframer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "znsr.h"
+
+namespace {
+
+std::string hex(const p2sr::frame& f) {
+  std::string text;
+  for (auto b : f) text += znsr::byte2hex(b) + " ";
+  return text;
+}
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+struct recorder {
+  p2sr::deframer d;
+  std::vector<std::string> frames;
+  std::vector<std::string> errors;
+  recorder() {
+    d.parseinput = [this](const p2sr::frame& f) { frames.push_back(hex(f)); };
+    d.debugerror = [this](const std::string& e) { errors.push_back(e); };
+  }
+};
+
+struct streamcase {
+  const char* name;
+  std::vector<std::string> reads;        // each element is one read from the port
+  std::vector<std::size_t> framesafter;  // frames delivered after each read
+  std::vector<std::string> frames;
+  std::vector<std::string> errors;
+  std::size_t pending;
+};
+
+class deframercases : public ::testing::TestWithParam<streamcase> {};
+
+TEST_P(deframercases, delivers_and_reports) {
+  const auto& c = GetParam();
+  recorder r;
+  for (std::size_t i = 0; i < c.reads.size(); ++i) {
+    r.d.newrxdata(c.reads[i]);
+    if (i < c.framesafter.size()) {
+      EXPECT_EQ(r.frames.size(), c.framesafter[i]) << "after read " << i;
+    }
+  }
+  EXPECT_EQ(r.frames, c.frames);
+  EXPECT_EQ(r.errors, c.errors);
+  EXPECT_EQ(r.d.pending(), c.pending);
+}
+
+const std::string devicetype = bytes({0x00, 0x11, 0x11});
+const std::string ack = bytes({0x10, 0x01, 0x11});
+const std::string ready = p2sr::makeframe({0x11, 0xB0, 0x01});
+
+INSTANTIATE_TEST_SUITE_P(
+    streams, deframercases,
+    ::testing::Values(
+        streamcase{"nodata", {devicetype}, {1}, {"00 11 11 "}, {}, 0},
+        streamcase{"splitovertworeads",
+                   {ready.substr(0, 2), ready.substr(2)},
+                   {0, 1},
+                   {"11 B0 01 C2 "},
+                   {},
+                   0},
+        streamcase{"severalinoneread", {devicetype + ack + ready}, {3}, {"00 11 11 ", "10 01 11 ", "11 B0 01 C2 "}, {}, 0},
+        streamcase{"noisebeforeframe", {bytes({0x30, 0x00}) + ack}, {1}, {"10 01 11 "}, {"EParse 30 00 "}, 0},
+        streamcase{"badchecksumdropsonebyte", {bytes({0x00, 0x11, 0x12})}, {0}, {}, {"EParse 00 "}, 2},
+        streamcase{"straylargenibbleholdsback",
+                   {bytes({0x0F}) + ack + ack + ack + ack + ack, ack},
+                   {0, 6},
+                   {"10 01 11 ", "10 01 11 ", "10 01 11 ", "10 01 11 ", "10 01 11 ", "10 01 11 "},
+                   {"EParse 0F "},
+                   0},
+        streamcase{"bytebybyte",
+                   {ack.substr(0, 1), ack.substr(1, 1), ack.substr(2, 1)},
+                   {0, 0, 1},
+                   {"10 01 11 "},
+                   {},
+                   0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(deframer, good_frame_clears_pending_acknowledgement) {
+  recorder r;
+  p2sr::waitack = 10;
+  r.d.newrxdata(bytes({0x00, 0x11}));
+  EXPECT_EQ(p2sr::waitack, 10);
+  r.d.newrxdata(bytes({0x11}));
+  EXPECT_EQ(p2sr::waitack, 0);
+  p2sr::waitack = 10;
+  r.d.newrxdata(bytes({0x12, 0x11, 0x01, 0x02, 0x00}));  // bad checksum
+  EXPECT_EQ(p2sr::waitack, 10);
+  p2sr::waitack = 0;
+}
+
+// The ring holds 255 bytes; a burst of several kilobytes in one read must
+// still come out in order and complete.
+TEST(deframer, burst_far_larger_than_the_ring_keeps_order) {
+  recorder r;
+  std::string burst;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 800; ++i) {
+    const auto f = p2sr::makeframe({0x19, 0xB0, 0x01, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                                    3, 4, 5, 6, 7, 8});
+    burst += f;
+    expected.push_back(hex(p2sr::frame(f.begin(), f.end())));
+  }
+  ASSERT_GT(burst.size(), 8000u);
+  r.d.newrxdata(burst);
+  EXPECT_EQ(r.frames, expected);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.d.pending(), 0u);
+}
+
+// However a stream of good frames is cut into reads, the same frames come out.
+TEST(deframer, any_cut_of_a_valid_stream_gives_the_same_frames) {
+  std::mt19937 random(7);
+  std::string stream;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 400; ++i) {
+    const int n = static_cast<int>(random() % 16);
+    std::vector<std::uint8_t> f{static_cast<std::uint8_t>((random() % 16) << 4 | n),
+                                static_cast<std::uint8_t>(random())};
+    for (int k = 0; k < n; ++k) f.push_back(static_cast<std::uint8_t>(random()));
+    const auto framed = p2sr::makeframe(f);
+    stream += framed;
+    expected.push_back(hex(p2sr::frame(framed.begin(), framed.end())));
+  }
+  for (int trial = 0; trial < 50; ++trial) {
+    recorder r;
+    std::size_t at = 0;
+    while (at < stream.size()) {
+      const std::size_t len = std::min<std::size_t>(stream.size() - at, random() % 40);
+      r.d.newrxdata(stream.substr(at, len));
+      EXPECT_LE(r.d.pending(), 255u);
+      at += len;
+    }
+    ASSERT_EQ(r.frames, expected) << "trial " << trial;
+    EXPECT_TRUE(r.errors.empty());
+  }
+}
+
+}  // namespace
