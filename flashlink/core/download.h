@@ -1,0 +1,107 @@
+#pragma once
+// Loading a firmware image into a GV-2 or GV-1, one data frame each time the
+// unit asks for the next.
+//
+// The GV-2 asks with a ready reply and gets up to eight image bytes a frame.
+// The GV-1 asks with a 0xCB reply; its image goes out in 256-byte blocks of
+// 32 frames, each frame carrying its offset in the block, each block
+// followed by a commit with the block number.
+//
+// The class is driven from the GUI thread (buttons) and from the link's
+// reader thread (replies during a download); every public call takes the
+// one lock, and the outputs are called with it held, so an output must not
+// call back into the download.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace flashlink {
+
+// What the download needs from whoever shows it: the window, the batch mode
+// or a test.
+class downloadview {
+ public:
+  virtual ~downloadview() = default;
+  // Hands one frame, checksum included, to the link.
+  virtual void send(const std::string& frame) = 0;
+  // Bytes read from the image so far, of `total`.
+  virtual void progress(std::int64_t sent, std::int64_t total) = 0;
+  // The GV-1 variant selected itself (a 0xCB reply came).
+  virtual void gv1ticked() = 0;
+  // Replies are to be handled on the link's reader thread (on) or back on
+  // the GUI thread (off).
+  virtual void threadreading(bool on) = 0;
+  // The end of the image was reached and announced to the unit.
+  virtual void finished() = 0;
+  // The download was abandoned and the unit told to restart.
+  virtual void aborted() = 0;
+};
+
+enum class imageerror { none, nofile, unreadable, toolargeforgv1 };
+
+class download {
+ public:
+  // A GV-1 block number is one byte: 256 blocks of 256 bytes.
+  static constexpr std::int64_t gv1limit = 256 * 256;
+
+  explicit download(downloadview& view) : view_(view) {}
+
+  // Opens (or reopens from its first byte) the image file. On failure no
+  // image is open.
+  imageerror File2stream(const std::string& path);
+  // Enable: 01 B0 00, then the chosen image is opened again from its start.
+  imageerror enable();
+  // An image was picked: 02 B0 0B 00, then it is opened.
+  imageerror fileselected(const std::string& path);
+  // Forgets the chosen file (a cancelled file dialog); an open image stays.
+  void fileforgotten() {
+    std::lock_guard lock(lock_);
+    file_.clear();
+  }
+
+  // Start: the first step of the chosen variant. A GV-1 image too large for
+  // one-byte block numbers is refused before anything is sent.
+  imageerror start(bool gv1);
+  // A GV-2 ready reply (11 B0 01).
+  void rxdatarq();
+  // A GV-1 reply (0xCB).
+  void gv1datarq();
+  // Abandons the download: restart command, image closed.
+  void Abort();
+  // Reset: restart command only.
+  void reset();
+
+  bool imageopen() const;
+  bool filechosen() const;
+  std::string file() const;
+  std::int64_t size() const;
+  std::int64_t position() const;
+  int tmode() const;
+  bool gv1() const;
+
+  static std::string enableframe();
+  static std::string selectedframe();
+  static std::string endframe();
+  static std::string restartframe();
+
+ private:
+  imageerror openimage(const std::string& path);
+  void step2();
+  void step1();
+  void Downdone();
+  std::vector<std::uint8_t> next8();
+
+  downloadview& view_;
+  mutable std::mutex lock_;
+  std::string file_;                // the chosen image file, empty for none
+  std::vector<std::uint8_t> image_;
+  bool open_ = false;
+  std::size_t pos_ = 0;
+  int tmode_ = -1;
+  int flashcount_ = 0;
+  int blockcount_ = 0;
+  bool gv1_ = false;
+};
+
+}  // namespace flashlink

@@ -1,0 +1,203 @@
+#include "download.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "znsr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hex(const std::string& f) {
+  std::string text;
+  for (std::size_t i = 0; i + 1 < f.size(); ++i) {  // the checksum is left out
+    if (i) text += ' ';
+    text += znsr::byte2hex(static_cast<std::uint8_t>(f[i]));
+  }
+  return text;
+}
+
+struct recordingview : flashlink::downloadview {
+  std::vector<std::string> frames;
+  std::vector<std::string> events;
+  std::int64_t sent = 0, total = 0;
+  bool polling = false;
+  void send(const std::string& f) override { frames.push_back(hex(f)); }
+  void progress(std::int64_t s, std::int64_t t) override {
+    sent = s;
+    total = t;
+  }
+  void gv1ticked() override { events.push_back("gv1"); }
+  void threadreading(bool on) override { polling = on; }
+  void finished() override { events.push_back("finished"); }
+  void aborted() override { events.push_back("aborted"); }
+};
+
+class downloadtest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("gvimage-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string image(std::size_t size) {
+    const auto path = folder / ("image" + std::to_string(size) + ".bin");
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i & 0xFF));
+    return path.string();
+  }
+
+  // Plays the unit: answers every data frame and commit until the download
+  // ends, as a GV-2 (ready replies) or a GV-1 (0xCB replies).
+  void answer(bool gv1unit) {
+    for (int guard = 0; guard < 100000 && d.tmode() == 1; ++guard) {
+      if (gv1unit)
+        d.gv1datarq();
+      else
+        d.rxdatarq();
+    }
+  }
+
+  fs::path folder;
+  recordingview view;
+  flashlink::download d{view};
+};
+
+std::vector<std::string> datarun(int count, const char* cmd1, bool gv1, int firstbyte = 0) {
+  std::vector<std::string> frames;
+  for (int i = 0; i < count; ++i) {
+    std::string f = std::string(cmd1) + " B0 01";
+    if (gv1) f += " " + znsr::byte2hex(static_cast<std::uint8_t>((i % 32) * 8));
+    for (int k = 0; k < 8; ++k) f += " " + znsr::byte2hex(static_cast<std::uint8_t>(firstbyte + i * 8 + k));
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+TEST_F(downloadtest, gv2_twenty_bytes) {
+  d.File2stream(image(20));
+  ASSERT_EQ(d.start(false), flashlink::imageerror::none);
+  EXPECT_TRUE(view.polling);
+  answer(false);
+  EXPECT_EQ(view.frames, (std::vector<std::string>{"09 B0 01 00 01 02 03 04 05 06 07",
+                                                   "09 B0 01 08 09 0A 0B 0C 0D 0E 0F", "05 B0 01 10 11 12 13",
+                                                   "01 B0 01"}));
+  EXPECT_EQ(view.events, std::vector<std::string>{"finished"});
+  EXPECT_FALSE(view.polling);
+  EXPECT_EQ(view.sent, 20);
+  // A late ready reply finds no image and sends nothing.
+  d.rxdatarq();
+  EXPECT_EQ(view.frames.size(), 4u);
+}
+
+TEST_F(downloadtest, gv1_one_whole_block) {
+  d.File2stream(image(256));
+  d.start(true);
+  answer(true);
+  auto expected = datarun(32, "0A", true);
+  expected.push_back("01 B0 01");
+  expected.push_back("03 B0 02 00 00");
+  EXPECT_EQ(view.frames, expected);
+  EXPECT_EQ(view.sent, 256);
+}
+
+TEST_F(downloadtest, gv1_block_and_a_part) {
+  d.File2stream(image(300));
+  d.start(true);
+  answer(true);
+  auto expected = datarun(32, "0A", true);
+  expected.push_back("03 B0 02 00 00");
+  auto second = datarun(5, "0A", true, 256);
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.push_back("06 B0 01 28 28 29 2A 2B");
+  expected.push_back("01 B0 01");
+  expected.push_back("03 B0 02 01 00");
+  EXPECT_EQ(view.frames, expected);
+}
+
+TEST_F(downloadtest, empty_image_ends_at_once_in_both_variants) {
+  for (bool gv1 : {false, true}) {
+    view.frames.clear();
+    d.File2stream(image(0));
+    d.start(gv1);
+    EXPECT_EQ(view.frames, std::vector<std::string>{"01 B0 01"}) << (gv1 ? "gv1" : "gv2");
+  }
+}
+
+// A GV-1 answering a download started in the GV-2 form takes it over from
+// the ninth byte, at offset 0 of block 0.
+TEST_F(downloadtest, gv1_reply_takes_over_a_gv2_start) {
+  d.File2stream(image(24));
+  d.start(false);
+  d.gv1datarq();
+  EXPECT_EQ(view.events.front(), "gv1");
+  EXPECT_TRUE(d.gv1());
+  ASSERT_EQ(view.frames.size(), 2u);
+  EXPECT_EQ(view.frames[0], "09 B0 01 00 01 02 03 04 05 06 07");
+  EXPECT_EQ(view.frames[1], "0A B0 01 00 08 09 0A 0B 0C 0D 0E 0F");
+}
+
+TEST_F(downloadtest, replies_outside_a_download) {
+  d.rxdatarq();  // no image
+  d.gv1datarq();  // answer to Enable: ticks the flag, sends nothing
+  EXPECT_TRUE(view.frames.empty());
+  EXPECT_EQ(view.events, std::vector<std::string>{"gv1"});
+  d.File2stream(image(16));
+  d.gv1datarq();
+  EXPECT_TRUE(view.frames.empty());
+}
+
+TEST_F(downloadtest, enable_and_file_send_their_commands_and_rewind) {
+  const auto path = image(16);
+  EXPECT_EQ(d.enable(), flashlink::imageerror::nofile);
+  EXPECT_EQ(d.fileselected(path), flashlink::imageerror::none);
+  d.start(false);
+  d.Abort();
+  EXPECT_EQ(d.enable(), flashlink::imageerror::none);
+  EXPECT_EQ(d.position(), 0);
+  EXPECT_EQ(view.frames, (std::vector<std::string>{"01 B0 00", "02 B0 0B 00", "09 B0 01 00 01 02 03 04 05 06 07",
+                                                   "01 B0 04", "01 B0 00"}));
+  EXPECT_EQ(view.events, std::vector<std::string>{"aborted"});
+}
+
+TEST_F(downloadtest, abort_stops_and_late_replies_are_ignored) {
+  d.File2stream(image(64));
+  d.start(true);
+  d.Abort();
+  EXPECT_FALSE(view.polling);
+  EXPECT_EQ(d.tmode(), 0);
+  const auto count = view.frames.size();
+  d.gv1datarq();
+  d.rxdatarq();
+  EXPECT_EQ(view.frames.size(), count);
+  EXPECT_EQ(view.frames.back(), "01 B0 04");
+}
+
+TEST_F(downloadtest, images_that_cannot_be_sent) {
+  EXPECT_EQ(d.File2stream((folder / "absent.bin").string()), flashlink::imageerror::unreadable);
+  EXPECT_FALSE(d.imageopen());
+  EXPECT_EQ(d.start(false), flashlink::imageerror::nofile);
+  // One byte more than 256 blocks: the block number would wrap.
+  d.File2stream(image(65537));
+  EXPECT_EQ(d.start(true), flashlink::imageerror::toolargeforgv1);
+  EXPECT_TRUE(view.frames.empty());
+  EXPECT_FALSE(view.polling);
+  // Started as a GV-2 and taken over by a GV-1: stopped before a block wraps.
+  d.start(false);
+  d.gv1datarq();
+  EXPECT_EQ(view.frames.back(), "01 B0 04");
+  EXPECT_EQ(view.events.back(), "aborted");
+  // The largest image that fits goes out completely.
+  view.frames.clear();
+  d.File2stream(image(65536));
+  d.start(true);
+  answer(true);
+  EXPECT_EQ(view.frames.back(), "03 B0 02 FF 00");
+}
+
+}  // namespace
