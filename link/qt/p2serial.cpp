@@ -67,7 +67,8 @@ void p2serial::stopthread() {
   if (thread_->isRunning()) {
     io_->call([this] {
       if (port_) {
-        port_->close();
+        flushout();
+        onio_close();
         delete port_;
         port_ = nullptr;
       }
@@ -188,6 +189,8 @@ void p2serial::flushout() {
     written_ += f.size();
   }
   port_->flush();
+  if (trace)
+    for (const auto& f : frames) trace(false, f.size());
 }
 
 void p2serial::onio_settings() {
@@ -215,13 +218,18 @@ void p2serial::onio_open(const QString& device, bool& ok) {
 }
 
 void p2serial::onio_close() {
-  if (port_ && port_->isOpen()) port_->close();
+  if (port_ && port_->isOpen()) {
+    // What the last steps wrote (an end of image, a restart) still goes out.
+    if (port_->bytesToWrite() > 0) port_->waitForBytesWritten(1000);
+    port_->close();
+  }
   std::lock_guard lock(outlock_);
   out_.clear();
 }
 
 void p2serial::onio_read() {
   const QByteArray bytes = port_->readAll();
+  if (trace && !bytes.isEmpty()) trace(true, static_cast<std::size_t>(bytes.size()));
   if (!bytes.isEmpty())
     deframer_.newrxdata(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size()));

@@ -77,6 +77,11 @@ class p2serial : public QObject {
   // Bytes written to the line since the port opened (for benchmarks).
   std::uint64_t byteswritten() const { return written_; }
 
+  // Called on the reader thread as bytes come off the port (incoming) and
+  // right after each frame is written; for measurements. Set it before the
+  // port opens.
+  std::function<void(bool incoming, std::size_t bytes)> trace;
+
  signals:
   // One good frame; see the class comment for the thread it arrives on.
   void parseinput(const p2sr::frame& frame);
