@@ -1,0 +1,113 @@
+#include "p2parse.h"
+
+#include "znsr.h"
+
+namespace p2sr {
+
+namespace {
+
+constexpr std::uint8_t acknowledge = 0x01;
+constexpr std::uint8_t devicetype = 0x11;
+constexpr std::uint8_t configdata = 0xB2;
+constexpr std::uint8_t revisionreport = 0xB3;
+constexpr std::uint8_t status = 0xB9;
+constexpr std::uint8_t ledstatus = 0x0A;
+
+// Bytes `first` to `last` as "XX " each.
+std::string hexbytes(const frame& f, std::size_t first, std::size_t last) {
+  std::string text;
+  for (std::size_t i = first; i <= last; ++i) text += znsr::byte2hex(f[i]) + " ";
+  return text;
+}
+
+}  // namespace
+
+bool hasbyte(const frame& f, std::size_t index) {
+  if (f.empty() || index < 2) return false;
+  const std::size_t n = f[0] & 0x0F;
+  return index <= n + 1 && index < f.size();
+}
+
+bool replyparser::parsep2(const frame& f) {
+  if (f.size() < 2) return false;
+  const int group = f[0] >> 4;
+  const std::uint8_t cmd2 = f[1];
+  bool echo = true;
+  bool followup = false;
+
+  switch (group) {
+    case 0x0:
+      if (cmd2 == devicetype) echo = showcyclic;
+      break;
+    case 0x1:
+      if (cmd2 == acknowledge) {
+        if (hooks.Rxack) hooks.Rxack();
+        echo = showcyclic;
+      } else if (cmd2 == configdata) {
+        if (!hasbyte(f, 11)) break;
+        configimage* block = nullptr;
+        switch (f[2]) {
+          case 0: block = &uconfig; break;
+          case 2: block = &bconfig; break;
+          case 3: block = &usbconfig; break;
+          default: break;
+        }
+        if (!block) break;
+        // Values whose address lies past the image are dropped.
+        const std::size_t start = f[3];
+        for (std::size_t i = 0; i < 8; ++i)
+          if (start + i < configsize) (*block)[start + i] = f[4 + i];
+      } else if (cmd2 == revisionreport) {
+        if (fullrevision(f) && hooks.revision) hooks.revision(f);
+      } else if (cmd2 == status) {
+        if (!hasbyte(f, 2) || f[2] != ledstatus) {
+          // The other status replies carry a text nobody shows.
+          echo = false;
+        } else if (hasbyte(f, 5)) {
+          bool changed = false;
+          for (std::size_t k = 0; k < 3; ++k) {
+            if (leddata[k] != f[3 + k]) {
+              leddata[k] = f[3 + k];
+              changed = true;
+            }
+          }
+          echo = changed;
+        }
+      } else if (hooks.branch) {
+        followup = hooks.branch(f);
+      }
+      break;
+    case 0x6:
+      echo = showcyclic;
+      break;
+    case 0xD:
+      if (hooks.parsegv2) hooks.parsegv2(f);
+      break;
+    default:
+      break;
+  }
+
+  const bool shown = echo && hooks.monitorvisible && hooks.monitorvisible() && hooks.Disp_array;
+  if (shown) hooks.Disp_array(f, "Rx-");
+  if (followup && hooks.followup) hooks.followup(f);
+  return shown;
+}
+
+revisiontexts flashlinkrevision(const frame& f) {
+  if (!fullrevision(f)) return {};
+  return {"pcb rev - " + hexbytes(f, 2, 3),
+          "core rev - " + hexbytes(f, 4, 5) + " build - " + hexbytes(f, 6, 7),
+          "main rev - " + hexbytes(f, 8, 9) + " build - " + hexbytes(f, 10, 11)};
+}
+
+std::string stemdeskrevision(const frame& f) {
+  if (!fullrevision(f)) return {};
+  return "core rev - " + hexbytes(f, 4, 7);
+}
+
+replyparser& replies() {
+  static replyparser parser;
+  return parser;
+}
+
+}  // namespace p2sr
