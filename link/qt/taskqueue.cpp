@@ -4,13 +4,15 @@
 #include <QThread>
 
 void taskqueue::post(std::function<void()> task) {
-  bool waken = false;
-  {
-    std::lock_guard lock(lock_);
-    tasks_.push_back(std::move(task));
-    if (!wakeposted_) wakeposted_ = waken = true;
+  // The wake-up is posted under our lock: drain() takes it before Qt frees
+  // the event, which gives ThreadSanitizer the edge that Qt's own
+  // uninstrumented locks hide.
+  std::lock_guard lock(lock_);
+  tasks_.push_back(std::move(task));
+  if (!wakeposted_) {
+    wakeposted_ = true;
+    QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
   }
-  if (waken) QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
 }
 
 bool taskqueue::onthread() const { return QThread::currentThread() == thread(); }

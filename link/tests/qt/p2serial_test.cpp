@@ -247,3 +247,35 @@ TEST_F(p2serialtest, vanishing_device_is_reported_once) {
 }
 
 }  // namespace
+
+// Tasks posted from other threads run on the queue's thread in the order each
+// thread posted them. Under ThreadSanitizer this also checks that the hand-over
+// of the wake-up event is visible as such.
+TEST(taskqueue, tasks_from_other_threads_run_on_the_owning_thread_in_order) {
+  taskqueue queue;
+  constexpr int perthread = 200;
+  std::vector<int> seen[2];
+  bool offthread = false;
+  std::vector<std::thread> posters;
+  for (int t = 0; t < 2; ++t) {
+    posters.emplace_back([&, t] {
+      for (int i = 0; i < perthread; ++i) {
+        queue.post([&, t, i] {
+          offthread |= !queue.onthread();
+          seen[t].push_back(i);
+        });
+        if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  // Handled while the posters still run: joining them first would order
+  // everything for ThreadSanitizer and hide a missing edge.
+  const bool all = waitfor([&] { return seen[0].size() + seen[1].size() == 2 * perthread; });
+  for (auto& p : posters) p.join();
+  ASSERT_TRUE(all);
+  std::vector<int> expected(perthread);
+  for (int i = 0; i < perthread; ++i) expected[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(seen[0], expected);
+  EXPECT_EQ(seen[1], expected);
+  EXPECT_FALSE(offthread);
+}
