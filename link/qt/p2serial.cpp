@@ -11,7 +11,27 @@ bool serialthread::ended() const {
   return ended_;
 }
 
+void serialthread::waitstarted() const {
+  std::unique_lock lock(lock_);
+  changed_.wait(lock, [this] { return started_; });
+}
+
+void serialthread::stop() {
+  p2thread = false;
+  p2open = false;
+  // quit() wakes the dispatcher, whose descriptor the thread closes as it
+  // ends; run() takes this lock after exec(), so ThreadSanitizer sees the
+  // wake-up come first.
+  std::lock_guard lock(lock_);
+  quit();
+}
+
 void serialthread::run() {
+  {
+    std::lock_guard lock(lock_);
+    started_ = true;
+  }
+  changed_.notify_all();
   exec();
   std::lock_guard lock(lock_);
   ended_ = true;
@@ -54,6 +74,10 @@ void p2serial::startthread() {
     io_ = queue;
   }
   thread_->start();
+  // Waking the thread writes to its dispatcher's event descriptor; waiting
+  // here through our own lock lets ThreadSanitizer see that the descriptor
+  // was made first (Qt's own hand-over is not instrumented).
+  thread_->waitstarted();
   io_->call([this] {
     port_ = new QSerialPort(io_);
     connect(port_, &QSerialPort::readyRead, io_, [this] { onio_read(); });
@@ -73,9 +97,7 @@ void p2serial::stopthread() {
         port_ = nullptr;
       }
     });
-    thread_->p2thread = false;
-    thread_->p2open = false;
-    thread_->quit();
+    thread_->stop();
     thread_->wait();
   }
   (void)thread_->ended();  // orders the thread's last steps before what follows

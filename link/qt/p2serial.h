@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,12 +34,19 @@ class serialthread : public QThread {
 
   // Set when run() has finished with everything it touched.
   bool ended() const;
+  // Returns once run() has begun; Qt has made the thread's event dispatcher
+  // by then.
+  void waitstarted() const;
+  // Ends the event loop; the caller then waits for the thread.
+  void stop();
 
  protected:
   void run() override;
 
  private:
   mutable std::mutex lock_;
+  mutable std::condition_variable changed_;
+  bool started_ = false;
   bool ended_ = false;
 };
 
