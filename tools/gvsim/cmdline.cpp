@@ -1,0 +1,222 @@
+#include "cmdline.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace gvsim {
+
+const char* const usage = R"(Usage: gvsim --unit gv2|gv1 [options]
+
+Plays a GV-2 or a GV-1 at the other end of a pseudo-terminal. Prints the
+device on the first line of stdout, answers until SIGINT or SIGTERM, then
+writes what it received.
+
+  --unit gv2|gv1       the unit to play (default gv2)
+  --link PATH          make PATH a symbolic link to the device
+  --device-type HEX    the 2 bytes after 12 11 (default 47 32, GV-1 47 31)
+  --revision HEX       the 10 bytes after 1A B3 (default 00 03 01 07 00 2A 02 11 01 05)
+  --line-rate          pace both directions at 38,400 bit/s, 12 bits a byte
+  --led MS             send the LED status report 14 B9 0A every MS ms
+  --led-status HEX     its 3 status bytes (default 01 00 00)
+
+Faults:
+  --silent-after N     answer the first N frames only (LED reports stop too)
+  --delay MS           send every reply MS ms after its request arrived
+  --noise N            write N noise bytes (F0) before every reply
+  --bytewise           write replies one byte a write
+  --byte-gap US        microseconds between those writes (default 1000)
+  --vanish-after N     after N frames and their replies, close the device
+
+Discovery:
+  --udp ADDR           answer "@ZNdev" datagrams arriving on ADDR (0.0.0.0
+                       also hears broadcasts), to the sender's address and port
+  --udp-port PORT      the port listened on (default 10004)
+  --udp-keyword WORD   answer with WORD instead of *ZNdev
+  --udp-malformed      answer without the build date's colon and with only
+                       4 serial bytes
+  --udp-device TEXT    device field (default GV-2 or GV-1)
+  --udp-date TEXT      build date (default 2024-03-18), sent as build:TEXT
+  --udp-name TEXT      unit name (default GVSIM)
+  --udp-format TEXT    format (default 5.1)
+  --udp-serial HEX     the 10 serial bytes, sent as serial:BYTES
+                       (default 00 1B 47 56 00 00 01 23 45 67)
+
+Output:
+  --dump-image FILE    on exit, write the firmware image received
+  --dump-table FILE    on exit, write the stem table received, as text
+  --verbose            list every frame in and out on stderr
+  --help, --version
+
+Answers (HEX arguments are hexadecimal bytes, blanks allowed):
+  00 11                12 11 and the two device type bytes
+  00 B3                1A B3 and the ten revision bytes
+  01 B0 00 (enable)    GV-1: 10 CB   GV-2: 10 01; the image starts anew
+  data n+1 B0 01 ...   GV-2: 11 B0 01, the bytes are appended to the image
+  data n+2 B0 01 o ... GV-1: 10 CB, the bytes go to offset o of the block
+  03 B0 02 b 00        GV-1: 10 CB, the block becomes block b of the image
+  02 B0 0B 00, 01 B0 01 (end of image), 01 B0 04 (restart), 03 B1 ...,
+  04 A0 9A ... and any other group-0 command: 10 01
+  group 0xC            exactly one group-0xD frame: the writes C0 4A, C0 40
+                       (new table), C9 43/47/48/41/42/44/45/49 and C0 46 are
+                       stored and answered D0 and the same CMD2;
+                       C1 51 r*16: D9 51 r*16 and the stem name of the row's
+                       first track; C0 53 / C0 54: D2 53 / D2 54 and the rows
+                       whose first track is solo-safe / play-master;
+                       C1 52 k: DA 52 r*16 k and the track's name when
+                       track k belongs to stored row r; a read of a row or
+                       track that is not stored, and any other group-0xC
+                       frame: D0 5A
+  other groups         no answer
+)";
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> hexbytes(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  int half = -1;
+  for (char c : text) {
+    if (c == ' ' || c == ':' || c == ',') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
+    if (half < 0) {
+      half = v;
+    } else {
+      bytes.push_back(static_cast<std::uint8_t>(half * 16 + v));
+      half = -1;
+    }
+  }
+  if (half >= 0) return std::nullopt;
+  return bytes;
+}
+
+template <std::size_t n>
+bool hexarray(std::string_view text, std::array<std::uint8_t, n>& out) {
+  const auto bytes = hexbytes(text);
+  if (!bytes || bytes->size() != n) return false;
+  std::copy(bytes->begin(), bytes->end(), out.begin());
+  return true;
+}
+
+template <typename number>
+bool whole(std::string_view text, number& out) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+cmdline parsecmdline(int argc, const char* const* argv) {
+  cmdline c;
+  options& o = c.sim;
+  for (int i = 1; i < argc && c.error.empty(); ++i) {
+    std::string name = argv[i];
+    std::optional<std::string> inline_value;
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inline_value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inline_value) return inline_value;
+      if (i + 1 < argc) return std::string(argv[++i]);
+      c.error = name + " needs a value";
+      return std::nullopt;
+    };
+    auto bad = [&](const std::string& v) { c.error = "bad value for " + name + ": " + v; };
+    auto bytesof = [&](auto& target) {
+      if (const auto v = value(); v && !hexarray(*v, target)) bad(*v + " (" + std::to_string(target.size()) + " bytes)");
+    };
+    auto numberof = [&](auto& target) {
+      if (const auto v = value(); v && !whole(*v, target)) bad(*v);
+    };
+    auto textof = [&](std::string& target) {
+      if (const auto v = value()) target = *v;
+    };
+    auto msof = [&](std::chrono::milliseconds& target) {
+      int ms = 0;
+      numberof(ms);
+      target = std::chrono::milliseconds(ms);
+    };
+    auto flagonly = [&] {
+      if (inline_value) c.error = name + " takes no value";
+    };
+
+    if (name == "--unit") {
+      if (const auto v = value()) {
+        if (*v == "gv2") o.unit = model::gv2;
+        else if (*v == "gv1") o.unit = model::gv1;
+        else bad(*v);
+      }
+    } else if (name == "--link") {
+      textof(o.link);
+    } else if (name == "--device-type") {
+      std::array<std::uint8_t, 2> t{};
+      bytesof(t);
+      o.devicetype = t;
+    } else if (name == "--revision") {
+      bytesof(o.revision);
+    } else if (name == "--line-rate") {
+      flagonly();
+      o.linerate = true;
+    } else if (name == "--led") {
+      msof(o.ledperiod);
+    } else if (name == "--led-status") {
+      bytesof(o.ledstatus);
+    } else if (name == "--silent-after") {
+      numberof(o.fault.silentafter);
+    } else if (name == "--delay") {
+      msof(o.fault.delay);
+    } else if (name == "--noise") {
+      int n = 0;
+      numberof(n);
+      o.fault.noise.assign(static_cast<std::size_t>(std::max(n, 0)), static_cast<char>(0xF0));
+    } else if (name == "--bytewise") {
+      flagonly();
+      o.fault.bytewise = true;
+    } else if (name == "--byte-gap") {
+      int us = 0;
+      numberof(us);
+      o.fault.bytegap = std::chrono::microseconds(us);
+    } else if (name == "--vanish-after") {
+      numberof(o.fault.vanishafter);
+    } else if (name == "--udp") {
+      textof(o.udp.address);
+    } else if (name == "--udp-port") {
+      numberof(o.udp.port);
+    } else if (name == "--udp-keyword") {
+      textof(o.udp.keyword);
+    } else if (name == "--udp-malformed") {
+      flagonly();
+      o.udp.malformed = true;
+    } else if (name == "--udp-device") {
+      textof(o.udp.device);
+    } else if (name == "--udp-date") {
+      textof(o.udp.builddate);
+    } else if (name == "--udp-name") {
+      textof(o.udp.unitname);
+    } else if (name == "--udp-format") {
+      textof(o.udp.format);
+    } else if (name == "--udp-serial") {
+      bytesof(o.udp.serial);
+    } else if (name == "--dump-image") {
+      textof(c.dumpimage);
+    } else if (name == "--dump-table") {
+      textof(c.dumptable);
+    } else if (name == "--verbose") {
+      flagonly();
+      c.verbose = true;
+    } else if (name == "--help" || name == "-h") {
+      c.help = true;
+    } else if (name == "--version") {
+      c.version = true;
+    } else {
+      c.error = "unknown option " + name;
+    }
+  }
+  if (c.error.empty() && (o.fault.delay.count() < 0 || o.ledperiod.count() < 0 || o.fault.bytegap.count() < 0))
+    c.error = "times cannot be negative";
+  return c;
+}
+
+}  // namespace gvsim

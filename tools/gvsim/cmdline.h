@@ -1,0 +1,22 @@
+#pragma once
+// The gvsim command line.
+#include <string>
+
+#include "gvsim.h"
+
+namespace gvsim {
+
+struct cmdline {
+  options sim;
+  std::string dumpimage;
+  std::string dumptable;
+  bool verbose = false;
+  bool help = false;
+  bool version = false;
+  std::string error;  // empty when the arguments made sense
+};
+
+cmdline parsecmdline(int argc, const char* const* argv);
+extern const char* const usage;
+
+}  // namespace gvsim

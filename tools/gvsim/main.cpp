@@ -1,0 +1,80 @@
+// gvsim: a GV-2 or GV-1 at the other end of a pseudo-terminal, until
+// interrupted.
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "cmdline.h"
+#include "gvsim.h"
+#include "gvversion.h"
+
+namespace {
+
+// Through a temporary name, so that an interrupted write leaves no half file.
+bool writefile(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gvsim::cmdline c = gvsim::parsecmdline(argc, argv);
+  if (!c.error.empty()) {
+    std::cerr << "gvsim: " << c.error << "\nTry gvsim --help\n";
+    return 2;
+  }
+  if (c.help) {
+    std::cout << gvsim::usage;
+    return 0;
+  }
+  if (c.version) {
+    std::cout << "gvsim " GV_VERSION "\n";
+    return 0;
+  }
+  if (c.verbose) c.sim.trace = [](std::string_view line) { std::cerr << line << '\n'; };
+
+  // Blocked before the simulator's thread exists, so that the signals come
+  // to sigwait below and to nothing else.
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGINT);
+  sigaddset(&stopping, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+
+  gvsim::simulator sim(c.sim);
+  if (!sim.start()) {
+    std::cerr << "gvsim: " << sim.error() << '\n';
+    return 1;
+  }
+  std::cout << sim.device() << std::endl;
+  if (sim.udpport() != 0) std::cerr << "gvsim: discovery on " << c.sim.udp.address << ":" << sim.udpport() << '\n';
+
+  int signal = 0;
+  sigwait(&stopping, &signal);
+  sim.stop();
+
+  int status = 0;
+  const auto image = sim.image();
+  if (!c.dumpimage.empty() && !writefile(c.dumpimage, std::string(image.begin(), image.end()))) {
+    std::cerr << "gvsim: cannot write " << c.dumpimage << '\n';
+    status = 1;
+  }
+  const auto table = sim.table();
+  if (!c.dumptable.empty() && !writefile(c.dumptable, gvsim::describe(table))) {
+    std::cerr << "gvsim: cannot write " << c.dumptable << '\n';
+    status = 1;
+  }
+  int stems = 0;
+  for (int row = 0; row < 16; ++row) stems += table.stored(row) ? 1 : 0;
+  std::cerr << "gvsim: " << sim.receivedcount() << " frames received; image " << image.size() << " bytes, end of image "
+            << (sim.endofimage() ? "yes" : "no") << ", " << sim.restarts() << " restarts; stem table " << stems
+            << " rows" << (table.complete ? ", complete" : "") << '\n';
+  return status;
+}

@@ -1,0 +1,292 @@
+#include "unit.h"
+
+#include <algorithm>
+
+#include "znsr.h"
+
+namespace gvsim {
+
+namespace {
+
+constexpr std::uint8_t erased = 0xFF;  // bytes of an image that nothing wrote
+
+int count(const p2sr::frame& f) { return f[0] & 0x0F; }
+
+// Data byte i, 0 past the frame's data.
+std::uint8_t arg(const p2sr::frame& f, int i) {
+  return i < count(f) ? f[static_cast<std::size_t>(2 + i)] : std::uint8_t{0};
+}
+
+std::string reply(std::vector<std::uint8_t> bytes) { return p2sr::makeframe(bytes); }
+
+std::string ack() { return p2sr::makeframe({0x10, 0x01}); }
+
+// 8 name bytes as stored, blanks when never written.
+std::string name8(const std::string& stored) { return stored.empty() ? std::string(8, ' ') : stored; }
+
+// The GV-2 answers a read it cannot serve with a group-0xD frame that the
+// programs' parsers ignore, so that a waiting reader still moves on.
+std::string nothing() { return p2sr::makeframe({0xD0, 0x5A}); }
+
+}  // namespace
+
+bool stemtable::stored(int row) const {
+  if (row < 0 || row > 15) return false;
+  const auto& r = tracks[static_cast<std::size_t>(row)];
+  return std::any_of(r.begin(), r.end(), [](std::uint8_t b) { return b != 0; });
+}
+
+std::string stemstore::answer(const p2sr::frame& f) {
+  const std::uint8_t cmd2 = f[1];
+  switch (cmd2) {
+    case 0x51:
+      if (count(f) >= 1) return name(arg(f, 0) >> 4);
+      break;
+    case 0x52:
+      if (count(f) >= 1) return track(arg(f, 0));
+      break;
+    case 0x53:
+      return flags(cmd2, table_.solosafe);
+    case 0x54:
+      return flags(cmd2, table_.playmaster);
+    default:
+      if (store(f)) return reply({0xD0, cmd2});
+  }
+  return nothing();
+}
+
+bool stemstore::store(const p2sr::frame& f) {
+  const std::uint8_t cmd2 = f[1];
+  switch (cmd2) {
+    case 0x4A:  // the test frame, which also opens a write
+      return true;
+    case 0x40:
+      table_ = {};
+      return true;
+    case 0x46:
+      table_.complete = true;
+      return true;
+    case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x47: case 0x48: case 0x49:
+      break;
+    default:
+      return false;
+  }
+  // Record frames carry an index byte and eight record bytes; a shorter one
+  // is answered but stores nothing.
+  if (count(f) < 9) return true;
+  const std::uint8_t index = arg(f, 0);
+  std::array<std::uint8_t, 8> record{};
+  for (int i = 0; i < 8; ++i) record[static_cast<std::size_t>(i)] = arg(f, 1 + i);
+  auto into = [&](auto& target, std::size_t first) {
+    for (std::size_t i = 0; i < 8 && first + i < target.size(); ++i) target[first + i] = record[i];
+  };
+  switch (cmd2) {
+    case 0x43: {
+      auto& row = table_.tracks[index >> 4];
+      // The first part of a stem's numbers replaces the whole record.
+      if ((index & 0x08) == 0) row.fill(0);
+      into(row, (index & 0x08) ? 8 : 0);
+      break;
+    }
+    case 0x47: into(table_.gv1links, index); break;
+    case 0x48: into(table_.gv1links2, index); break;
+    case 0x49: into(table_.continuation, index); break;
+    case 0x44: into(table_.solosafe, index); break;
+    case 0x45: into(table_.playmaster, index); break;
+    case 0x41: table_.stemnames[index].assign(record.begin(), record.end()); break;
+    case 0x42: table_.tracknames[index].assign(record.begin(), record.end()); break;
+  }
+  return true;
+}
+
+// The track index of a row's first track (0 to 254), -1 for an empty row.
+int stemstore::firsttrack(int row) const {
+  for (std::uint8_t b : table_.tracks[static_cast<std::size_t>(row)])
+    if (b != 0) return b - 1;
+  return -1;
+}
+
+std::string stemstore::name(int row) const {
+  const int first = firsttrack(row);
+  if (first < 0) return nothing();
+  std::vector<std::uint8_t> r{0xD9, 0x51, static_cast<std::uint8_t>(row << 4)};
+  for (char c : name8(table_.stemnames[static_cast<std::size_t>(first)])) r.push_back(static_cast<std::uint8_t>(c));
+  return reply(r);
+}
+
+std::string stemstore::track(std::uint8_t index) const {
+  // Track index k is the track number k + 1 of the records (bit 7 the port).
+  const auto number = static_cast<std::uint8_t>(index + 1);
+  if (number == 0) return nothing();
+  for (int row = 0; row < 16; ++row) {
+    const auto& r = table_.tracks[static_cast<std::size_t>(row)];
+    if (std::find(r.begin(), r.end(), number) == r.end()) continue;
+    std::vector<std::uint8_t> out{0xDA, 0x52, static_cast<std::uint8_t>(row << 4), index};
+    for (char c : name8(table_.tracknames[index])) out.push_back(static_cast<std::uint8_t>(c));
+    return reply(out);
+  }
+  return nothing();
+}
+
+// Bit r of the two bytes: the bit of row r's first track in the bitmap.
+std::string stemstore::flags(std::uint8_t cmd2, const std::array<std::uint8_t, 24>& bitmap) const {
+  std::array<std::uint8_t, 2> rows{};
+  for (int row = 0; row < 16; ++row) {
+    const int first = firsttrack(row);
+    if (first < 0) continue;
+    const int number = first + 1;
+    const int t = number & 0x7F;
+    if (t == 0) continue;
+    const int byte = (t - 1) / 8 + ((number & 0x80) ? 16 : 0);
+    if (byte < 24 && (bitmap[static_cast<std::size_t>(byte)] >> ((t - 1) % 8) & 1))
+      znsr::setbit(rows[static_cast<std::size_t>(row / 8)], row % 8);
+  }
+  return reply({0xD2, cmd2, rows[0], rows[1]});
+}
+
+unit::unit(const options& o)
+    : model_(o.unit),
+      devicetype_(o.devicetype.value_or(o.unit == model::gv1 ? std::array<std::uint8_t, 2>{0x47, 0x31}
+                                                              : std::array<std::uint8_t, 2>{0x47, 0x32})),
+      revision_(o.revision) {
+  block_.fill(erased);
+}
+
+std::vector<std::string> unit::answer(const p2sr::frame& f) {
+  if (f.size() < 3) return {};
+  const int group = f[0] >> 4;
+  if (group == 0xC) {
+    // Only a GV-2 keeps a stem table.
+    if (model_ == model::gv2) return {stems_.answer(f)};
+    return {};
+  }
+  // Replies and anything but commands are not the unit's to answer.
+  if (group != 0) return {};
+  switch (f[1]) {
+    case 0x11:
+      return {reply({0x12, 0x11, devicetype_[0], devicetype_[1]})};
+    case 0xB3: {
+      std::vector<std::uint8_t> r{0x1A, 0xB3};
+      r.insert(r.end(), revision_.begin(), revision_.end());
+      return {reply(r)};
+    }
+    case 0xB0:
+      return {update(f)};
+    default:
+      return {ack()};
+  }
+}
+
+std::string unit::update(const p2sr::frame& f) {
+  const bool gv1 = model_ == model::gv1;
+  const std::string gv1ready = p2sr::makeframe({0x10, 0xCB});
+  if (count(f) == 0) return ack();
+  switch (arg(f, 0)) {
+    case 0x00:  // enable
+      newimage();
+      return gv1 ? gv1ready : ack();
+    case 0x0B:  // image selected
+      newimage();
+      return ack();
+    case 0x01:
+      if (count(f) == 1) {
+        endofimage_ = true;
+        return ack();
+      }
+      return data(f);
+    case 0x02:  // block commit, a GV-1's only
+      if (!gv1) return ack();
+      commit(arg(f, 1));
+      return gv1ready;
+    case 0x04:
+      ++restarts_;
+      return ack();
+    default:
+      return ack();
+  }
+}
+
+std::string unit::data(const p2sr::frame& f) {
+  // A data frame after the end of an image begins the next download.
+  if (endofimage_) newimage();
+  const int n = count(f);
+  if (model_ == model::gv2) {
+    for (int i = 1; i < n; ++i) image_.push_back(arg(f, i));
+    return p2sr::makeframe({0x11, 0xB0, 0x01});
+  }
+  const std::size_t offset = arg(f, 1);
+  for (int i = 2; i < n; ++i) {
+    const std::size_t at = offset + static_cast<std::size_t>(i - 2);
+    if (at >= block_.size()) break;
+    block_[at] = arg(f, i);
+    blockend_ = std::max(blockend_, at + 1);
+  }
+  return p2sr::makeframe({0x10, 0xCB});
+}
+
+void unit::commit(std::uint8_t block) {
+  const std::size_t base = std::size_t{block} * block_.size();
+  if (blockend_ > 0) {
+    if (image_.size() < base + blockend_) image_.resize(base + blockend_, erased);
+    std::copy_n(block_.begin(), blockend_, image_.begin() + static_cast<std::ptrdiff_t>(base));
+  }
+  block_.fill(erased);
+  blockend_ = 0;
+}
+
+void unit::newimage() {
+  image_.clear();
+  endofimage_ = false;
+  block_.fill(erased);
+  blockend_ = 0;
+}
+
+}  // namespace gvsim
+
+namespace gvsim {
+
+std::string discoveryreply(const discovery& d, model unit) {
+  const std::string device = d.device.empty() ? (unit == model::gv1 ? "GV-1" : "GV-2") : d.device;
+  std::string text = d.keyword + "," + device + ",";
+  if (d.malformed) {
+    text += d.builddate + "," + d.unitname + "," + d.format + ",serial:";
+    text.append(d.serial.begin(), d.serial.begin() + 4);
+  } else {
+    text += "build:" + d.builddate + "," + d.unitname + "," + d.format + ",serial:";
+    text.append(d.serial.begin(), d.serial.end());
+  }
+  return text;
+}
+
+std::string describe(const stemtable& table) {
+  auto hexline = [](const char* label, const auto& bytes) {
+    std::string line = label;
+    for (std::uint8_t b : bytes) line += " " + znsr::byte2hex(b);
+    return line + "\n";
+  };
+  auto quoted = [](const std::string& name) { return "\"" + name8(name) + "\""; };
+  std::string text = std::string("complete ") + (table.complete ? "yes" : "no") + "\n";
+  for (int row = 0; row < 16; ++row) {
+    if (!table.stored(row)) continue;
+    text += "row " + std::to_string(row) + " tracks";
+    // Second-port tracks are shown as 2:t.
+    for (std::uint8_t b : table.tracks[static_cast<std::size_t>(row)]) {
+      if (b == 0) continue;
+      text += (b & 0x80) ? " 2:" + std::to_string(b & 0x7F) : " " + std::to_string(b);
+    }
+    text += "\n";
+  }
+  for (std::size_t k = 0; k < 256; ++k) {
+    if (table.stemnames[k].empty() && table.tracknames[k].empty()) continue;
+    text += "track " + std::to_string(k) + " stem " + quoted(table.stemnames[k]) + " name " +
+            quoted(table.tracknames[k]) + "\n";
+  }
+  text += hexline("solosafe", table.solosafe);
+  text += hexline("playmaster", table.playmaster);
+  text += hexline("gv1links", table.gv1links);
+  text += hexline("gv1links2", table.gv1links2);
+  text += hexline("continuation", table.continuation);
+  return text;
+}
+
+}  // namespace gvsim

@@ -1,0 +1,64 @@
+#pragma once
+// What a unit answers to each frame, and what it keeps of them. No threads
+// and no I/O here: the simulator feeds frames in and writes the replies out.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gvsim.h"
+
+namespace gvsim {
+
+// The GV-2's stem table: every group-0xC frame gets exactly one group-0xD
+// frame back.
+class stemstore {
+ public:
+  std::string answer(const p2sr::frame& f);
+  const stemtable& table() const { return table_; }
+
+ private:
+  bool store(const p2sr::frame& f);
+  std::string name(int row) const;
+  std::string track(std::uint8_t index) const;
+  std::string flags(std::uint8_t cmd2, const std::array<std::uint8_t, 24>& bitmap) const;
+  int firsttrack(int row) const;
+
+  stemtable table_;
+};
+
+class unit {
+ public:
+  explicit unit(const options& o);
+
+  // The frames to send back for one good frame, checksums included.
+  std::vector<std::string> answer(const p2sr::frame& f);
+
+  const std::vector<std::uint8_t>& image() const { return image_; }
+  bool endofimage() const { return endofimage_; }
+  int restarts() const { return restarts_; }
+  const stemtable& table() const { return stems_.table(); }
+
+ private:
+  std::string update(const p2sr::frame& f);
+  std::string data(const p2sr::frame& f);
+  void commit(std::uint8_t block);
+  void newimage();
+
+  model model_;
+  std::array<std::uint8_t, 2> devicetype_;
+  std::array<std::uint8_t, 10> revision_;
+  stemstore stems_;
+
+  std::vector<std::uint8_t> image_;
+  bool endofimage_ = false;
+  int restarts_ = 0;
+  // A GV-1 collects a block here until its commit names the block.
+  std::array<std::uint8_t, 256> block_{};
+  std::size_t blockend_ = 0;
+};
+
+// The text of the reply to a discovery request.
+std::string discoveryreply(const discovery& d, model unit);
+
+}  // namespace gvsim
