@@ -133,6 +133,7 @@ class simulator {
 
   // Creates the pseudo-terminal (and the link and the UDP socket when asked
   // for) and starts the thread. False, with error(), when any of it failed.
+  // A simulator runs once: start() after stop() fails.
   bool start();
   // Ends the thread and removes the device; what was received stays readable.
   void stop();

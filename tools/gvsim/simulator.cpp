@@ -91,6 +91,7 @@ struct simulator::impl {
   steady::time_point nextled{};
   int frames = 0;
   bool vanishing = false;
+  bool started = false;  // callers' side, under `lock`
 
   bool open(std::string& why);
   void closeall();
@@ -367,6 +368,12 @@ bool simulator::start() {
   std::string why;
   {
     std::lock_guard l(d_->lock);
+    // What it received stays readable after stop(), so it never restarts.
+    if (d_->started) {
+      d_->error = "a simulator starts only once";
+      return false;
+    }
+    d_->started = true;
     if (!d_->open(why)) {
       d_->error = why;
       d_->closeall();
