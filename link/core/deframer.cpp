@@ -16,6 +16,17 @@ void deframer::newrxdata(const std::uint8_t* bytes, std::size_t count) {
   if (!dropped.empty() && debugerror) debugerror("EParse " + dropped);
 }
 
+void deframer::flushstale() {
+  std::string dropped;
+  while (inp_ != outp_) {
+    dropped += znsr::byte2hex(rxbuff_[outp_]);
+    dropped += ' ';
+    ++outp_;
+    cut(dropped);
+  }
+  if (!dropped.empty() && debugerror) debugerror("EParse " + dropped);
+}
+
 void deframer::cut(std::string& dropped) {
   while (inp_ != outp_) {
     const int n = rxbuff_[outp_] & 0x0F;

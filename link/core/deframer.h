@@ -27,6 +27,13 @@ class deframer {
     newrxdata(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
 
+  // The line has gone quiet with an incomplete frame pending. A unit never
+  // pauses inside a frame, so what is pending starts with noise (a stray
+  // byte with a large count holds back the frames behind it, and in a
+  // download nothing more comes until they are answered): drop it byte by
+  // byte, delivering whatever good frames it was hiding.
+  void flushstale();
+
   // Bytes held for an incomplete frame (never more than 255).
   std::size_t pending() const { return static_cast<std::uint8_t>(inp_ - outp_); }
   void clear() { inp_ = outp_ = 0; }

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QTimer>
 
 #include "config.h"
 
@@ -80,6 +81,10 @@ void p2serial::startthread() {
   thread_->waitstarted();
   io_->call([this] {
     port_ = new QSerialPort(io_);
+    stale_ = new QTimer(io_);
+    stale_->setSingleShot(true);
+    stale_->setInterval(staleafter);
+    connect(stale_, &QTimer::timeout, io_, [this] { onio_stale(); });
     connect(port_, &QSerialPort::readyRead, io_, [this] { onio_read(); });
     connect(port_, &QSerialPort::errorOccurred, io_,
             [this](QSerialPort::SerialPortError e) { onio_error(static_cast<int>(e)); });
@@ -95,6 +100,8 @@ void p2serial::stopthread() {
         onio_close();
         delete port_;
         port_ = nullptr;
+        delete stale_;
+        stale_ = nullptr;
       }
     });
     thread_->stop();
@@ -167,6 +174,7 @@ void p2serial::newrxdata(const QByteArray& bytes) {
   init();
   io_->post([this, b = std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))] {
     deframer_.newrxdata(b);
+    checkstale();
   });
 }
 
@@ -255,6 +263,26 @@ void p2serial::onio_read() {
   if (!bytes.isEmpty())
     deframer_.newrxdata(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size()));
+  checkstale();
+}
+
+void p2serial::onio_stale() {
+  // A busy thread may see the timer before bytes that did arrive: look at
+  // the port once more before calling the line quiet.
+  if (port_ && port_->isOpen() && (port_->bytesAvailable() > 0 || port_->waitForReadyRead(0))) {
+    if (port_->bytesAvailable() > 0) onio_read();
+    checkstale();
+    return;
+  }
+  deframer_.flushstale();
+}
+
+void p2serial::checkstale() {
+  if (!stale_) return;
+  if (deframer_.pending() > 0)
+    stale_->start();
+  else
+    stale_->stop();
 }
 
 void p2serial::onio_error(int error) {

@@ -23,6 +23,7 @@
 #include "taskqueue.h"
 
 class QSerialPort;
+class QTimer;
 
 class serialthread : public QThread {
   Q_OBJECT
@@ -82,6 +83,10 @@ class p2serial : public QObject {
   QStringList portlist() const;
   int addport(const QString& device);
 
+  // Quiet time after which an incomplete frame is taken for noise. At 38,400
+  // bit/s a whole frame takes under 6 ms.
+  static constexpr int staleafter = 100;
+
   // Bytes written to the line since the port opened (for benchmarks).
   std::uint64_t byteswritten() const { return written_; }
 
@@ -108,12 +113,15 @@ class p2serial : public QObject {
   void onio_read();
   void onio_error(int error);
   void flushout();
+  void checkstale();
+  void onio_stale();
   void sendframe(const std::string& frame);
 
   std::unique_ptr<serialthread> thread_;
   taskqueue gui_;
   taskqueue* io_ = nullptr;          // lives on the reader thread
   QSerialPort* port_ = nullptr;      // created and used on the reader thread only
+  QTimer* stale_ = nullptr;          // reader thread: the line went quiet mid-frame
   p2sr::deframer deframer_;          // reader thread only
   p2sr::frameroute route_;
 

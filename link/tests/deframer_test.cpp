@@ -99,6 +99,23 @@ TEST(deframer, good_frame_clears_pending_acknowledgement) {
   p2sr::waitack = 0;
 }
 
+// A stray byte with a large count holds back a good frame; once the line is
+// quiet it is dropped and the frame behind it delivered.
+TEST(deframer, quiet_line_drops_what_holds_back_a_frame) {
+  recorder r;
+  r.d.newrxdata(bytes({0x3F, 0x00}) + ack);
+  EXPECT_TRUE(r.frames.empty());
+  r.d.flushstale();
+  EXPECT_EQ(r.frames, std::vector<std::string>{"10 01 11 "});
+  EXPECT_EQ(r.errors, std::vector<std::string>{"EParse 3F 00 "});
+  EXPECT_EQ(r.d.pending(), 0u);
+  // A lone partial frame is stale as well.
+  r.d.newrxdata(bytes({0x11, 0xB0}));
+  r.d.flushstale();
+  EXPECT_EQ(r.errors.back(), "EParse 11 B0 ");
+  EXPECT_EQ(r.d.pending(), 0u);
+}
+
 // The ring holds 255 bytes; a burst of several kilobytes in one read must
 // still come out in order and complete.
 TEST(deframer, burst_far_larger_than_the_ring_keeps_order) {

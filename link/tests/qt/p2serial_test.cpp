@@ -118,7 +118,7 @@ TEST_F(p2serialtest, frames_are_cut_from_what_the_unit_sends) {
   const std::string ack = bytes({0x10, 0x01, 0x11});
   const std::string ready = p2sr::makeframe({0x11, 0xB0, 0x01});
   pty.write(ready.substr(0, 2));
-  ASSERT_FALSE(waitfor([&] { return r.count() > 0; }, 200));
+  ASSERT_FALSE(waitfor([&] { return r.count() > 0; }, 30));
   pty.write(ready.substr(2));
   ASSERT_TRUE(waitfor([&] { return r.count() == 1; }));
   pty.write(ack + ack + bytes({0x30, 0x00}) + ack);
@@ -130,6 +130,16 @@ TEST_F(p2serialtest, frames_are_cut_from_what_the_unit_sends) {
   EXPECT_EQ(r.frames[0], "11 B0 01 C2 ");
   EXPECT_EQ(r.frames[9], "10 01 11 ");
   for (bool gui : r.ongui) EXPECT_TRUE(gui);
+}
+
+TEST_F(p2serialtest, frame_held_back_by_noise_comes_once_the_line_is_quiet) {
+  recorder r(port);
+  open();
+  pty.write(bytes({0x3F, 0x10, 0x01, 0x11}));
+  ASSERT_TRUE(waitfor([&] { return r.count() == 1; }));
+  EXPECT_EQ(r.frames[0], "10 01 11 ");
+  ASSERT_TRUE(waitfor([&] { return !r.errors.empty(); }));
+  EXPECT_EQ(r.errors.front(), "EParse 3F ");
 }
 
 TEST_F(p2serialtest, burst_of_kilobytes_arrives_whole_and_in_order) {

@@ -1,0 +1,457 @@
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "debugwatch.h"
+#include "p2parse.h"
+#include "p2serial.h"
+#include "p2view.h"
+#include "pickers.h"
+#include "portselect.h"
+#include "znkey.h"
+
+namespace flashlink {
+
+namespace {
+
+const char* helptext =
+    "<h3>Updating a unit</h3>"
+    "<p>Connect port B of the RS-422 adapter to the input port of the GV-1.</p>"
+    "<p>The GV-1 uses a different algorithm. Its flag (Gv-1) should set itself when "
+    "Enable is pressed; if it does not, tick it by hand before Start.</p>";
+
+QPushButton* button(const char* name, const char* caption) {
+  auto* b = new QPushButton(caption);
+  b->setObjectName(name);
+  return b;
+}
+
+QToolButton* bevel(const char* name, const char* caption) {
+  auto* b = new QToolButton;
+  b->setObjectName(name);
+  b->setText(caption);
+  return b;
+}
+
+QLabel* label(const char* name, const QString& text) {
+  auto* l = new QLabel(text);
+  l->setObjectName(name);
+  return l;
+}
+
+}  // namespace
+
+mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
+    : QMainWindow(parent), monitor_(monitor), p2serial1_(new p2serial(this)), parser_(new p2sr::replyparser) {
+  setObjectName("main");
+  setWindowTitle("flashlink");
+  showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
+  p2serial1_->showmessage = [this](const QString& text) { message(text); };
+
+  auto& h = parser_->hooks;
+  h.revision = [this](const p2sr::frame& f) {
+    const auto texts = p2sr::flashlinkrevision(f);
+    gui_.post([this, texts] {
+      pcbrev_->setText(QString::fromStdString(texts.pcbrev));
+      corerev_->setText(QString::fromStdString(texts.corerev));
+      mainrev_->setText(QString::fromStdString(texts.mainrev));
+    });
+  };
+  h.branch = [this](const p2sr::frame& f) {
+    if (f[1] == 0xCB) {
+      download_.gv1datarq();
+      return false;
+    }
+    return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
+  };
+  h.followup = [this](const p2sr::frame&) { download_.rxdatarq(); };
+  if (monitor_) monitor_->attach(*parser_);
+
+  connect(p2serial1_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { p2serial1_parseinput(f); },
+          Qt::DirectConnection);
+  connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
+
+  build();
+  buildmenus();
+  // The chooser opens the remembered port (or the one named on the command
+  // line) while the window is built; then the link is set up once more.
+  portselect1_->open(port);
+  p2serial1_->init();
+
+  Timer1_ = new QTimer(this);
+  Timer1_->setInterval(100);
+  connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
+  Timer1_->start();
+}
+
+mainwindow::~mainwindow() {
+  // The link stops before the parser and the download it calls into go.
+  p2serial1_->portclose();
+  delete parser_;
+}
+
+void mainwindow::build() {
+  setFixedSize(530, 495);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+
+  TabPanel1_ = new QTabWidget;
+  TabPanel1_->setObjectName("TabPanel1");
+
+  // Select Port
+  auto* porttab = new QWidget;
+  auto* portgroup = new QGroupBox("RS-422 Port");
+  auto* portrow = new QHBoxLayout(portgroup);
+  portselect1_ = new portselect(p2serial1_);
+  portselect1_->setObjectName("portselect1");
+  krefresh_ = bevel("krefresh", "Refresh");
+  portrow->addWidget(portselect1_, 1);
+  portrow->addWidget(krefresh_);
+  auto* portlayout = new QVBoxLayout(porttab);
+  portlayout->addWidget(portgroup);
+  portlayout->addStretch();
+  TabPanel1_->addTab(porttab, "Select Port");
+
+  // Update S/W
+  auto* updatetab = new QWidget;
+  auto* dlbox = new QGroupBox("Update Firmware");
+  dlbox->setObjectName("dlbox");
+  auto* dl = new QVBoxLayout(dlbox);
+  auto* buttons = new QHBoxLayout;
+  kenabsw_ = button("kenabsw", "Enable");
+  kfile_ = button("kfile", "File");
+  kstart_ = button("kstart", "Start");
+  KReset_ = button("KReset", "Reset");
+  for (auto* b : {kenabsw_, kfile_, kstart_, KReset_}) buttons->addWidget(b);
+  dl->addLayout(buttons);
+  desc_ = new QListWidget;
+  desc_->setObjectName("desc");
+  desc_->setMaximumHeight(40);
+  dl->addWidget(desc_);
+  auto* countrow = new QHBoxLayout;
+  countrow->addWidget(label("Label1", "Byte Count"));
+  lcount_ = label("lcount", "0");
+  countrow->addWidget(lcount_, 1);
+  dl->addLayout(countrow);
+  pbar_ = new QProgressBar;
+  pbar_->setObjectName("pbar");
+  pbar_->setMaximum(100);
+  pbar_->setTextVisible(false);
+  pbar_->hide();
+  dl->addWidget(pbar_);
+  auto* updatelayout = new QVBoxLayout(updatetab);
+  updatelayout->addWidget(dlbox);
+  updatelayout->addStretch();
+  TabPanel1_->addTab(updatetab, "Update S/W");
+
+  // Help
+  auto* helptab = new QWidget;
+  auto* Label2 = label("Label2", helptext);
+  Label2->setWordWrap(true);
+  auto* helplayout = new QVBoxLayout(helptab);
+  helplayout->addWidget(Label2);
+  helplayout->addStretch();
+  TabPanel1_->addTab(helptab, "Help");
+
+  // Debug
+  auto* debugtab = new QWidget;
+  auto* debugrow = new QHBoxLayout;
+  debugrow->addWidget(label("Label4", "$"));
+  dbugaddr_ = new QLineEdit;
+  dbugaddr_->setObjectName("dbugaddr");
+  // Two address bytes go to the unit: four hexadecimal digits at most.
+  dbugaddr_->setMaxLength(4);
+  dbugaddr_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,4}"), dbugaddr_));
+  debugrow->addWidget(dbugaddr_);
+  dbuglen_ = new QComboBox;
+  dbuglen_->setObjectName("dbuglen");
+  dbuglen_->addItems({"Off", "1", "2", "3", "4"});
+  debugrow->addWidget(dbuglen_);
+  debugrow->addStretch();
+  auto* debuglayout = new QVBoxLayout(debugtab);
+  debuglayout->addLayout(debugrow);
+  debuglayout->addStretch();
+  TabPanel1_->addTab(debugtab, "Debug");
+  layout->addWidget(TabPanel1_, 1);
+
+  // Below the tabs
+  auto* lower = new QHBoxLayout;
+  auto* GroupBox5 = new QGroupBox("F/W Revision and Build");
+  GroupBox5->setObjectName("GroupBox5");
+  auto* revisions = new QVBoxLayout(GroupBox5);
+  pcbrev_ = label("pcbrev", "?.?");
+  corerev_ = label("corerev", "?.?");
+  mainrev_ = label("mainrev", "?.?");
+  for (auto* l : {pcbrev_, corerev_, mainrev_}) revisions->addWidget(l);
+  lower->addWidget(GroupBox5, 1);
+
+  auto* side = new QVBoxLayout;
+  kview_ = bevel("kview", "View Comms");
+  kreadeprom_ = button("kreadeprom", "Read Version");
+  auto* gv1box = new QGroupBox("Gv-1");
+  auto* gv1row = new QHBoxLayout(gv1box);
+  zngv1_ = new QCheckBox;
+  zngv1_->setObjectName("zngv1");
+  gv1row->addWidget(zngv1_);
+  kclose_ = button("kclose", "Close");
+  side->addWidget(kview_);
+  side->addWidget(kreadeprom_);
+  side->addWidget(gv1box);
+  side->addWidget(kclose_);
+  lower->addLayout(side);
+
+  auto* keys = new QVBoxLayout;
+  kcoms_ = new flashlinkui::znkey;
+  kcoms_->setObjectName("kcoms");
+  kcoms_->setFixedSize(100, 30);
+  kabort_ = new flashlinkui::znkey;
+  kabort_->setObjectName("kabort");
+  kabort_->setFixedSize(100, 30);
+  keys->addWidget(kcoms_);
+  keys->addWidget(kabort_);
+  keys->addStretch();
+  lower->addLayout(keys);
+  layout->addLayout(lower);
+  setCentralWidget(central);
+
+  // Key controls as the window opens.
+  kcoms_->setcaption("No Coms");
+  kcoms_->Setlitcaption("Good Coms");
+  kcoms_->setlitcolor(QColor(0xC5, 0xFF, 0xC5));
+  kabort_->setoffcolor(QColor(0xFF, 0x00, 0x00));
+  kabort_->setTextOffColor(QColor(0xFF, 0xFF, 0xFF));
+  kabort_->setcaption("Abort");
+  kabort_->hide();
+
+  // Idle phase.
+  kfile_->setEnabled(false);
+  kstart_->setEnabled(false);
+
+  connect(kenabsw_, &QPushButton::clicked, this, [this] { kenabsw_Action(); });
+  connect(kfile_, &QPushButton::clicked, this, [this] { kfile_Action(); });
+  connect(kstart_, &QPushButton::clicked, this, [this] { kstart_Action(); });
+  connect(KReset_, &QPushButton::clicked, this, [this] { KReset_Action(); });
+  connect(kclose_, &QPushButton::clicked, this, [this] { kclose_Action(); });
+  connect(kreadeprom_, &QPushButton::clicked, this, [this] { kreadeprom_Action(); });
+  connect(kview_, &QToolButton::clicked, this, [this] {
+    if (monitor_) monitor_->Showhide();
+  });
+  connect(krefresh_, &QToolButton::clicked, this, [this] { portselect1_->refresh(); });
+  connect(kabort_, &flashlinkui::znkey::action, this, [this] {
+    if (kabort_->isEnabled()) Abort();
+  });
+  connect(dbugaddr_, &QLineEdit::textChanged, this, [this] { dbugaddr_TextChange(); });
+  connect(dbuglen_, &QComboBox::currentIndexChanged, this, [this] { dbuglen_Change(); });
+}
+
+void mainwindow::buildmenus() {
+  auto* bar = menuBar();
+  bar->setObjectName("MenuBar1");
+  auto item = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& keys = {}) {
+    auto* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    return a;
+  };
+  auto* file = bar->addMenu("&File");
+  file->setObjectName("FileMenu");
+  connect(item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, qApp, &QApplication::quit);
+  connect(item(file, "FileAbort", "Abort"), &QAction::triggered, this, [this] { Abort(); });
+
+  // The Edit items work on the text field that has the focus.
+  auto* edit = bar->addMenu("&Edit");
+  edit->setObjectName("EditMenu");
+  auto onfield = [](void (QLineEdit::*op)()) {
+    return [op] {
+      if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) (field->*op)();
+    };
+  };
+  connect(item(edit, "EditUndo", "&Undo", QKeySequence("Ctrl+Z")), &QAction::triggered, this, onfield(&QLineEdit::undo));
+  edit->addSeparator()->setObjectName("UntitledMenu1");
+  connect(item(edit, "EditCut", "Cu&t", QKeySequence("Ctrl+X")), &QAction::triggered, this, onfield(&QLineEdit::cut));
+  connect(item(edit, "EditCopy", "&Copy", QKeySequence("Ctrl+C")), &QAction::triggered, this, onfield(&QLineEdit::copy));
+  connect(item(edit, "EditPaste", "&Paste", QKeySequence("Ctrl+V")), &QAction::triggered, this,
+          onfield(&QLineEdit::paste));
+  connect(item(edit, "EditClear", "&Delete"), &QAction::triggered, this, onfield(&QLineEdit::del));
+  edit->addSeparator()->setObjectName("UntitledMenu0");
+  connect(item(edit, "EditSelectAll", "Select &All", QKeySequence("Ctrl+A")), &QAction::triggered, this,
+          onfield(&QLineEdit::selectAll));
+
+  bar->addMenu("View")->setObjectName("ViewMenu");
+  auto* help = bar->addMenu("Help");
+  help->setObjectName("HelpMenu");
+  connect(item(help, "Helppdf", "Product PDF Manuals"), &QAction::triggered, this, [this] { znsr::openpdffile(this); });
+}
+
+void mainwindow::message(const QString& text) {
+  if (showmessage) showmessage(text);
+}
+
+void mainwindow::imagefailed(imageerror e, const QString& file) {
+  if (e == imageerror::unreadable) message(QString("Cannot read the image file %1").arg(file));
+  if (e == imageerror::toolargeforgv1)
+    message(QString("The image file %1 is larger than a GV-1 takes (65536 bytes)").arg(file));
+}
+
+void mainwindow::kenabsw_Action() {
+  if (!p2serial1_->serialopen()) {
+    message("Serial Not Open");
+    return;
+  }
+  KReset_->setEnabled(true);
+  kabort_->setEnabled(false);
+  kstart_->setEnabled(download_.filechosen());
+  const auto e = download_.enable();
+  kfile_->setFocus();
+  if (e == imageerror::none) {
+    KReset_->setEnabled(true);
+    kstart_->setEnabled(true);
+  } else if (download_.filechosen()) {
+    imagefailed(e, QString::fromStdString(download_.file()));
+    kstart_->setEnabled(false);
+  }
+  kfile_->setEnabled(true);
+}
+
+void mainwindow::kfile_Action() {
+  const QString file = pickimage ? pickimage() : znsr::openbinfile(this);
+  if (file.isEmpty()) {
+    download_.fileforgotten();
+    return;
+  }
+  desc_->clear();
+  desc_->addItem(QFileInfo(file).fileName());
+  const auto e = download_.fileselected(file.toStdString());
+  if (e == imageerror::none) {
+    KReset_->setEnabled(true);
+    kstart_->setEnabled(true);
+  } else {
+    imagefailed(e, file);
+    kstart_->setEnabled(false);
+  }
+}
+
+void mainwindow::kstart_Action() {
+  // What the first replies change is posted to this thread, so it lands
+  // after the controls below are set.
+  const auto e = download_.start(zngv1_->isChecked());
+  if (e != imageerror::none) {
+    imagefailed(e, QString::fromStdString(download_.file()));
+    return;
+  }
+  pbar_->show();
+  kabort_->setEnabled(true);
+  for (auto* b : {kstart_, kenabsw_, KReset_, kfile_, kclose_}) b->setEnabled(false);
+  downloading_ = true;
+  kabort_->show();
+}
+
+void mainwindow::KReset_Action() {
+  kenabsw_->setEnabled(true);
+  kfile_->setEnabled(false);
+  kstart_->setEnabled(false);
+  lcount_->setText("");
+  download_.reset();
+  kclose_->setEnabled(true);
+}
+
+void mainwindow::kclose_Action() {
+  p2serial1_->portclose();
+  QApplication::quit();
+}
+
+void mainwindow::Abort() { download_.Abort(); }
+
+void mainwindow::kreadeprom_Action() { p2sr::p2write(p2sr::makeframe({0x00, 0xB3})); }
+
+void mainwindow::dbugaddr_TextChange() {
+  if (dbuglen_->currentIndex() != 0) dbuglen_->setCurrentIndex(0);
+}
+
+void mainwindow::dbuglen_Change() {
+  p2sr::p2write(debugwatch(dbugaddr_->text().toStdString(), dbuglen_->currentIndex()));
+}
+
+void mainwindow::Timer1_Action() {
+  const auto t = watchdog_.tick();
+  // Nothing is asked of a unit on a closed line.
+  if (t.request && p2serial1_->serialopen()) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  if (t.silent) kcoms_->setlit(false);
+}
+
+void mainwindow::p2serial1_parseinput(const p2sr::frame& frame) {
+  watchdog_.framearrived();
+  gui_.post([this] { kcoms_->setlit(true); });
+  parser_->parsep2(frame);
+}
+
+void mainwindow::portlost(const QString& name) {
+  if (downloading_) {
+    Abort();
+    message(QString("The serial port %1 failed during the download; the unit was not finished.").arg(name));
+  } else {
+    message(QString("The serial port %1 failed.").arg(name));
+  }
+}
+
+// downloadview. These run on the reader thread during a download; widgets
+// are touched only on the GUI thread, in the order the calls came.
+
+void mainwindow::send(const std::string& frame) { p2sr::p2write(frame); }
+
+void mainwindow::progress(std::int64_t sent, std::int64_t total) {
+  gui_.post([this, sent, total] {
+    // The bar counts in bytes up to 2 GiB; a larger image would not fit a unit.
+    pbar_->setMaximum(static_cast<int>(std::max<std::int64_t>(total, 1)));
+    pbar_->setValue(static_cast<int>(sent));
+    if (downloading_ || sent > 0) lcount_->setText(QString::number(sent));
+  });
+}
+
+void mainwindow::gv1ticked() {
+  gui_.post([this] { zngv1_->setChecked(true); });
+}
+
+void mainwindow::threadreading(bool on) { p2serial1_->setthreadreading(on); }
+
+void mainwindow::endphase(const QString& text) {
+  kfile_->setEnabled(false);
+  KReset_->setEnabled(true);
+  kabort_->setEnabled(false);
+  kstart_->setEnabled(false);
+  kclose_->setEnabled(true);
+  kenabsw_->setEnabled(false);
+  pbar_->hide();
+  lcount_->setText(text);
+  kabort_->hide();
+  downloading_ = false;
+}
+
+void mainwindow::finished() {
+  gui_.post([this] { endphase("Finished"); });
+}
+
+void mainwindow::aborted() {
+  gui_.post([this] { endphase("Aborted"); });
+}
+
+}  // namespace flashlink

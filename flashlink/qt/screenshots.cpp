@@ -1,0 +1,44 @@
+#include "screenshots.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTabWidget>
+
+#include "mainwindow.h"
+#include "p2frame.h"
+#include "p2view.h"
+
+namespace flashlink {
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
+  QDir().mkpath(folder);
+  main.show();
+  settle();
+  auto* tabs = main.findChild<QTabWidget*>("TabPanel1");
+  bool ok = true;
+  const char* names[] = {"flashlink-port.png", "flashlink-update.png", "flashlink-help.png", "flashlink-debug.png"};
+  for (int i = 0; i < tabs->count() && i < 4; ++i) {
+    tabs->setCurrentIndex(i);
+    settle();
+    ok = main.grab().save(QDir(folder).filePath(names[i])) && ok;
+  }
+  // A little traffic so the monitor shows what its lines look like.
+  monitor.show();
+  settle();
+  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
+  p2sr::p2write(p2sr::makeframe({0x01, 0xB0, 0x00}));
+  for (int i = 0; i < 50; ++i) settle();
+  ok = monitor.grab().save(QDir(folder).filePath("flashlink-monitor.png")) && ok;
+  return ok;
+}
+
+}  // namespace flashlink

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class p2view;
+
+namespace flashlink {
+
+class mainwindow;
+
+// Renders each tab of the main window and the monitor to PNG files in
+// `folder`. False when a file could not be written.
+bool screenshots(mainwindow& main, p2view& monitor, const QString& folder);
+
+}  // namespace flashlink
