@@ -69,6 +69,7 @@ struct simulator::impl {
   std::string error;
   std::string device;
   std::uint16_t udpport = 0;
+  bool started = false;
 
   // Opened by start() before the thread runs, closed by stop() after it
   // ended; in between the thread's own.
@@ -91,7 +92,6 @@ struct simulator::impl {
   steady::time_point nextled{};
   int frames = 0;
   bool vanishing = false;
-  bool started = false;  // callers' side, under `lock`
 
   bool open(std::string& why);
   void closeall();
@@ -194,6 +194,7 @@ void simulator::impl::run() {
   const auto led = p2sr::makeframe({0x14, 0xB9, 0x0A, opt.ledstatus[0], opt.ledstatus[1], opt.ledstatus[2]});
   const bool leds = opt.ledperiod.count() > 0;
   nextled = steady::now() + opt.ledperiod;
+  vanishing = opt.fault.vanishafter == 0;
   for (;;) {
     flush();
     if (vanishing && master >= 0 && queue.empty() && backlog.empty()) hangup();
