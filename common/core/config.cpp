@@ -85,8 +85,11 @@ int store::findconfig(std::string_view key) {
 }
 
 bool store::putconfig(std::string_view key, std::string_view value) {
-  // An empty key would mark the end of the used pairs and hide the rest.
-  if (key.empty()) return false;
+  // An empty key would mark the end of the used pairs and hide the rest; a
+  // line end inside a key or value would shift every line after it.
+  if (key.empty() || key.find_first_of("\r\n") != std::string_view::npos ||
+      value.find_first_of("\r\n") != std::string_view::npos)
+    return false;
   const int i = findconfig(key);
   if (i < 0) return false;
   auto& k = parray_[static_cast<std::size_t>(2 * i)];

@@ -26,7 +26,8 @@ class store {
   // clear); -1 when the key is absent and every pair is taken.
   int findconfig(std::string_view key);
   // Stores `value` under `key` and saves when the value changed. A new key
-  // with all pairs in use is refused (false) and the table is kept.
+  // with all pairs in use, or a key or value holding a line end, is refused
+  // (false) and the table is kept.
   bool putconfig(std::string_view key, std::string_view value);
 
   std::string getstring(std::string_view key);

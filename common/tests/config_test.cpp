@@ -111,6 +111,33 @@ TEST_F(configtest, full_table_refuses_a_new_key_and_keeps_the_rest) {
   EXPECT_EQ(again.getstring("onemore"), "");
 }
 
+// One entry is one line of the file: text holding a line end would shift
+// every line after it, so it is refused.
+TEST_F(configtest, line_end_in_a_key_or_value_is_refused) {
+  struct textcase {
+    const char* name;
+    std::string key;
+    std::string value;
+  };
+  const textcase cases[] = {
+      {"lfinvalue", "oprefix", "O\nP"},
+      {"crinvalue", "oprefix", "O\r"},
+      {"lfinkey", "o\nprefix", "O"},
+      {"crlfkey", "\r\n", ""},
+  };
+  store.initconfig("gv-2", folder);
+  store.putstring("controlport", "ttyS0");
+  for (const auto& c : cases) {
+    EXPECT_FALSE(store.putstring(c.key, c.value)) << c.name;
+    EXPECT_EQ(store.entry(2), "") << c.name;
+  }
+  EXPECT_TRUE(store.saveconfig());
+  const auto lines = filelines();
+  ASSERT_EQ(lines.size(), 256u);
+  EXPECT_EQ(lines[1], "ttyS0");
+  EXPECT_EQ(store.getstring("oprefix"), "");
+}
+
 // A save goes to a temporary file that is renamed over the old one, so a
 // save that cannot complete leaves the previous file whole.
 TEST_F(configtest, failed_save_leaves_the_old_file_whole) {
