@@ -93,7 +93,8 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   buildmenus();
   // The chooser opens the remembered port (or the one named on the command
   // line) while the window is built; then the link is set up once more.
-  portselect1_->open(port);
+  if (!port.isEmpty()) portselect1_->setoverride(port);
+  portselect1_->open();
   p2serial1_->init();
 
   Timer1_ = new QTimer(this);
@@ -121,7 +122,7 @@ void mainwindow::build() {
   auto* porttab = new QWidget;
   auto* portgroup = new QGroupBox("RS-422 Port");
   auto* portrow = new QHBoxLayout(portgroup);
-  portselect1_ = new portselect(p2serial1_);
+  portselect1_ = new portselect(*p2serial1_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", "Refresh");
   portrow->addWidget(portselect1_, 1);
@@ -234,11 +235,18 @@ void mainwindow::build() {
   setCentralWidget(central);
 
   // Key controls as the window opens.
+  for (auto* key : {kcoms_, kabort_}) {
+    key->litcolor = QColor(0x80, 0xFF, 0x80);
+    key->open();
+    key->Bold = true;
+    key->setrad(6);
+    key->border = true;
+  }
   kcoms_->setcaption("No Coms");
   kcoms_->Setlitcaption("Good Coms");
-  kcoms_->setlitcolor(QColor(0xC5, 0xFF, 0xC5));
-  kabort_->setoffcolor(QColor(0xFF, 0x00, 0x00));
-  kabort_->setTextOffColor(QColor(0xFF, 0xFF, 0xFF));
+  kcoms_->litcolor = QColor(0xC5, 0xFF, 0xC5);
+  kabort_->offcolor = QColor(0xFF, 0x00, 0x00);
+  kabort_->TextOffColor = QColor(0xFF, 0xFF, 0xFF);
   kabort_->setcaption("Abort");
   kabort_->hide();
 
@@ -280,7 +288,7 @@ void mainwindow::buildmenus() {
   // The Edit items work on the text field that has the focus.
   auto* edit = bar->addMenu("&Edit");
   edit->setObjectName("EditMenu");
-  auto onfield = [](void (QLineEdit::*op)()) {
+  auto onfield = [](auto op) {
     return [op] {
       if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) (field->*op)();
     };

@@ -157,7 +157,13 @@ TEST_F(batchtest, failures_end_with_status_one) {
     o.fault.silentafter = 10;
     gvsim::simulator sim(o);
     EXPECT_EQ(run(sim, image(4096)), 1);
-    EXPECT_EQ(hex(sim.received().back().frame), "01 B0 04");
+    // The unit's thread logs the restart a moment after the batch has sent it.
+    EXPECT_TRUE(sim.waitfor(
+        [&] {
+          const auto r = sim.received();
+          return !r.empty() && hex(r.back().frame) == "01 B0 04";
+        },
+        std::chrono::seconds(10)));
     EXPECT_FALSE(sim.endofimage());
   }
   {
