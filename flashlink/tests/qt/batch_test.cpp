@@ -40,7 +40,11 @@ class batchtest : public ::testing::Test {
 
   int run(gvsim::simulator& sim, const QString& path, bool gv1 = false) {
     if (!sim.start()) ADD_FAILURE() << sim.error();
-    return flashlink::runbatch({QString::fromStdString(sim.device()), path, gv1});
+    const int status = flashlink::runbatch({QString::fromStdString(sim.device()), path, gv1});
+    // Everything was written before the port closed; give the unit's thread
+    // a moment to log the last frames.
+    sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
+    return status;
   }
 
   // The frames the unit received from the image selected command on.

@@ -1,0 +1,283 @@
+// The main window driven through its buttons against the simulated units.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <random>
+
+#include "config.h"
+#include "gvsim.h"
+#include "mainwindow.h"
+#include "p2serial.h"
+#include "p2view.h"
+#include "znkey.h"
+#include "znsr.h"
+
+namespace {
+
+bool waitfor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+std::string hex(const p2sr::frame& f) {
+  std::string text;
+  for (std::size_t i = 0; i + 1 < f.size(); ++i) {
+    if (i) text += ' ';
+    text += znsr::byte2hex(f[i]);
+  }
+  return text;
+}
+
+// The buttons' enabled states in the order Enable, File, Start, Reset, Close.
+using buttons = std::array<bool, 5>;
+
+class windowtest : public ::testing::Test {
+ protected:
+  void SetUp() override { config::initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
+
+  void make(gvsim::options o = {}) {
+    unit = std::make_unique<gvsim::simulator>(o);
+    ASSERT_TRUE(unit->start()) << unit->error();
+    monitor = std::make_unique<p2view>(p2view::variant::flashlink);
+    window = std::make_unique<flashlink::mainwindow>(monitor.get(), QString::fromStdString(unit->device()));
+    window->showmessage = [this](const QString& m) { messages << m; };
+    window->pickimage = [this] { return picked; };
+    window->show();
+  }
+
+  template <class T>
+  T* get(const char* name) {
+    auto* w = window->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void click(const char* name) { QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton); }
+  buttons states() {
+    return {get<QPushButton>("kenabsw")->isEnabled(), get<QPushButton>("kfile")->isEnabled(),
+            get<QPushButton>("kstart")->isEnabled(), get<QPushButton>("KReset")->isEnabled(),
+            get<QPushButton>("kclose")->isEnabled()};
+  }
+  QString lcount() { return get<QLabel>("lcount")->text(); }
+
+  QString image(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    QByteArray bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes.append(static_cast<char>(random()));
+    const QString path = dir.filePath(QString("image%1.bin").arg(seed));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    imagebytes.assign(bytes.begin(), bytes.end());
+    return path;
+  }
+
+  std::string hexbytes(std::size_t from, std::size_t to) const {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) text += (i > from ? " " : "") + znsr::byte2hex(imagebytes[i]);
+    return text;
+  }
+
+  std::vector<std::string> wire() {
+    std::vector<std::string> frames;
+    for (const auto& e : unit->received()) frames.push_back(hex(e.frame));
+    return frames;
+  }
+  bool received(const std::string& frame) {
+    return unit->waitfor(
+        [&] {
+          const auto w = wire();
+          return std::find(w.begin(), w.end(), frame) != w.end();
+        },
+        std::chrono::seconds(10));
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<gvsim::simulator> unit;
+  std::unique_ptr<p2view> monitor;
+  std::unique_ptr<flashlink::mainwindow> window;
+  QStringList messages;
+  QString picked;
+  std::vector<std::uint8_t> imagebytes;
+};
+
+TEST_F(windowtest, phases_through_the_buttons) {
+  auto o = gvsim::options{};
+  o.fault.delay = std::chrono::milliseconds(20);  // slow enough to watch the download run
+  make(o);
+  EXPECT_EQ(window->windowTitle(), "flashlink");
+  EXPECT_EQ(window->size(), QSize(530, 495));
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));  // idle
+  EXPECT_EQ(lcount(), "0");
+  EXPECT_FALSE(get<flashlinkui::znkey>("kabort")->isVisible());
+
+  click("kenabsw");
+  EXPECT_EQ(states(), (buttons{true, true, false, true, true}));  // enabled, no file
+  picked = image(800, 1);
+  click("kfile");
+  EXPECT_EQ(states(), (buttons{true, true, true, true, true}));  // file chosen
+  click("kstart");
+  EXPECT_EQ(states(), (buttons{false, false, false, false, false}));  // downloading
+  EXPECT_TRUE(get<flashlinkui::znkey>("kabort")->isVisible());
+  EXPECT_FALSE(get<QProgressBar>("pbar")->isHidden());
+  ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }));
+  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));  // finished
+  EXPECT_TRUE(get<QProgressBar>("pbar")->isHidden());
+  EXPECT_FALSE(get<flashlinkui::znkey>("kabort")->isVisible());
+  ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(unit->image(), imagebytes);
+
+  click("KReset");
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));  // reset
+  EXPECT_EQ(lcount(), "");
+  EXPECT_TRUE(received("01 B0 04"));
+  // Enable after a reset reopens the chosen image from its start.
+  click("kenabsw");
+  EXPECT_EQ(states(), (buttons{true, true, true, true, true}));
+
+  // The menu's Abort works in any phase.
+  window->findChild<QAction*>("FileAbort")->trigger();
+  ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }));
+  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+  EXPECT_EQ(unit->restarts(), 2);
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(windowtest, enable_needs_an_open_port) {
+  monitor = std::make_unique<p2view>(p2view::variant::flashlink);
+  window = std::make_unique<flashlink::mainwindow>(monitor.get());
+  window->showmessage = [this](const QString& m) { messages << m; };
+  click("kenabsw");
+  EXPECT_EQ(messages, QStringList{"Serial Not Open"});
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));
+}
+
+struct variantcase {
+  const char* name;
+  gvsim::model model;
+};
+
+class wholeimage : public windowtest, public ::testing::WithParamInterface<variantcase> {};
+
+// A GV-1 ticks its flag in answer to Enable; either unit gets the random
+// image byte for byte while the monitor shows the traffic.
+TEST_P(wholeimage, arrives_identical_with_the_monitor_visible) {
+  gvsim::options o;
+  o.unit = GetParam().model;
+  make(o);
+  monitor->show();
+  click("kenabsw");
+  EXPECT_EQ(get<QCheckBox>("zngv1")->isChecked(), false);
+  picked = image(65536, 2);
+  click("kfile");
+  if (GetParam().model == gvsim::model::gv1) {
+    ASSERT_TRUE(waitfor([&] { return get<QCheckBox>("zngv1")->isChecked(); }));
+  }
+  click("kstart");
+  ASSERT_TRUE(waitfor([&] { return get<QLabel>("lcount")->text() == (GetParam().model == gvsim::model::gv1 ? "65536" : "Finished"); }, 120000));
+  ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage() && unit->image().size() == 65536; }, std::chrono::seconds(10)));
+  EXPECT_EQ(unit->image(), imagebytes);
+  EXPECT_GT(monitor->lines()->count(), 16000);
+  EXPECT_EQ(monitor->lines()->line(0).rfind("Rx-", 0), 0u) << "the unit's last answer is on top";
+}
+
+INSTANTIATE_TEST_SUITE_P(units, wholeimage,
+                         ::testing::Values(variantcase{"gv2", gvsim::model::gv2}, variantcase{"gv1", gvsim::model::gv1}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Started in the GV-2 form on a GV-1: the unit's 0xCB ticks the flag and the
+// GV-1 steps go on from the ninth byte.
+TEST_F(windowtest, start_unticked_on_a_gv1) {
+  gvsim::options o;
+  o.unit = gvsim::model::gv1;
+  make(o);
+  click("kenabsw");
+  ASSERT_TRUE(waitfor([&] { return get<QCheckBox>("zngv1")->isChecked(); }));
+  picked = image(16, 3);
+  click("kfile");
+  get<QCheckBox>("zngv1")->setChecked(false);
+  click("kstart");
+  ASSERT_TRUE(waitfor([&] { return lcount() == "16"; }));
+  ASSERT_TRUE(received("01 B0 01"));
+  const auto w = wire();
+  const auto first = std::find(w.begin(), w.end(), "02 B0 0B 00");
+  ASSERT_NE(first, w.end());
+  ASSERT_GE(w.end() - first, 3);
+  EXPECT_EQ(first[1], "09 B0 01 " + hexbytes(0, 8));  // GV-2 form, bytes 1 to 8
+  EXPECT_EQ(first[2], "0A B0 01 00 " + hexbytes(8, 16));  // GV-1 form from byte 9, offset 0
+  EXPECT_TRUE(get<QCheckBox>("zngv1")->isChecked());
+}
+
+TEST_F(windowtest, silent_unit_shows_no_coms_and_abort_restarts_it) {
+  gvsim::options o;
+  o.fault.silentafter = 12;
+  make(o);
+  auto* kcoms = get<flashlinkui::znkey>("kcoms");
+  click("kenabsw");
+  ASSERT_TRUE(waitfor([&] { return kcoms->lit; }));
+  picked = image(4096, 4);
+  click("kfile");
+  click("kstart");
+  // Twelve frames answered, then nothing: "No Coms" once 5 s have passed.
+  ASSERT_TRUE(waitfor([&] { return !kcoms->lit; }, 15000));
+  EXPECT_TRUE(received("00 11"));
+  EXPECT_EQ(states(), (buttons{false, false, false, false, false}));
+  QTest::mouseClick(get<flashlinkui::znkey>("kabort"), Qt::LeftButton);
+  ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }));
+  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+  EXPECT_TRUE(received("01 B0 04"));
+  EXPECT_FALSE(unit->endofimage());
+}
+
+TEST_F(windowtest, vanishing_port_stops_the_download_with_a_message) {
+  gvsim::options o;
+  o.fault.vanishafter = 40;
+  make(o);
+  click("kenabsw");
+  picked = image(4096, 5);
+  click("kfile");
+  click("kstart");
+  ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); }));
+  EXPECT_TRUE(messages.front().contains(QString::fromStdString(unit->device()))) << messages.front().toStdString();
+  EXPECT_EQ(lcount(), "Aborted");
+  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+}
+
+TEST_F(windowtest, revisions_and_debug_watch) {
+  make();
+  click("kreadeprom");
+  ASSERT_TRUE(waitfor([&] { return get<QLabel>("pcbrev")->text() != "?.?"; }));
+  EXPECT_EQ(get<QLabel>("pcbrev")->text(), "pcb rev - 00 03 ");
+  EXPECT_EQ(get<QLabel>("corerev")->text(), "core rev - 01 07  build - 00 2A ");
+  EXPECT_EQ(get<QLabel>("mainrev")->text(), "main rev - 02 11  build - 01 05 ");
+
+  auto* address = get<QLineEdit>("dbugaddr");
+  auto* length = get<QComboBox>("dbuglen");
+  QTest::keyClicks(address, "1a2");
+  length->setCurrentIndex(3);
+  EXPECT_TRUE(received("04 A0 9A 01 A2 03"));
+  const auto before = unit->receivedcount();
+  QTest::keyClicks(address, "9");  // back to Off: the watch is cleared once
+  EXPECT_EQ(length->currentIndex(), 0);
+  QTest::keyClicks(address, "Z5");  // not a digit, and past four digits
+  EXPECT_EQ(address->text(), "1a29");
+  EXPECT_TRUE(received("04 A0 9A 00 00 00"));
+  unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(unit->receivedcount(), before + 1);
+}
+
+}  // namespace
