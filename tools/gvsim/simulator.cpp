@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -189,6 +190,9 @@ void simulator::impl::unlink() {
 }
 
 void simulator::impl::run() {
+  // The paced line wakes for every byte; the kernel's default timer slack
+  // (50 us) would add to each of them.
+  if (opt.linerate) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   deframer.parseinput = [this](const p2sr::frame& f) { handle(f); };
   deframer.debugerror = [this](const std::string& text) { trace("Rx", text); };
   const auto led = p2sr::makeframe({0x14, 0xB9, 0x0A, opt.ledstatus[0], opt.ledstatus[1], opt.ledstatus[2]});
