@@ -223,10 +223,10 @@ void mainwindow::build() {
   auto* keys = new QVBoxLayout;
   kcoms_ = new flashlinkui::znkey;
   kcoms_->setObjectName("kcoms");
-  kcoms_->setFixedSize(100, 30);
+  kcoms_->setFixedSize(130, 24);
   kabort_ = new flashlinkui::znkey;
   kabort_->setObjectName("kabort");
-  kabort_->setFixedSize(100, 30);
+  kabort_->setFixedSize(130, 24);
   keys->addWidget(kcoms_);
   keys->addWidget(kabort_);
   keys->addStretch();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "mainwindow.h"
@@ -22,6 +24,11 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
   QDir().mkpath(folder);
   main.show();
   settle();
+  // Ask the unit for its revisions so the labels and the link key show it.
+  if (auto* read = main.findChild<QPushButton*>("kreadeprom")) read->click();
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   auto* tabs = main.findChild<QTabWidget*>("TabPanel1");
   bool ok = true;
   const char* names[] = {"flashlink-port.png", "flashlink-update.png", "flashlink-help.png", "flashlink-debug.png"};
