@@ -12,6 +12,7 @@ struct splitcase {
   std::string text;
   std::string field;
   std::string rest;
+  friend void PrintTo(const splitcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class splitcases : public ::testing::TestWithParam<splitcase> {};

@@ -17,6 +17,7 @@ struct watchcase {
   const char* address;
   int length;
   const char* frame;
+  friend void PrintTo(const watchcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class debugwatchcases : public ::testing::TestWithParam<watchcase> {};

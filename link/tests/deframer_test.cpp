@@ -37,6 +37,7 @@ struct streamcase {
   std::vector<std::string> frames;
   std::vector<std::string> errors;
   std::size_t pending;
+  friend void PrintTo(const streamcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class deframercases : public ::testing::TestWithParam<streamcase> {};

@@ -17,6 +17,7 @@ struct sumcase {
   const char* name;
   std::vector<std::uint8_t> bytes;
   const char* sent;
+  friend void PrintTo(const sumcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class appendsumtest : public ::testing::TestWithParam<sumcase> {};

@@ -83,6 +83,7 @@ struct gv1case {
   std::size_t size;
   std::vector<std::string> tail;  // the last frames on the wire
   std::size_t frames;             // from the image selected command on
+  friend void PrintTo(const gv1case& c, std::ostream* os) { *os << c.name; }
 };
 
 class gv1batch : public batchtest, public ::testing::WithParamInterface<gv1case> {};
@@ -122,6 +123,7 @@ struct imagecase {
   const char* name;
   gvsim::model model;
   std::string noise;
+  friend void PrintTo(const imagecase& c, std::ostream* os) { *os << c.name; }
 };
 
 class wholeimage : public batchtest, public ::testing::WithParamInterface<imagecase> {};

@@ -153,7 +153,7 @@ TEST_F(windowtest, phases_through_the_buttons) {
   window->findChild<QAction*>("FileAbort")->trigger();
   ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }));
   EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
-  EXPECT_EQ(unit->restarts(), 2);
+  EXPECT_TRUE(unit->waitfor([&] { return unit->restarts() == 2; }, std::chrono::seconds(10)));
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -169,6 +169,7 @@ TEST_F(windowtest, enable_needs_an_open_port) {
 struct variantcase {
   const char* name;
   gvsim::model model;
+  friend void PrintTo(const variantcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class wholeimage : public windowtest, public ::testing::WithParamInterface<variantcase> {};
