@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "znsr.h"
+#include "testsupport.h"
 
 namespace {
 
-std::string hex(const std::string& f) {
-  std::string text;
-  for (char c : f) text += znsr::byte2hex(static_cast<std::uint8_t>(c)) + " ";
-  return text;
-}
+const auto hex = [](const std::string& f) { return testsupport::hexline(f); };
 
 struct watchcase {
   const char* name;

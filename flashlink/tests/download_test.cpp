@@ -6,20 +6,14 @@
 #include <fstream>
 #include <random>
 
+#include "testsupport.h"
 #include "znsr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string hex(const std::string& f) {
-  std::string text;
-  for (std::size_t i = 0; i + 1 < f.size(); ++i) {  // the checksum is left out
-    if (i) text += ' ';
-    text += znsr::byte2hex(static_cast<std::uint8_t>(f[i]));
-  }
-  return text;
-}
+const auto hex = [](const std::string& f) { return testsupport::hexframe(f); };
 
 struct recordingview : flashlink::downloadview {
   std::vector<std::string> frames;

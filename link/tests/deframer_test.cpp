@@ -4,21 +4,12 @@
 
 #include <random>
 
-#include "znsr.h"
+#include "testsupport.h"
 
 namespace {
 
-std::string hex(const p2sr::frame& f) {
-  std::string text;
-  for (auto b : f) text += znsr::byte2hex(b) + " ";
-  return text;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
+using testsupport::bytes;
+const auto hex = [](const p2sr::frame& f) { return testsupport::hexline(f); };
 
 struct recorder {
   p2sr::deframer d;

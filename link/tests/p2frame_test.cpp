@@ -3,15 +3,12 @@
 #include <thread>
 
 #include "p2frame.h"
+#include "testsupport.h"
 #include "znsr.h"
 
 namespace {
 
-std::string hex(const std::string& bytes) {
-  std::string text;
-  for (char c : bytes) text += znsr::byte2hex(static_cast<std::uint8_t>(c)) + " ";
-  return text;
-}
+const auto hex = [](const std::string& f) { return testsupport::hexline(f); };
 
 struct sumcase {
   const char* name;

@@ -8,18 +8,11 @@
 #include "batch.h"
 #include "config.h"
 #include "gvsim.h"
-#include "znsr.h"
+#include "testsupport.h"
 
 namespace {
 
-std::string hex(const p2sr::frame& f) {
-  std::string text;
-  for (std::size_t i = 0; i + 1 < f.size(); ++i) {
-    if (i) text += ' ';
-    text += znsr::byte2hex(f[i]);
-  }
-  return text;
-}
+const auto hex = [](const p2sr::frame& f) { return testsupport::hexframe(f); };
 
 class batchtest : public ::testing::Test {
  protected:

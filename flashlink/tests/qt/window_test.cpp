@@ -20,28 +20,14 @@
 #include "p2serial.h"
 #include "p2view.h"
 #include "znkey.h"
+#include "qtsupport.h"
+#include "testsupport.h"
 #include "znsr.h"
 
 namespace {
 
-bool waitfor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-std::string hex(const p2sr::frame& f) {
-  std::string text;
-  for (std::size_t i = 0; i + 1 < f.size(); ++i) {
-    if (i) text += ' ';
-    text += znsr::byte2hex(f[i]);
-  }
-  return text;
-}
+using testsupport::waitfor;
+const auto hex = [](const p2sr::frame& f) { return testsupport::hexframe(f); };
 
 // The buttons' enabled states in the order Enable, File, Start, Reset, Close.
 using buttons = std::array<bool, 5>;

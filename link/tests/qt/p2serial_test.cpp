@@ -13,31 +13,15 @@
 
 #include "config.h"
 #include "ptypair.h"
+#include "qtsupport.h"
+#include "testsupport.h"
 #include "znsr.h"
 
 namespace {
 
-bool waitfor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-std::string hex(const p2sr::frame& f) {
-  std::string text;
-  for (auto b : f) text += znsr::byte2hex(b) + " ";
-  return text;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
+using testsupport::bytes;
+using testsupport::waitfor;
+const auto hex = [](const p2sr::frame& f) { return testsupport::hexline(f); };
 
 // Records what the port raises; frames are noted with the thread they came on.
 struct recorder {
