@@ -1,17 +1,19 @@
 // The deframer and the reply parser, fed any byte stream cut at any points.
 //
-// Input layout (FuzzedDataProvider): the stream's bytes from the front, the
-// length of each read (0 to 600, two bytes) from the back.
+// Input layout (FuzzedDataProvider): the stream's bytes from the front; from
+// the back, two bytes per step: 0 to 600 is a read of that many bytes, more
+// is a pause in which the line goes quiet (flushstale).
 //
 // Checked for every input:
-// - the frames and the dropped bytes are those of a plain model that sees
-//   the whole stream at once: where the reads are cut changes nothing, and
-//   each good frame comes out once;
+// - the frames and the dropped bytes are those of a plain model of the rule
+//   on an unbounded buffer, fed the same steps: without pauses, where the
+//   reads are cut changes nothing, and each good frame comes out once;
 // - after every read the deframer holds less than one longest frame and
-//   never more than it was fed, and a read that delivers a frame clears the
-//   pending acknowledgement counter;
-// - a stream made only of valid frames, cut the same way, comes out exactly,
-//   frame for frame, with nothing dropped and nothing left over;
+//   never more than it was fed, after a pause it holds nothing, and a read
+//   that delivers a frame clears the pending acknowledgement counter;
+// - a stream made only of valid frames, cut the same way and pausing only
+//   between frames, comes out exactly, frame for frame, with nothing dropped
+//   and nothing left over;
 // - every delivered frame goes through the reply parser with each program's
 //   hooks, and the hooks are called as the parser promises.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -47,26 +50,49 @@ struct outcome {
 };
 
 // The deframer's rule on an unbounded buffer.
-outcome model(const bytes& s) {
-  outcome m;
-  std::size_t at = 0;
-  while (at < s.size()) {
-    const std::size_t length = (s[at] & 0x0Fu) + 3u;
-    if (s.size() - at < length) break;
-    unsigned sum = 0;
-    for (std::size_t i = 0; i + 1 < length; ++i) sum += s[at + i];
-    if ((sum & 0xFFu) == s[at + length - 1]) {
-      m.frames.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(at),
-                            s.begin() + static_cast<std::ptrdiff_t>(at + length));
-      at += length;
-    } else {
-      m.dropped.push_back(s[at]);
-      ++at;
+class model {
+ public:
+  void read(const bytes& chunk) {
+    held_.insert(held_.end(), chunk.begin(), chunk.end());
+    cut();
+  }
+  // The line went quiet: what is held is dropped byte by byte, delivering
+  // the good frames it was hiding.
+  void quiet() {
+    while (!held_.empty()) {
+      dropfront();
+      cut();
     }
   }
-  m.pending = s.size() - at;
-  return m;
-}
+  outcome result() const {
+    outcome m = out_;
+    m.pending = held_.size();
+    return m;
+  }
+
+ private:
+  void dropfront() {
+    out_.dropped.push_back(held_.front());
+    held_.pop_front();
+  }
+  void cut() {
+    while (!held_.empty()) {
+      const std::size_t length = (held_.front() & 0x0Fu) + 3u;
+      if (held_.size() < length) return;
+      unsigned sum = 0;
+      for (std::size_t i = 0; i + 1 < length; ++i) sum += held_[i];
+      if ((sum & 0xFFu) == held_[length - 1]) {
+        out_.frames.emplace_back(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length));
+        held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length));
+      } else {
+        dropfront();
+      }
+    }
+  }
+
+  std::deque<std::uint8_t> held_;
+  outcome out_;
+};
 
 int hexdigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -172,9 +198,15 @@ class parsers {
   int followups_ = 0;
 };
 
-// Feeds `stream` in reads of the given lengths (cycled; one read when there
-// are none) and returns what came out.
-outcome run(const bytes& stream, const std::vector<std::size_t>& reads, parsers& parse) {
+// One read from the line, or a pause in which the line goes quiet.
+struct step {
+  bytes chunk;
+  bool pause = false;
+};
+
+// Feeds the steps to a deframer and returns what came out. With `onlyclean`
+// a pause is taken only while nothing is held.
+outcome run(const std::vector<step>& steps, parsers& parse, bool onlyclean) {
   outcome got;
   std::size_t deliveredthisread = 0;
   p2sr::deframer d;
@@ -186,32 +218,50 @@ outcome run(const bytes& stream, const std::vector<std::size_t>& reads, parsers&
   };
   d.debugerror = [&](const std::string& text) { takedropped(text, got.dropped); };
 
-  std::size_t total = 0;
-  for (auto r : reads) total += r;
-  std::size_t at = 0;
   std::size_t fed = 0;
-  std::size_t r = 0;
-  do {
-    // Reads of no bytes at all are fed as such; when there are only those,
-    // the stream follows in one read.
-    std::size_t want = stream.size();
-    if (total > 0)
-      want = reads[r % reads.size()];
-    else if (r < reads.size())
-      want = 0;
-    ++r;
-    const std::size_t length = std::min(want, stream.size() - at);
+  for (const auto& s : steps) {
     deliveredthisread = 0;
     p2sr::waitack = 10;
-    d.newrxdata(stream.data() + at, length);
-    at += length;
-    fed += length;
-    require(d.pending() < longestframe, "less than one longest frame is held");
-    require(d.pending() <= fed, "never more bytes held than fed");
+    if (s.pause) {
+      if (onlyclean && d.pending() > 0) continue;
+      d.flushstale();
+      require(d.pending() == 0, "nothing is held after the line went quiet");
+    } else {
+      d.newrxdata(s.chunk.data(), s.chunk.size());
+      fed += s.chunk.size();
+      require(d.pending() < longestframe, "less than one longest frame is held");
+      require(d.pending() <= fed, "never more bytes held than fed");
+    }
     require(p2sr::waitack == (deliveredthisread > 0 ? 0 : 10), "a good frame clears the acknowledgement counter");
-  } while (at < stream.size());
+  }
   got.pending = d.pending();
   return got;
+}
+
+// `stream` cut into reads as long as those of `like` (cycled), with its
+// pauses; one read when those reads are all empty.
+std::vector<step> cutlike(const bytes& stream, const std::vector<step>& like) {
+  std::size_t total = 0;
+  for (const auto& s : like) total += s.chunk.size();
+  std::vector<step> steps;
+  if (total == 0) {
+    steps.push_back({stream, false});
+    return steps;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; at < stream.size(); ++i) {
+    const step& s = like[i % like.size()];
+    if (s.pause) {
+      steps.push_back({{}, true});
+      continue;
+    }
+    const std::size_t length = std::min(s.chunk.size(), stream.size() - at);
+    steps.push_back({bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                           stream.begin() + static_cast<std::ptrdiff_t>(at + length)),
+                     false});
+    at += length;
+  }
+  return steps;
 }
 
 // Valid frames built from the stream: CMD1, CMD2 and as many data bytes as
@@ -233,28 +283,39 @@ std::vector<bytes> validframes(const bytes& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t longestread = 600;
   FuzzedDataProvider input(data, size);
+  std::vector<step> steps;
   bytes stream;
-  std::vector<std::size_t> reads;
   while (input.remaining_bytes() > 0) {
-    const auto length = input.ConsumeIntegralInRange<std::size_t>(0, 600);
-    const auto chunk = input.ConsumeBytes<std::uint8_t>(length);
-    reads.push_back(length);
-    stream.insert(stream.end(), chunk.begin(), chunk.end());
+    const auto length = input.ConsumeIntegralInRange<std::size_t>(0, longestread + 39);
+    if (length > longestread) {
+      steps.push_back({{}, true});
+    } else {
+      steps.push_back({input.ConsumeBytes<std::uint8_t>(length), false});
+      stream.insert(stream.end(), steps.back().chunk.begin(), steps.back().chunk.end());
+    }
   }
 
   parsers parse;
 
-  const outcome expected = model(stream);
-  const outcome got = run(stream, reads, parse);
-  require(got.frames == expected.frames, "the frames of the whole stream, however it is cut");
-  require(got.dropped == expected.dropped, "the dropped bytes of the whole stream, in order");
+  model rule;
+  for (const auto& s : steps) {
+    if (s.pause)
+      rule.quiet();
+    else
+      rule.read(s.chunk);
+  }
+  const outcome expected = rule.result();
+  const outcome got = run(steps, parse, false);
+  require(got.frames == expected.frames, "the frames of the rule, however the stream is cut");
+  require(got.dropped == expected.dropped, "the dropped bytes of the rule, in order");
   require(got.pending == expected.pending, "the bytes of an incomplete frame are held");
 
   const std::vector<bytes> frames = validframes(stream);
   bytes valid;
   for (const auto& f : frames) valid.insert(valid.end(), f.begin(), f.end());
-  const outcome clean = run(valid, reads, parse);
+  const outcome clean = run(cutlike(valid, steps), parse, true);
   require(clean.frames == frames, "valid frames come out exactly, frame for frame");
   require(clean.dropped.empty(), "nothing dropped from valid frames");
   require(clean.pending == 0, "nothing left over after valid frames");
