@@ -5,11 +5,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "lineview.h"
 #include "znsr.h"
 
 int p2lines::rowCount(const QModelIndex& parent) const {
@@ -50,15 +50,13 @@ p2view::p2view(variant which, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       which_(which),
       lines_(new p2lines(this)),
-      p2list_(new QListView(this)),
+      p2list_(new lineview(this)),
       pf_(new QCheckBox("Pause", this)) {
   setWindowTitle("P2 Communications View");
   resize(544, which == variant::stemdesk ? 371 : 365);
 
   p2list_->setObjectName("p2list");
   p2list_->setModel(lines_);
-  // Rows of one height keep the view from measuring every line.
-  p2list_->setUniformItemSizes(true);
   p2list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   p2list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

@@ -28,8 +28,8 @@
 
 class QCheckBox;
 class QLabel;
-class QListView;
 class QPushButton;
+class lineview;
 
 // The monitor's lines, row 0 the newest.
 class p2lines : public QAbstractListModel {
@@ -98,7 +98,7 @@ class p2view : public QWidget {
 
   variant which_;
   p2lines* lines_;
-  QListView* p2list_;
+  lineview* p2list_;
   QCheckBox* pf_;
   QLabel* lnoack_ = nullptr;
 

@@ -7,11 +7,13 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <thread>
 
+#include "lineview.h"
 #include "p2parse.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
   EXPECT_EQ(view.size(), QSize(544, GetParam().height));
   EXPECT_FALSE(view.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(view.windowFlags() & Qt::WindowMinimizeButtonHint);
-  ASSERT_NE(view.findChild<QListView*>("p2list"), nullptr);
+  ASSERT_NE(view.findChild<QAbstractItemView*>("p2list"), nullptr);
   EXPECT_EQ(view.findChild<QPushButton*>("BevelButton1")->text(), "Close");
   EXPECT_EQ(view.findChild<QPushButton*>("BevelButton2")->text(), "Clear");
   EXPECT_EQ(view.findChild<QCheckBox*>("pf")->text(), "Pause");
@@ -193,6 +195,26 @@ TEST_F(p2viewtest, lines_from_another_thread_keep_the_wire_order) {
     expected.push_back(p2view::line({}, bytes));
   }
   EXPECT_EQ(rows(), expected);
+}
+
+// At the top the view follows new lines; scrolled down it stays on the lines
+// it shows, and every row keeps its place under the pointer.
+TEST_F(p2viewtest, view_follows_new_lines_only_at_the_top) {
+  auto* list = view.findChild<lineview*>("p2list");
+  for (int i = 0; i < 200; ++i) p2sr::p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
+  QTRY_COMPARE_WITH_TIMEOUT(list->verticalScrollBar()->maximum(), 200 - list->rowsinsight(), 5000);
+  auto shown = [&] { return list->indexAt(QPoint(2, 2)).data().toString().toStdString(); };
+  EXPECT_EQ(shown(), "01 B0 C7 78 ");  // the newest, 199
+  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(shown(), "00 11 11 ");
+
+  list->verticalScrollBar()->setValue(50);
+  const std::string before = shown();
+  const QRect place = list->visualRect(list->indexAt(QPoint(2, 2)));
+  for (int i = 0; i < 5; ++i) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(list->toprow(), 55);
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(list->visualRect(list->indexAt(QPoint(2, 2))), place);
 }
 
 }  // namespace
