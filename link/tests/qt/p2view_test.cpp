@@ -67,11 +67,15 @@ INSTANTIATE_TEST_SUITE_P(monitor, p2viewvariant,
                                            variantcase{"flashlink", p2view::variant::flashlink, 365, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// A visible flashlink monitor, with a port that records what goes onto the wire.
+// A visible flashlink monitor, with a port that records what goes onto the
+// wire. It never paints: nothing here needs pixels, and Qt fills large areas
+// on its own thread pool, whose hand-over ThreadSanitizer cannot see in an
+// uninstrumented Qt.
 class p2viewtest : public ::testing::Test {
  protected:
   void SetUp() override {
     p2sr::setport([this](const std::string& f) { wire.push_back(f); });
+    view.setUpdatesEnabled(false);
     view.show();
     ASSERT_TRUE(view.showing());
   }
@@ -144,6 +148,7 @@ TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
 
 TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
   p2view view(p2view::variant::stemdesk);
+  view.setUpdatesEnabled(false);
   view.show();
   auto* lnoack = view.findChild<QLabel*>("lnoack");
   view.incnoack();
