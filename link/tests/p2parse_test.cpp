@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "znsr.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -13,11 +13,7 @@ p2sr::frame makeframe(const std::vector<std::uint8_t>& bytes) {
   return {f.begin(), f.end()};
 }
 
-std::string hex(const p2sr::frame& f) {
-  std::string text;
-  for (auto b : f) text += znsr::byte2hex(b) + " ";
-  return text;
-}
+std::string hex(const p2sr::frame& f) { return testsupport::hexline(f); }
 
 // Wires the hooks the way each program does and writes down every call.
 struct recorded {

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -15,18 +14,11 @@
 
 #include "lineview.h"
 #include "p2parse.h"
+#include "qtsupport.h"
 
 namespace {
 
-bool waitfor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using testsupport::waitfor;
 
 p2sr::frame asframe(const std::string& bytes) { return {bytes.begin(), bytes.end()}; }
 
