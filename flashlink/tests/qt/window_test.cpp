@@ -178,8 +178,10 @@ TEST_P(wholeimage, arrives_identical_with_the_monitor_visible) {
   ASSERT_TRUE(waitfor([&] { return get<QLabel>("lcount")->text() == (GetParam().model == gvsim::model::gv1 ? "65536" : "Finished"); }, 120000));
   ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage() && unit->image().size() == 65536; }, std::chrono::seconds(10)));
   EXPECT_EQ(unit->image(), imagebytes);
+  // The unit's last answer ends up on top once the reader thread's lines
+  // have reached the GUI thread.
+  EXPECT_TRUE(waitfor([&] { return monitor->lines()->count() > 0 && monitor->lines()->line(0).rfind("Rx-", 0) == 0; }));
   EXPECT_GT(monitor->lines()->count(), 16000);
-  EXPECT_EQ(monitor->lines()->line(0).rfind("Rx-", 0), 0u) << "the unit's last answer is on top";
 }
 
 INSTANTIATE_TEST_SUITE_P(units, wholeimage,
