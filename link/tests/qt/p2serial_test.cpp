@@ -243,8 +243,8 @@ TEST_F(p2serialtest, vanishing_device_is_reported_once) {
 }  // namespace
 
 // Tasks posted from other threads run on the queue's thread in the order each
-// thread posted them. Under ThreadSanitizer this also checks that the hand-over
-// of the wake-up event is visible as such.
+// thread posted them; under ThreadSanitizer, the hand-over orders each task
+// after its posting.
 TEST(taskqueue, tasks_from_other_threads_run_on_the_owning_thread_in_order) {
   taskqueue queue;
   constexpr int perthread = 200;
