@@ -43,6 +43,10 @@ class windowtest : public ::testing::Test {
     window = std::make_unique<flashlink::mainwindow>(monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
+    // Nothing here looks at pixels; Qt paints large areas on its own thread
+    // pool, whose hand-overs ThreadSanitizer cannot see.
+    window->setUpdatesEnabled(false);
+    monitor->setUpdatesEnabled(false);
     window->show();
   }
 
@@ -146,6 +150,7 @@ TEST_F(windowtest, phases_through_the_buttons) {
 TEST_F(windowtest, enable_needs_an_open_port) {
   monitor = std::make_unique<p2view>(p2view::variant::flashlink);
   window = std::make_unique<flashlink::mainwindow>(monitor.get());
+  window->setUpdatesEnabled(false);
   window->showmessage = [this](const QString& m) { messages << m; };
   click("kenabsw");
   EXPECT_EQ(messages, QStringList{"Serial Not Open"});
