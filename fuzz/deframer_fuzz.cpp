@@ -122,14 +122,17 @@ struct quietview : flashlink::downloadview {
   void aborted() override {}
 };
 
-// One reply parser with the hooks a program gives it; every call is checked
-// against what the parser promises for the frame at hand.
+// The reply parser with each program's hooks; every call is checked against
+// what the parser promises for the frame at hand. stemdesk's own handlers
+// (the name report, parsegv2) are not written yet: their stand-ins here read
+// the bytes their layouts name, guarded as the parser's contract asks.
 class parsers {
  public:
   parsers() {
-    stemdesk_.hooks.branch = [](const p2sr::frame& f) {
-      // The name report reads its first data byte.
-      if (f[1] == 0xB0 && p2sr::hasbyte(f, 2)) (void)f[2];
+    stemdesk_.hooks.branch = [this](const p2sr::frame& f) {
+      branches_ += 1;
+      // The name report is the one with a first data byte of 3.
+      if (f[1] == 0xB0 && p2sr::hasbyte(f, 2)) (void)(f[2] == 3);
       return false;
     };
     stemdesk_.hooks.revision = [this](const p2sr::frame& f) {
@@ -139,9 +142,12 @@ class parsers {
     stemdesk_.hooks.parsegv2 = [this](const p2sr::frame& f) {
       gv2_ += 1;
       require((f[0] >> 4) == 0xD, "parsegv2 only gets group 0xD");
+      // The row is the high nibble of the first data byte.
+      if (p2sr::hasbyte(f, 2)) (void)(f[2] >> 4);
     };
 
     flashlink_.hooks.branch = [this](const p2sr::frame& f) {
+      branches_ += 1;
       flashlink::flashreplies(f, download_);
       return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
     };
@@ -167,8 +173,11 @@ class parsers {
     const p2sr::frame f(delivered.begin(), delivered.end());
     const int group = f[0] >> 4;
     const bool ack = group == 1 && f[1] == 0x01;
+    // The group 1 replies the parser decodes itself; the others go to the
+    // program's branch.
+    const bool own = f[1] == 0x01 || f[1] == 0xB2 || f[1] == 0xB3 || f[1] == 0xB9;
     for (auto* p : {&stemdesk_, &flashlink_}) {
-      acks_ = revisions_ = gv2_ = shown_ = followups_ = 0;
+      acks_ = revisions_ = gv2_ = shown_ = followups_ = branches_ = 0;
       const bool echoed = p->parsep2(f);
       require(echoed == (shown_ == 1) && shown_ <= 1, "parsep2 reports its echo");
       require(echoed == false || visible_, "nothing is echoed while the monitor is hidden");
@@ -177,6 +186,7 @@ class parsers {
               "revision only with all ten bytes");
       require(gv2_ == (p == &stemdesk_ && group == 0xD ? 1 : 0), "parsegv2 once per group 0xD frame");
       require(followups_ <= 1, "at most one follow-up");
+      require(branches_ == (group == 1 && !own ? 1 : 0), "the program's branch gets the other group 1 replies");
     }
     // The label texts of a short report are empty, never read past the end.
     const bool full = p2sr::fullrevision(f);
@@ -196,6 +206,7 @@ class parsers {
   int gv2_ = 0;
   int shown_ = 0;
   int followups_ = 0;
+  int branches_ = 0;
 };
 
 // One read from the line, or a pause in which the line goes quiet.
