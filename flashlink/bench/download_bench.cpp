@@ -38,6 +38,7 @@ struct view : flashlink::downloadview {
 
 struct result {
   double seconds = 0;
+  double programseconds = 0;  // from each reply's last byte to the next request's first
   std::size_t wirebytes = 0;
   std::vector<double> turnaround_us;
   bool identical = false;
@@ -89,7 +90,7 @@ result run(bool linerate, std::size_t size, p2view* monitor) {
   port.portopen(port.addport(QString::fromStdString(sim.device())));
   d.File2stream(path);
   d.start(false);
-  while (!v.done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!v.done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   sim.waitfor([&] { return sim.endofimage(); }, std::chrono::seconds(30));
   port.portclose();
 
@@ -112,6 +113,18 @@ result run(bool linerate, std::size_t size, p2view* monitor) {
   for (const auto& e : out)
     if (e.when >= first && e.when <= last) r.wirebytes += e.frame.size();
   r.seconds = std::chrono::duration<double>(last - first).count();
+  {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i + 1 < in.size(); ++i) {
+      if (in[i].when < first || in[i + 1].when > last) continue;
+      while (j < out.size() && out[j].when < in[i].when) ++j;
+      if (j >= out.size()) break;
+      const auto start = in[i + 1].when - std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
+                                              bytetime * static_cast<double>(in[i + 1].frame.size())));
+      const double gap = std::chrono::duration<double>(start - out[j].when).count();
+      if (gap > 0) r.programseconds += gap;
+    }
+  }
   if (std::getenv("BENCH_GAPS")) {
     // Where the time goes: unit's answer time and program's answer time.
     std::vector<double> unitgap, programgap;
@@ -160,6 +173,9 @@ int main(int argc, char** argv) {
               "efficiency %.2f %% (image %s)\n",
               paced.wirebytes, limit, paced.seconds, 100.0 * limit / paced.seconds,
               paced.identical ? "identical" : "DIFFERENT");
+  std::printf("  of which the program (reply's last byte to the next request's first): %.3f s, "
+              "efficiency counting only the program's time %.2f %%\n",
+              paced.programseconds, 100.0 * limit / (limit + paced.programseconds));
 
   for (bool visible : {false, true}) {
     if (visible) monitor.show();
