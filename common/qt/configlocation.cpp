@@ -18,6 +18,17 @@ QString flashlinkfolder(const QString& programfolder) {
   return fallback;
 }
 
+QString stemdeskmessage(openresult result) {
+  switch (result) {
+    case openresult::nofolder:
+      return "config directory missing";
+    case openresult::nofile:
+      return "config file missing";
+    default:
+      return {};
+  }
+}
+
 openresult openstore(const std::string& basename, const QString& folder, const QString& override) {
   const QString chosen = override.isEmpty() ? folder : override;
   if (!override.isEmpty()) QDir().mkpath(override);

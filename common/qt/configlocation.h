@@ -12,6 +12,10 @@ QString stemdeskfolder();
 // user's configuration folder (created when missing).
 QString flashlinkfolder(const QString& programfolder);
 
+// What stemdesk tells the user when its store could not be read: "config
+// directory missing", "config file missing", or empty. flashlink says nothing.
+QString stemdeskmessage(openresult result);
+
 // Opens the store from `folder` (or `override`, from --config-dir, when not
 // empty). Returns what initconfig found; showing a message is the caller's.
 openresult openstore(const std::string& basename, const QString& folder, const QString& override);

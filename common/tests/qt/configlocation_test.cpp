@@ -28,6 +28,14 @@ TEST(configlocation, override_folder_is_created_and_used) {
   EXPECT_TRUE(QFile::exists(folder + "/burnix.ini"));
 }
 
+TEST(configlocation, stemdesk_names_what_is_missing) {
+  QTemporaryDir dir;
+  EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path() + "/absent", {})), "config directory missing");
+  EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path(), {})), "config file missing");
+  config::putstring("controlport", "ttyS0");
+  EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path(), {})), "");
+}
+
 TEST(windowplace, top_is_kept_below_the_menu_bar) {
   QTemporaryDir dir;
   config::openstore("gv-2", dir.path(), {});
