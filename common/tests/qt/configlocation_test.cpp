@@ -11,13 +11,22 @@
 
 namespace {
 
-TEST(configlocation, flashlink_falls_back_when_program_folder_is_read_only) {
+TEST(configlocation, flashlink_falls_back_when_program_folder_cannot_take_the_file) {
   QTemporaryDir dir;
+  // The fallback is the user's configuration folder: keep it in the test's.
+  qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
   EXPECT_EQ(config::flashlinkfolder(dir.path()), dir.path());
+  // Not a folder one can write into (a read-only folder, as root, still is).
+  const QString notafolder = dir.filePath("flashlink");
+  QFile(notafolder).open(QIODevice::WriteOnly);
+  const QString fallback = config::flashlinkfolder(notafolder);
+  EXPECT_NE(fallback, notafolder);
+  EXPECT_TRUE(QFileInfo(fallback).isDir());
+  EXPECT_TRUE(fallback.startsWith(dir.filePath("xdg"))) << fallback.toStdString();
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(dir.path()).isWritable()) GTEST_SKIP() << "running as a user who can write anywhere";
-  EXPECT_NE(config::flashlinkfolder(dir.path()), dir.path());
+  if (!QFileInfo(dir.path()).isWritable()) EXPECT_NE(config::flashlinkfolder(dir.path()), dir.path());
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(configlocation, override_folder_is_created_and_used) {
