@@ -16,7 +16,7 @@ std::string splittab(std::string& text);
 std::string splitcomma(std::string& text);
 std::string splitstop(std::string& text);
 std::string splitcolon(std::string& text);
-// The part before the first space, untrimmed; `text` keeps the rest trimmed.
+// The text before the first space, untrimmed; `text` keeps the rest trimmed.
 // Without a space the result is empty and `text` is trimmed whole.
 std::string splitspace(std::string& text);
 
