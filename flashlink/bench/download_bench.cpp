@@ -147,8 +147,10 @@ result run(bool linerate, std::size_t size, p2view* monitor) {
     std::sort(unitgap.begin(), unitgap.end());
     std::sort(programgap.begin(), programgap.end());
     if (!unitgap.empty())
-      std::printf("  request end -> reply logged: median %.0f us; reply logged -> next request start: median %.0f us\n",
-                  unitgap[unitgap.size() / 2], programgap[programgap.size() / 2]);
+      std::printf("  request end -> reply logged: median %.0f us, p99 %.0f us; reply logged -> next request start: "
+                  "median %.0f us, p99 %.0f us\n",
+                  unitgap[unitgap.size() / 2], unitgap[unitgap.size() * 99 / 100], programgap[programgap.size() / 2],
+                  programgap[programgap.size() * 99 / 100]);
   }
   r.turnaround_us = std::move(turnaround);
   r.identical = sim.image() == image;
