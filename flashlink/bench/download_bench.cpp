@@ -65,11 +65,7 @@ result run(bool linerate, std::size_t size, p2view* monitor) {
   p2serial port;
   v.port = &port;
   p2sr::replyparser parser;
-  parser.hooks.branch = [&](const p2sr::frame& fr) {
-    if (fr[1] == 0xCB) d.gv1datarq();
-    return fr[1] == 0xB0 && p2sr::hasbyte(fr, 2) && fr[2] == 0x01;
-  };
-  parser.hooks.followup = [&](const p2sr::frame&) { d.rxdatarq(); };
+  flashlink::flashreplies(parser, d);
   if (monitor) monitor->attach(parser);
 
   std::mutex lock;

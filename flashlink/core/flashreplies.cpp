@@ -2,12 +2,15 @@
 
 namespace flashlink {
 
-void flashreplies(const p2sr::frame& f, download& d) {
-  if (f.size() < 3 || (f[0] >> 4) != 1) return;
-  if (f[1] == 0xCB)
-    d.gv1datarq();
-  else if (f[1] == 0xB0 && f.size() >= 4 && f[2] == 0x01)
-    d.rxdatarq();
+void flashreplies(p2sr::replyparser& parser, download& d) {
+  parser.hooks.branch = [&d](const p2sr::frame& f) {
+    if (f[1] == 0xCB) {
+      d.gv1datarq();
+      return false;
+    }
+    return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
+  };
+  parser.hooks.followup = [&d](const p2sr::frame&) { d.rxdatarq(); };
 }
 
 }  // namespace flashlink

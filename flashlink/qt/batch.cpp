@@ -56,6 +56,9 @@ QString imagereason(imageerror e, const QString& image) {
 int runbatch(const batchsettings& settings) {
   batchview view;
   download d(view);
+  // Declared before the port, so the port's reader thread stops first.
+  p2sr::replyparser parser;
+  flashreplies(parser, d);
   p2serial port;
   view.port = &port;
   QString openerror;
@@ -68,7 +71,7 @@ int runbatch(const batchsettings& settings) {
       [&](const p2sr::frame& f) {
         lastframe = clock::now().time_since_epoch().count();
         answered = true;
-        flashreplies(f, d);
+        parser.parsep2(f);
       },
       Qt::DirectConnection);
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "debugwatch.h"
+#include "flashreplies.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -75,14 +76,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
       mainrev_->setText(QString::fromStdString(texts.mainrev));
     });
   };
-  h.branch = [this](const p2sr::frame& f) {
-    if (f[1] == 0xCB) {
-      download_.gv1datarq();
-      return false;
-    }
-    return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
-  };
-  h.followup = [this](const p2sr::frame&) { download_.rxdatarq(); };
+  flashreplies(*parser_, download_);
   if (monitor_) monitor_->attach(*parser_);
 
   connect(p2serial1_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { p2serial1_parseinput(f); },
