@@ -146,16 +146,20 @@ class parsers {
       if (p2sr::hasbyte(f, 2)) (void)(f[2] >> 4);
     };
 
-    flashlink_.hooks.branch = [this](const p2sr::frame& f) {
+    // flashlink's real download branch, counted.
+    flashlink::flashreplies(flashlink_, download_);
+    flashlink_.hooks.branch = [this, branch = flashlink_.hooks.branch](const p2sr::frame& f) {
       branches_ += 1;
-      flashlink::flashreplies(f, download_);
-      return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
+      return branch(f);
     };
     flashlink_.hooks.revision = [this](const p2sr::frame& f) {
       revisions_ += 1;
       require(!p2sr::flashlinkrevision(f).mainrev.empty(), "a full revision report gives flashlink's texts");
     };
-    flashlink_.hooks.followup = [this](const p2sr::frame&) { followups_ += 1; };
+    flashlink_.hooks.followup = [this, followup = flashlink_.hooks.followup](const p2sr::frame& f) {
+      followups_ += 1;
+      followup(f);
+    };
 
     for (auto* p : {&stemdesk_, &flashlink_}) {
       p->hooks.Rxack = [this] { acks_ += 1; };
