@@ -24,7 +24,9 @@ TEST(configlocation, flashlink_falls_back_when_program_folder_cannot_take_the_fi
   EXPECT_TRUE(QFileInfo(fallback).isDir());
   EXPECT_TRUE(fallback.startsWith(dir.filePath("xdg"))) << fallback.toStdString();
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (!QFileInfo(dir.path()).isWritable()) EXPECT_NE(config::flashlinkfolder(dir.path()), dir.path());
+  if (!QFileInfo(dir.path()).isWritable()) {
+    EXPECT_NE(config::flashlinkfolder(dir.path()), dir.path());
+  }
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   qunsetenv("XDG_CONFIG_HOME");
 }
