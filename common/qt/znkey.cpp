@@ -40,9 +40,44 @@ void drawcaption(QPainter& g, const QString& text, QFont font, int size, const Q
 
 }  // namespace
 
+znkeyface::znkeyface(QWidget* parent, QColor off, QColor textoff, int tag)
+    : QWidget(parent), offcolor(off), TextOffColor(textoff), Tag(tag) {}
+
+void znkeyface::setlit(bool flag) {
+  if (flag == lit) return;
+  lit = flag;
+  update();
+}
+
+void znkeyface::setkursor(int n) {
+  if (n == kursor) return;
+  kursor = n;
+  update();
+}
+
+void znkeyface::setheight(int h) {
+  resize(width(), h);
+  textsize = h * 4 / 7;
+}
+
+void znkeyface::settagnum(int n) {
+  Tag = n;
+  setcaption(QString::number(n));
+}
+
+void znkeyface::settextsize(int n) {
+  textsize = n;
+  update();
+}
+
+void znkeyface::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  redraw(g);
+}
+
 namespace stemdeskui {
 
-znkey::znkey(QWidget* parent) : QWidget(parent) {}
+znkey::znkey(QWidget* parent) : znkeyface(parent, QColor(0x24, 0x4F, 0x6E), QColor(0xFF, 0xFF, 0xFF), -1) {}
 
 std::string znkey::captionkey() const { return objectName().toStdString() + std::to_string(index); }
 
@@ -87,12 +122,6 @@ void znkey::setcaption(const QString& text) {
   update();
 }
 
-void znkey::setlit(bool flag) {
-  if (flag == lit) return;
-  lit = flag;
-  update();
-}
-
 void znkey::setcolor(const QString& name) {
   if (samename(name, "red"))
     litcolor = QColor(0xFF, 0x00, 0x00);
@@ -101,28 +130,7 @@ void znkey::setcolor(const QString& name) {
   update();
 }
 
-void znkey::setkursor(int n) {
-  if (n == kursor) return;
-  kursor = n;
-  update();
-}
-
-void znkey::setheight(int h) {
-  resize(width(), h);
-  textsize = h * 4 / 7;
-}
-
-void znkey::settagnum(int n) {
-  Tag = n;
-  setcaption(QString::number(n));
-}
-
 void znkey::setrad(int) {}
-
-void znkey::settextsize(int n) {
-  textsize = n;
-  update();
-}
 
 void znkey::Togkey() { Togglelit(); }
 
@@ -134,11 +142,6 @@ void znkey::Togglelit() {
 void znkey::Setvisible(bool flag) { setVisible(flag); }
 
 void znkey::Setwidth(int w) { resize(w, height()); }
-
-void znkey::paintEvent(QPaintEvent*) {
-  QPainter g(this);
-  redraw(g);
-}
 
 void znkey::mousePressEvent(QMouseEvent* event) {
   // Qt gives the pressed widget the mouse until release, so the key also
@@ -165,7 +168,7 @@ void znkey::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace flashlinkui {
 
-znkey::znkey(QWidget* parent) : QWidget(parent) {}
+znkey::znkey(QWidget* parent) : znkeyface(parent, QColor(0xD0, 0xD0, 0xD0), QColor(0x00, 0x00, 0x00), 0) {}
 
 void znkey::open() {
   Textfont = QString::fromStdString(config::getfont("basefont"));
@@ -203,12 +206,6 @@ void znkey::setcaption(const QString& text) {
   update();
 }
 
-void znkey::setlit(bool flag) {
-  if (flag == lit) return;
-  lit = flag;
-  update();
-}
-
 void znkey::setcolor(const QString& name) {
   if (samename(name, "red")) {
     litcolor = QColor(0xFF, 0x00, 0x00);
@@ -223,30 +220,13 @@ void znkey::setcolor(const QString& name) {
   update();
 }
 
-void znkey::setkursor(int n) {
-  if (n == kursor) return;
-  kursor = n;
-  update();
-}
-
 void znkey::setheight(int h) {
-  resize(width(), h);
-  textsize = h * 4 / 7;
+  znkeyface::setheight(h);
   if (h < 12) rad = 0;
-}
-
-void znkey::settagnum(int n) {
-  Tag = n;
-  setcaption(QString::number(n));
 }
 
 void znkey::setrad(int n) {
   rad = n;
-  update();
-}
-
-void znkey::settextsize(int n) {
-  textsize = n;
   update();
 }
 
@@ -255,11 +235,6 @@ void znkey::Setlitcaption(const QString& text) {
   litcaption = text;
   flitcaption = !text.isEmpty();
   if (lit) update();
-}
-
-void znkey::paintEvent(QPaintEvent*) {
-  QPainter g(this);
-  redraw(g);
 }
 
 void znkey::mousePressEvent(QMouseEvent*) { emit action(); }

@@ -33,23 +33,43 @@ namespace znkeydraw {
 QPoint captionat(int w, int h, int textwidth, int textsize);
 }  // namespace znkeydraw
 
-namespace stemdeskui {
-
-class znkey : public QWidget {
-  Q_OBJECT
+// What both variants share: the face's colours and caption, the lit state
+// and the small setters that only store a value and repaint.
+class znkeyface : public QWidget {
  public:
   QColor litcolor{0x00, 0xFF, 0x40};
+  QColor offcolor;
   bool lit = false;
   QString caption;
   QColor TextLitcolor{0x00, 0x00, 0x00};
-  QColor TextOffColor{0xFF, 0xFF, 0xFF};
+  QColor TextOffColor;
   int textsize = 12;
   bool underline = false;
   int kursor = 0;
-  int Tag = -1;
+  int Tag;
   bool border = true;
+
+  virtual void redraw(QPainter& g) = 0;
+  virtual void setcaption(const QString& text) = 0;
+  void setlit(bool flag);
+  void setkursor(int n);
+  // Sets the height and a caption size of h * 4 / 7.
+  virtual void setheight(int h);
+  // Tag = n, and the caption shows n.
+  void settagnum(int n);
+  void settextsize(int n);
+
+ protected:
+  znkeyface(QWidget* parent, QColor off, QColor textoff, int tag);
+  void paintEvent(QPaintEvent* event) override;
+};
+
+namespace stemdeskui {
+
+class znkey : public znkeyface {
+  Q_OBJECT
+ public:
   bool kdown = false;
-  QColor offcolor{0x24, 0x4F, 0x6E};
 
   // The control index; a key outside a control array has the lowest 32-bit
   // integer, so the caption of `kcoms` is stored under "kcoms-2147483648".
@@ -63,18 +83,13 @@ class znkey : public QWidget {
   std::string captionkey() const;
 
   void Invalidate(bool flag = false);
-  void redraw(QPainter& g);
+  void redraw(QPainter& g) override;
   // Stores a changed caption under captionkey() (not for a key without a
   // name) and repaints; an unchanged caption does neither.
-  void setcaption(const QString& text);
-  void setlit(bool flag);
+  void setcaption(const QString& text) override;
   // "red" or "lime" (letter case ignored) set litcolor; any name repaints.
   void setcolor(const QString& name);
-  void setkursor(int n);
-  void setheight(int h);
-  void settagnum(int n);
   void setrad(int n);
-  void settextsize(int n);
   void Togkey();
   void Togglelit();
   void Setvisible(bool flag);
@@ -89,7 +104,6 @@ class znkey : public QWidget {
   void mouseup1(int x, int y);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -101,24 +115,13 @@ class znkey : public QWidget {
 
 namespace flashlinkui {
 
-class znkey : public QWidget {
+class znkey : public znkeyface {
   Q_OBJECT
  public:
-  QColor litcolor{0x00, 0xFF, 0x40};
-  QColor offcolor{0xD0, 0xD0, 0xD0};
-  bool lit = false;
-  QString caption;
   QString Textfont = "tahoma";
-  QColor TextLitcolor{0x00, 0x00, 0x00};
-  QColor TextOffColor{0x00, 0x00, 0x00};
-  int textsize = 12;
   bool Bold = true;
-  bool underline = false;
   bool Italic = false;
-  int kursor = 0;
-  int Tag = 0;
   int rad = 6;  // corner size
-  bool border = true;
   QString litcaption;      // shown while lit when flitcaption is set
   bool flitcaption = false;
 
@@ -127,17 +130,13 @@ class znkey : public QWidget {
   // The key's opening: font from "basefont", then setheight(height()).
   void open();
 
-  void redraw(QPainter& g);
-  void setcaption(const QString& text);
-  void setlit(bool flag);
+  void redraw(QPainter& g) override;
+  void setcaption(const QString& text) override;
   // "red", "lime" or anything else (a pale green), letter case ignored.
   void setcolor(const QString& name);
-  void setkursor(int n);
-  // Also sets textsize to h * 4 / 7; a key below 12 pixels gets square corners.
-  void setheight(int h);
-  void settagnum(int n);
+  // As every key, and a key below 12 pixels gets square corners.
+  void setheight(int h) override;
   void setrad(int n);
-  void settextsize(int n);
   void Setlitcaption(const QString& text);
 
  signals:
@@ -145,7 +144,6 @@ class znkey : public QWidget {
   void action();
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 };
 
