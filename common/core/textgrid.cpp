@@ -17,6 +17,11 @@ void textgrid::setcell(int row, int column, std::string text) {
 
 void textgrid::addrow() { cells_.emplace_back(static_cast<std::size_t>(columns_)); }
 
+void textgrid::insertrow(int row) {
+  if (row < 0 || row > rows()) return;
+  cells_.insert(cells_.begin() + row, std::vector<std::string>(static_cast<std::size_t>(columns_)));
+}
+
 void textgrid::removerow(int row) {
   if (row >= 0 && row < rows()) cells_.erase(cells_.begin() + row);
 }

@@ -18,6 +18,8 @@ class textgrid {
   void setcell(int row, int column, std::string text);
 
   void addrow();
+  // A new empty row at `row` (0 to rows()); the rows from there move down.
+  void insertrow(int row);
   void removerow(int row);
   void clear() { cells_.clear(); }
 

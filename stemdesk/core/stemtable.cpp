@@ -1,0 +1,111 @@
+#include "stemtable.h"
+
+#include <algorithm>
+
+#include "znsr.h"
+
+namespace stemdesk {
+
+std::string_view porttext(int index) { return index == 0 ? port1 : port2; }
+
+const std::array<std::string_view, stemtable::columns>& stemtable::headings() {
+  static const std::array<std::string_view, columns> text = {
+      "Description", "Name", "GV-1 #1", "GV-1 #2", "Index", "tracks",
+      "Fmt/Obj",     "Len",  "Start",   "S.Safe",  "P.Mast", "Port"};
+  return text;
+}
+
+int stemtable::number(int row, int column) const { return znsr::val(cell(row, column)); }
+
+void stemtable::setcell(int row, int column, std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+  grid_.setcell(row, column, std::move(text));
+}
+
+int stemtable::addrow() {
+  grid_.addrow();
+  ++revision_;
+  return rows() - 1;
+}
+
+void stemtable::insertrow(int row) {
+  grid_.insertrow(row);
+  ++revision_;
+}
+
+void stemtable::removerow(int row) {
+  grid_.removerow(row);
+  ++revision_;
+}
+
+void stemtable::clear() {
+  grid_.clear();
+  ++revision_;
+}
+
+void stemtable::Rowadd(std::string text) {
+  grid_.Rowadd(std::move(text));
+  ++revision_;
+}
+
+bool stemtable::iscontinuation(int row) const { return cell(row, t_index) == "6"; }
+
+int stemtable::stemrow(int row) const {
+  while (row > 0 && iscontinuation(row)) --row;
+  return row;
+}
+
+void stemtable::numbertracks(std::string_view port) {
+  int counter = 1;
+  for (int row = 0; row < rows(); ++row) {
+    if (cell(row, t_port) != port) continue;
+    setcell(row, t_start, std::to_string(counter));
+    counter += std::min(number(row, t_len), rowtracks);
+  }
+}
+
+void stemtable::numberboth() {
+  numbertracks(port1);
+  numbertracks(port2);
+}
+
+std::string stemtable::Setwidths(bool showall, bool gv1x2) {
+  if (showall) return "130,60,70,70,70,70,*";
+  if (gv1x2) return "130,60,70,70,0,0,*";
+  return "130,60,70,0,0,0,*";
+}
+
+std::uint32_t stemtable::getbackcolor(int /*row*/, int column) const {
+  if (column == t_ssafe) return 0x00FF00;
+  if (column == t_pmast) return 0xFF0000;
+  return 0xFFFFFF;
+}
+
+std::uint32_t stemtable::gettextcolor(int /*row*/, int column) const {
+  return column == t_pmast ? 0xFFFFFF : 0x000000;
+}
+
+clickaction stemtable::cellclick(int row, int column) {
+  if (row < 0 || row >= rows() || column < 0 || column >= columns) return clickaction::none;
+  switch (column) {
+    case t_port:
+      setcell(row, t_port, std::string(cell(row, t_port) == port1 ? port2 : port1));
+      // "Start" is derived from the ports; a stem moved to the other port
+      // must not keep a start that overlaps that port's stems.
+      numberboth();
+      return clickaction::toggled;
+    case t_ssafe:
+      setcell(row, t_ssafe, cell(row, t_ssafe).empty() ? "S.Safe" : "");
+      return clickaction::toggled;
+    case t_pmast:
+      setcell(row, t_pmast, cell(row, t_pmast).empty() ? "PM" : "");
+      return clickaction::toggled;
+    case t_gv1:
+    case t_gv2:
+      return clickaction::linkto;
+    default:
+      return clickaction::editor;
+  }
+}
+
+}  // namespace stemdesk

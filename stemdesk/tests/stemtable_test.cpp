@@ -1,0 +1,99 @@
+#include "stemtable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stemdesk::stemtable;
+
+TEST(stemtable, cells_never_hold_tab_or_line_ends) {
+  stemtable t;
+  const int row = t.addrow();
+  t.setcell(row, stemtable::t_tracks, "L\tR\r\nC");
+  EXPECT_EQ(t.cell(row, stemtable::t_tracks), "L R  C");
+  EXPECT_EQ(t.getrow(row), "\t\t\t\t\tL R  C\t\t\t\t\t\t");
+}
+
+TEST(stemtable, stemrow_walks_up_over_continuation_rows) {
+  stemtable t;
+  for (const char* index : {"2", "5", "6", "6", "0"}) t.setcell(t.addrow(), stemtable::t_index, index);
+  EXPECT_EQ(t.stemrow(0), 0);
+  EXPECT_EQ(t.stemrow(3), 1);
+  EXPECT_EQ(t.stemrow(2), 1);
+  EXPECT_EQ(t.stemrow(4), 4);
+}
+
+TEST(stemtable, numbertracks_counts_each_port_from_one_with_rows_capped_at_16) {
+  stemtable t;
+  struct row { const char* len; std::string_view port; };
+  for (const row& r : {row{"6", stemdesk::port1}, row{"4", stemdesk::port2}, row{"40", stemdesk::port1},
+                       row{"16", stemdesk::port1}, row{"2", stemdesk::port1}}) {
+    const int n = t.addrow();
+    t.setcell(n, stemtable::t_len, r.len);
+    t.setcell(n, stemtable::t_port, std::string(r.port));
+  }
+  t.numberboth();
+  const char* starts[] = {"1", "1", "7", "23", "39"};
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(t.cell(n, stemtable::t_start), starts[n]) << "row " << n;
+}
+
+TEST(stemtable, width_lists_follow_the_two_check_boxes) {
+  EXPECT_EQ(stemtable::Setwidths(true, false), "130,60,70,70,70,70,*");
+  EXPECT_EQ(stemtable::Setwidths(true, true), "130,60,70,70,70,70,*");
+  EXPECT_EQ(stemtable::Setwidths(false, true), "130,60,70,70,0,0,*");
+  EXPECT_EQ(stemtable::Setwidths(false, false), "130,60,70,0,0,0,*");
+}
+
+TEST(stemtable, clicks_toggle_flags_and_port_and_renumber_start) {
+  stemtable t;
+  for (int n = 0; n < 2; ++n) {
+    t.addrow();
+    t.setcell(n, stemtable::t_len, "4");
+    t.setcell(n, stemtable::t_port, std::string(stemdesk::port1));
+  }
+  t.numberboth();
+  EXPECT_EQ(t.cell(1, stemtable::t_start), "5");
+
+  EXPECT_EQ(t.cellclick(0, stemtable::t_port), stemdesk::clickaction::toggled);
+  EXPECT_EQ(t.cell(0, stemtable::t_port), stemdesk::port2);
+  EXPECT_EQ(t.cell(1, stemtable::t_start), "1");  // row 1 is now the first stem of O/P 1
+  EXPECT_EQ(t.cell(0, stemtable::t_start), "1");
+
+  t.setcell(1, stemtable::t_port, "");
+  t.cellclick(1, stemtable::t_port);
+  EXPECT_EQ(t.cell(1, stemtable::t_port), stemdesk::port1);
+
+  t.cellclick(0, stemtable::t_pmast);
+  EXPECT_EQ(t.cell(0, stemtable::t_pmast), "PM");
+  EXPECT_EQ(t.getbackcolor(0, stemtable::t_pmast), 0xFF0000u);
+  EXPECT_EQ(t.gettextcolor(0, stemtable::t_pmast), 0xFFFFFFu);
+  t.cellclick(0, stemtable::t_pmast);
+  EXPECT_EQ(t.cell(0, stemtable::t_pmast), "");
+
+  t.cellclick(1, stemtable::t_ssafe);
+  EXPECT_EQ(t.cell(1, stemtable::t_ssafe), "S.Safe");
+  EXPECT_EQ(t.getbackcolor(1, stemtable::t_ssafe), 0x00FF00u);
+  EXPECT_EQ(t.gettextcolor(1, stemtable::t_ssafe), 0x000000u);
+  EXPECT_EQ(t.getbackcolor(1, stemtable::t_name), 0xFFFFFFu);
+
+  EXPECT_EQ(t.cellclick(0, stemtable::t_gv1), stemdesk::clickaction::linkto);
+  EXPECT_EQ(t.cellclick(0, stemtable::t_gv2), stemdesk::clickaction::linkto);
+  EXPECT_EQ(t.cellclick(0, stemtable::t_desc), stemdesk::clickaction::editor);
+  EXPECT_EQ(t.cellclick(0, stemtable::t_start), stemdesk::clickaction::editor);
+  EXPECT_EQ(t.cellclick(5, stemtable::t_desc), stemdesk::clickaction::none);
+}
+
+TEST(stemtable, row_changes_move_the_revision) {
+  stemtable t;
+  auto before = t.rowsrevision();
+  t.addrow();
+  EXPECT_NE(t.rowsrevision(), before);
+  before = t.rowsrevision();
+  t.setcell(0, stemtable::t_name, "Dx");
+  EXPECT_EQ(t.rowsrevision(), before);
+  t.insertrow(0);
+  EXPECT_EQ(t.cell(1, stemtable::t_name), "Dx");
+  EXPECT_NE(t.rowsrevision(), before);
+}
+
+}  // namespace
