@@ -19,6 +19,10 @@ int getstemlen(const stemtable& table, int row);
 // The row's track numbers: start, start + 1, ... (bit 7 set on the second
 // port); empty for a row of no tracks.
 bytes tx_stemtracks(const stemtable& table, int row);
+// The data of the row's 0x43 frames, 9 bytes each: index byte row * 16 with
+// track numbers 1 to 8, then, for more than 8, row * 16 + 8 with the rest;
+// padded with 0x00. None for a row of no tracks.
+std::vector<bytes> trackrecords(const stemtable& table, int row);
 // GV-1 link record of column t_gv1 or t_gv2 for GV-1 stems base + 1 to
 // base + 8: 9 bytes, byte 0 the base.
 bytes buildstempoint(const stemtable& table, int column, int base);

@@ -1,0 +1,186 @@
+#include "records.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "znsr.h"
+
+namespace stemdesk {
+
+namespace {
+
+using st = stemtable;
+
+constexpr int maxrows = 16;
+// Track numbers carry the port in bit 7, so each port has tracks 1 to 127.
+constexpr long long maxtrack = 127;
+constexpr int secondport = 128;
+// The track bitmap: 16 bytes for the first port, 8 for the second.
+constexpr int bitmapsize = 24;
+constexpr int secondbitmap = 16;
+// What the bitmap can mark; the first port also stops at the last track
+// number a record can carry.
+constexpr long long maxflagtrack1 = 127;
+constexpr long long maxflagtrack2 = 64;
+
+bool continuation(const stemtable& table, int row) {
+  return table.number(row, st::t_index) == st::continuationindex;
+}
+
+// "Len" as the per-track name lists and the start numbering count it.
+int rowlength(const stemtable& table, int row) {
+  return std::clamp(table.number(row, st::t_len), 0, st::rowtracks);
+}
+
+bool marked(const stemtable& table, int row, int column) {
+  return !znsr::trim(table.cell(row, column)).empty();
+}
+
+std::string rowtext(int row) { return "row " + std::to_string(row + 1); }
+
+std::string porttextof(const stemtable& table, int row) {
+  return std::string(table.firstport(row) ? port1 : port2);
+}
+
+}  // namespace
+
+int getstemlen(const stemtable& table, int row) {
+  std::string_view len = table.cell(row, st::t_len);
+  if (!len.empty() && len.front() == '*') len.remove_prefix(1);
+  return std::clamp(static_cast<int>(znsr::val(len)), 0, st::rowtracks);
+}
+
+bytes tx_stemtracks(const stemtable& table, int row) {
+  const int n = getstemlen(table, row);
+  int s = table.number(row, st::t_start);
+  if (!table.firstport(row)) s += secondport;
+  bytes record;
+  record.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) record.push_back(static_cast<std::uint8_t>(s + i));
+  return record;
+}
+
+std::vector<bytes> trackrecords(const stemtable& table, int row) {
+  const bytes record = tx_stemtracks(table, row);
+  std::vector<bytes> frames;
+  for (std::size_t first = 0; first < record.size(); first += 8) {
+    bytes data(9, 0);
+    data[0] = static_cast<std::uint8_t>(row * 16 + static_cast<int>(first));
+    const std::size_t count = std::min<std::size_t>(8, record.size() - first);
+    std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(first), count, data.begin() + 1);
+    frames.push_back(std::move(data));
+  }
+  return frames;
+}
+
+bytes buildstempoint(const stemtable& table, int column, int base) {
+  bytes record(9, 0);
+  record[0] = static_cast<std::uint8_t>(base);
+  for (int row = 0; row < table.rows(); ++row) {
+    std::string_view link = table.cell(row, column);
+    if (link.empty()) continue;
+    if (const auto blank = link.find(' '); blank != std::string_view::npos) link.remove_prefix(blank + 1);
+    const long long k = static_cast<long long>(znsr::val(link)) - base;
+    if (k >= 1 && k <= 8) record[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(row + 1);
+  }
+  return record;
+}
+
+std::vector<std::string> buildstemarray(const stemtable& table, std::string_view port) {
+  std::vector<std::string> names;
+  for (int row = 0; row < table.rows(); ++row) {
+    if (table.cell(row, st::t_port) != port) continue;
+    names.insert(names.end(), static_cast<std::size_t>(rowlength(table, row)), table.cell(row, st::t_name));
+  }
+  return names;
+}
+
+std::vector<std::string> buildtrackarray(const stemtable& table, std::string_view port) {
+  std::vector<std::string> names;
+  for (int row = 0; row < table.rows(); ++row) {
+    if (table.cell(row, st::t_port) != port) continue;
+    // The stem row lists the names of the whole stem; the empty list of a
+    // continuation row would end the names sent to the unit.
+    if (continuation(table, row)) continue;
+    std::string tracks = table.cell(row, st::t_tracks);
+    while (tracks.find(',') != std::string::npos) names.push_back(znsr::splitcomma(tracks));
+    names.push_back(std::move(tracks));
+  }
+  return names;
+}
+
+bytes ss_pm(const stemtable& table, int column, int first) {
+  std::uint8_t bitmap[bitmapsize] = {};
+  for (int row = 0; row < table.rows(); ++row) {
+    if (!marked(table, row, column)) continue;
+    const bool port1row = table.firstport(row);
+    // Bits stay inside the row's own port: a stem past its port's end marks
+    // nothing of the other port.
+    const long long firstbit = port1row ? 0 : secondbitmap * 8;
+    const long long endbit = port1row ? secondbitmap * 8 : bitmapsize * 8;
+    const long long start = firstbit + table.number(row, st::t_start) - 1;
+    const long long len = table.number(row, st::t_len);
+    for (long long bit = std::max(start, firstbit); bit < std::min(start + len, endbit); ++bit)
+      znsr::setbit(bitmap[bit / 8], static_cast<int>(bit % 8));
+  }
+  bytes slice(8, 0);
+  for (int i = 0; i < 8; ++i)
+    if (first + i >= 0 && first + i < bitmapsize) slice[static_cast<std::size_t>(i)] = bitmap[first + i];
+  return slice;
+}
+
+bytes buildlinks(const stemtable& table, int first) {
+  bytes record(8, 0);
+  for (int k = 0; k < 8; ++k) {
+    const int row = first + k;
+    if (row >= 0 && row + 1 < table.rows() && continuation(table, row + 1))
+      record[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(row + 2);
+  }
+  return record;
+}
+
+std::string name8(std::string_view name) {
+  std::string text(name.substr(0, 8));
+  text.resize(8, ' ');
+  return text;
+}
+
+std::string checkwrite(const stemtable& table) {
+  if (table.rows() > maxrows)
+    return rowtext(maxrows) + ": a GV-2 holds at most " + std::to_string(maxrows) + " rows";
+
+  long long porttracks[2] = {0, 0};
+  for (int row = 0; row < table.rows(); ++row) {
+    const std::string port = porttextof(table, row);
+    const long long start = table.number(row, st::t_start);
+    const long long recordlen = getstemlen(table, row);
+    const long long flaglen = table.number(row, st::t_len);
+    if ((recordlen > 0 || flaglen > 0) && start < 1)
+      return rowtext(row) + ": start " + std::to_string(start) + " is below track 1";
+
+    if (recordlen > 0 && start + recordlen - 1 > maxtrack)
+      return rowtext(row) + ": track " + std::to_string(start + recordlen - 1) + " passes track " +
+             std::to_string(maxtrack) + " of " + port;
+
+    // The name lists hold the rows whose "Port" is one of the two texts.
+    const std::string_view listport = table.cell(row, st::t_port);
+    if (listport == port1 || listport == port2) {
+      long long& count = porttracks[listport == port1 ? 0 : 1];
+      count += rowlength(table, row);
+      if (count > maxtrack)
+        return rowtext(row) + ": " + std::string(listport) + " holds more than " + std::to_string(maxtrack) +
+               " tracks";
+    }
+
+    const long long flaglimit = table.firstport(row) ? maxflagtrack1 : maxflagtrack2;
+    for (const int column : {st::t_ssafe, st::t_pmast}) {
+      if (!marked(table, row, column) || flaglen <= 0) continue;
+      if (start + flaglen - 1 > flaglimit)
+        return rowtext(row) + ": " + (column == st::t_ssafe ? "solo-safe" : "play-master") + " track " +
+               std::to_string(start + flaglen - 1) + " passes track " + std::to_string(flaglimit) + " of " + port;
+    }
+  }
+  return {};
+}
+
+}  // namespace stemdesk

@@ -1,0 +1,289 @@
+#include "records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport.h"
+
+namespace {
+
+using stemdesk::bytes;
+using stemdesk::stemtable;
+
+// One row of a test table; cells not named stay empty.
+struct row {
+  std::string len;
+  std::string start;
+  std::string_view port = stemdesk::port1;
+  std::string index = "0";
+  std::string name = {};
+  std::string tracks = {};
+  std::string ssafe = {};
+  std::string pmast = {};
+  std::string gv1 = {};
+};
+
+stemtable table(const std::vector<row>& rows) {
+  stemtable t;
+  for (const row& r : rows) {
+    const int n = t.addrow();
+    t.setcell(n, stemtable::t_len, r.len);
+    t.setcell(n, stemtable::t_start, r.start);
+    t.setcell(n, stemtable::t_port, std::string(r.port));
+    t.setcell(n, stemtable::t_index, r.index);
+    t.setcell(n, stemtable::t_name, r.name);
+    t.setcell(n, stemtable::t_tracks, r.tracks);
+    t.setcell(n, stemtable::t_ssafe, r.ssafe);
+    t.setcell(n, stemtable::t_pmast, r.pmast);
+    t.setcell(n, stemtable::t_gv1, r.gv1);
+  }
+  return t;
+}
+
+// Empty rows before the row under test, so that its index byte shows.
+std::vector<row> at(int index, row r) {
+  std::vector<row> rows(static_cast<std::size_t>(index), row{"0", "1"});
+  rows.push_back(std::move(r));
+  return rows;
+}
+
+std::string hex(const bytes& b) {
+  std::string text = testsupport::hexline(b);
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+std::vector<std::string> hexall(const std::vector<bytes>& frames) {
+  std::vector<std::string> text;
+  for (const bytes& b : frames) text.push_back(hex(b));
+  return text;
+}
+
+struct trackcase {
+  const char* name;
+  std::vector<row> rows;
+  int index;
+  std::vector<std::string> frames;
+};
+
+class trackrecords : public testing::TestWithParam<trackcase> {};
+
+TEST_P(trackrecords, frames_carry_the_rows_track_numbers) {
+  const trackcase& c = GetParam();
+  EXPECT_EQ(hexall(stemdesk::trackrecords(table(c.rows), c.index)), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    records, trackrecords,
+    testing::Values(
+        trackcase{"row2_first_port", at(2, {"3", "5"}), 2, {"20 05 06 07 00 00 00 00 00"}},
+        trackcase{"row2_second_port", at(2, {"3", "5", stemdesk::port2}), 2, {"20 85 86 87 00 00 00 00 00"}},
+        trackcase{"twelve_tracks_two_parts", {{"12", "1"}}, 0,
+                  {"00 01 02 03 04 05 06 07 08", "08 09 0A 0B 0C 00 00 00 00"}},
+        trackcase{"asterisk_length", {{"*4", "3"}}, 0, {"00 03 04 05 06 00 00 00 00"}},
+        trackcase{"stem_row_capped_at_16", {{"40", "1"}}, 0,
+                  {"00 01 02 03 04 05 06 07 08", "08 09 0A 0B 0C 0D 0E 0F 10"}},
+        trackcase{"continuation_row_own_numbers", {{"40", "1"}, {"16", "17", stemdesk::port1, "6"}, {"8", "33", stemdesk::port1, "6"}}, 2,
+                  {"20 21 22 23 24 25 26 27 28"}},
+        trackcase{"no_tracks_no_frame", {{"0", "1"}}, 0, {}},
+        trackcase{"empty_length_no_frame", {{"", "1"}}, 0, {}}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+TEST(records, getstemlen_drops_a_leading_asterisk_and_caps_at_16) {
+  const stemtable t = table({{"*4", "1"}, {"40", "1"}, {"**4", "1"}, {"-3", "1"}});
+  EXPECT_EQ(stemdesk::getstemlen(t, 0), 4);
+  EXPECT_EQ(stemdesk::getstemlen(t, 1), 16);
+  EXPECT_EQ(stemdesk::getstemlen(t, 2), 0);
+  EXPECT_EQ(stemdesk::getstemlen(t, 3), 0);
+}
+
+TEST(records, gv1_links_name_the_gv2_stem_per_gv1_stem) {
+  stemtable t = table({{"1", "1"}, {"1", "2"}, {"1", "3"}, {"1", "4"}});
+  t.setcell(0, stemtable::t_gv1, "Stem 2");
+  t.setcell(3, stemtable::t_gv1, "Stem 10");
+  t.setcell(1, stemtable::t_gv2, "Stem 10");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 0)), "00 00 01 00 00 00 00 00 00");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 8)), "08 00 04 00 00 00 00 00 00");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv2, 8)), "08 00 02 00 00 00 00 00 00");
+
+  // A later row linked to the same GV-1 stem wins; "Stem 17" fits neither base.
+  t.setcell(2, stemtable::t_gv1, "Stem 2");
+  t.setcell(1, stemtable::t_gv1, "Stem 17");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 0)), "00 00 03 00 00 00 00 00 00");
+}
+
+TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
+  const stemtable t = table({
+      {"2", "1", stemdesk::port1, "1", "Dx", "L , R"},
+      {"1", "1", stemdesk::port2, "0", "Mx", "M"},
+      {"20", "3", stemdesk::port1, "0", "Fx", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s, t "},
+      {"4", "19", stemdesk::port1, "6", "Fx1", ""},
+  });
+  const std::vector<std::string> stems = stemdesk::buildstemarray(t, stemdesk::port1);
+  ASSERT_EQ(stems.size(), 2u + 16u + 4u);
+  EXPECT_EQ(stems[0], "Dx");
+  EXPECT_EQ(stems[2], "Fx");
+  EXPECT_EQ(stems[17], "Fx");
+  EXPECT_EQ(stems[18], "Fx1");
+  EXPECT_EQ(stemdesk::buildstemarray(t, stemdesk::port2), std::vector<std::string>{"Mx"});
+
+  // Pieces before a comma are trimmed, the last is not; the continuation
+  // row adds nothing, so no empty name ends the list early.
+  const std::vector<std::string> tracks = stemdesk::buildtrackarray(t, stemdesk::port1);
+  ASSERT_EQ(tracks.size(), 22u);
+  EXPECT_EQ(tracks[0], "L");
+  EXPECT_EQ(tracks[1], " R");
+  EXPECT_EQ(tracks[2], "a");
+  EXPECT_EQ(tracks[21], " t ");
+  EXPECT_EQ(stemdesk::buildtrackarray(t, stemdesk::port2), std::vector<std::string>{"M"});
+}
+
+TEST(records, name8_cuts_to_eight_and_pads_with_blanks) {
+  EXPECT_EQ(stemdesk::name8("Dialogue1"), "Dialogue");
+  EXPECT_EQ(stemdesk::name8("L"), "L       ");
+  EXPECT_EQ(stemdesk::name8(""), "        ");
+}
+
+struct bitmapcase {
+  const char* name;
+  std::vector<row> rows;
+  int column;
+  // All 24 bytes, slices 0, 8 and 16 joined.
+  std::string bitmap;
+};
+
+class bitmaps : public testing::TestWithParam<bitmapcase> {};
+
+TEST_P(bitmaps, marked_rows_set_their_tracks) {
+  const bitmapcase& c = GetParam();
+  const stemtable t = table(c.rows);
+  std::string all;
+  for (int first : {0, 8, 16}) {
+    const bytes slice = stemdesk::ss_pm(t, c.column, first);
+    ASSERT_EQ(slice.size(), 8u);
+    all += (all.empty() ? "" : " ") + hex(slice);
+  }
+  EXPECT_EQ(all, c.bitmap);
+}
+
+constexpr const char* zero8 = "00 00 00 00 00 00 00 00";
+
+INSTANTIATE_TEST_SUITE_P(
+    records, bitmaps,
+    testing::Values(
+        bitmapcase{"first_port_start9_len2",
+                   {{"4", "1"}, {"2", "9", stemdesk::port1, "0", "", "", "S.Safe"}},
+                   stemtable::t_ssafe,
+                   std::string("00 03 00 00 00 00 00 00 ") + zero8 + " " + zero8},
+        bitmapcase{"second_port_start9_len2",
+                   {{"4", "1"}, {"2", "9", stemdesk::port2, "0", "", "", "S.Safe"}},
+                   stemtable::t_ssafe,
+                   std::string(zero8) + " " + zero8 + " 00 03 00 00 00 00 00 00"},
+        bitmapcase{"forty_tracks_from_the_stem_row_alone",
+                   {{"40", "1", stemdesk::port1, "0", "Fx", "", "S.Safe"},
+                    {"16", "17", stemdesk::port1, "6"},
+                    {"8", "33", stemdesk::port1, "6"}},
+                   stemtable::t_ssafe,
+                   std::string("FF FF FF FF FF 00 00 00 ") + zero8 + " " + zero8},
+        bitmapcase{"play_master_column_only",
+                   {{"3", "2", stemdesk::port1, "0", "", "", "S.Safe"},
+                    {"2", "5", stemdesk::port1, "0", "", "", "", "PM"}},
+                   stemtable::t_pmast,
+                   std::string("30 00 00 00 00 00 00 00 ") + zero8 + " " + zero8},
+        bitmapcase{"blank_cell_is_not_marked",
+                   {{"3", "1", stemdesk::port1, "0", "", "", "  "}},
+                   stemtable::t_ssafe,
+                   std::string(zero8) + " " + zero8 + " " + zero8},
+        // Past its port's end a stem marks nothing of the other port.
+        bitmapcase{"first_port_stays_in_its_bytes",
+                   {{"4", "127", stemdesk::port1, "0", "", "", "S.Safe"}},
+                   stemtable::t_ssafe,
+                   std::string(zero8) + " 00 00 00 00 00 00 00 C0 " + zero8},
+        bitmapcase{"second_port_stays_in_its_bytes",
+                   {{"4", "63", stemdesk::port2, "0", "", "", "S.Safe"}},
+                   stemtable::t_ssafe,
+                   std::string(zero8) + " " + zero8 + " 00 00 00 00 00 00 00 C0"}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+TEST(records, continuation_links_name_the_row_that_continues) {
+  std::vector<row> rows(10, row{"1", "1"});
+  rows[8].index = "6";
+  rows[9].index = "6";
+  const stemtable t = table(rows);
+  EXPECT_EQ(hex(stemdesk::buildlinks(t, 0)), "00 00 00 00 00 00 00 09");
+  EXPECT_EQ(hex(stemdesk::buildlinks(t, 8)), "0A 00 00 00 00 00 00 00");
+}
+
+TEST(records, start_numbering_counts_each_port_from_one) {
+  stemtable t = table({{"6", ""}, {"2", ""}, {"4", "", stemdesk::port2}});
+  t.numberboth();
+  EXPECT_EQ(t.cell(0, stemtable::t_start), "1");
+  EXPECT_EQ(t.cell(1, stemtable::t_start), "7");
+  EXPECT_EQ(t.cell(2, stemtable::t_start), "1");
+}
+
+struct refusal {
+  const char* name;
+  std::vector<row> rows;
+  // Texts the message must hold: the row and the limit.
+  std::vector<std::string> says;
+};
+
+class checkwrite : public testing::TestWithParam<refusal> {};
+
+TEST_P(checkwrite, refuses_tables_the_records_cannot_carry) {
+  const refusal& c = GetParam();
+  const std::string message = stemdesk::checkwrite(table(c.rows));
+  ASSERT_FALSE(message.empty());
+  for (const std::string& text : c.says) EXPECT_NE(message.find(text), std::string::npos) << message;
+}
+
+// Rows of 16 tracks on one port, numbered from track 1.
+std::vector<row> full(int count, std::string_view port) {
+  std::vector<row> rows;
+  for (int n = 0; n < count; ++n) rows.push_back({"16", std::to_string(1 + 16 * n), port});
+  return rows;
+}
+
+std::vector<row> plus(std::vector<row> rows, row r) {
+  rows.push_back(std::move(r));
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    records, checkwrite,
+    testing::Values(
+        refusal{"more_than_16_rows", std::vector<row>(17, row{"1", "1"}), {"row 17", "16"}},
+        refusal{"start_below_1", {{"2", "1"}, {"3", "0"}}, {"row 2", "1"}},
+        refusal{"asterisk_length_start_below_1", {{"*3", ""}}, {"row 1", "1"}},
+        refusal{"track_past_127_first_port", {{"3", "126"}}, {"row 1", "127", "O/P 1"}},
+        refusal{"track_past_127_second_port", {{"2", "1"}, {"16", "120", stemdesk::port2}}, {"row 2", "127", "O/P 2 (I/P)"}},
+        refusal{"port_holds_more_than_127_tracks",
+                plus(full(7, stemdesk::port2), {"16", "1", stemdesk::port2}),
+                {"row 8", "127", "O/P 2 (I/P)"}},
+        refusal{"solo_safe_past_64_second_port",
+                {{"20", "50", stemdesk::port2, "0", "", "", "S.Safe"}},
+                {"row 1", "64", "O/P 2 (I/P)"}},
+        refusal{"play_master_past_127_first_port",
+                {{"40", "100", stemdesk::port1, "0", "", "", "", "PM"}},
+                {"row 1", "127", "O/P 1"}}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+TEST(records, checkwrite_accepts_what_the_records_carry) {
+  // 16 rows; 127 tracks on the first port; a solo-safe stem ending on track
+  // 64 of the second port; a continuation row numbered from its own start.
+  std::vector<row> rows = full(7, stemdesk::port1);
+  rows.push_back({"15", "113"});
+  rows.push_back({"40", "1", stemdesk::port2, "0", "Fx", "", "S.Safe"});
+  rows.push_back({"16", "17", stemdesk::port2, "6"});
+  rows.push_back({"8", "33", stemdesk::port2, "6"});
+  rows.push_back({"24", "41", stemdesk::port2, "0", "", "", "S.Safe", "PM"});
+  rows.push_back({"0", ""});
+  while (rows.size() < 16) rows.push_back({"", ""});
+  EXPECT_EQ(stemdesk::checkwrite(table(rows)), "");
+  EXPECT_EQ(stemdesk::checkwrite(stemtable{}), "");
+}
+
+}  // namespace
