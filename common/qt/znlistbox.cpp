@@ -33,7 +33,7 @@ class celldelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-gridmodel::gridmodel(znsr::textgrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+gridmodel::gridmodel(const znsr::textgrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
 
 int gridmodel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.rows(); }
 
@@ -66,7 +66,16 @@ void gridmodel::rowsappended(int first, int last) {
 }
 
 znlistbox::znlistbox(int columns, QWidget* parent)
-    : QTableView(parent), grid_(columns), model_(new gridmodel(grid_, this)) {
+    : QTableView(parent), grid_(columns), shown_(&grid_), model_(new gridmodel(grid_, this)) {
+  setup();
+}
+
+znlistbox::znlistbox(const znsr::textgrid& shown, QWidget* parent)
+    : QTableView(parent), grid_(1), shown_(&shown), model_(new gridmodel(shown, this)) {
+  setup();
+}
+
+void znlistbox::setup() {
   setModel(model_);
   setItemDelegate(new celldelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -75,7 +84,27 @@ znlistbox::znlistbox(int columns, QWidget* parent)
   verticalHeader()->hide();
 }
 
-QString znlistbox::getrow(int row) const { return QString::fromStdString(grid_.getrow(row)); }
+void znlistbox::refresh() {
+  const int row = selectedrow();
+  model_->beginchange();
+  model_->endchange();
+  if (row >= 0 && row < rowcount()) selectrow(row);
+}
+
+int znlistbox::selectedrow() const {
+  const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList{};
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void znlistbox::selectrow(int row) {
+  if (row < 0 || row >= rowcount()) {
+    clearSelection();
+    return;
+  }
+  selectRow(row);
+}
+
+QString znlistbox::getrow(int row) const { return QString::fromStdString(shown_->getrow(row)); }
 
 void znlistbox::Rowadd(const QString& text) {
   // The rows are announced after the grid has them, as the model requires
@@ -85,7 +114,7 @@ void znlistbox::Rowadd(const QString& text) {
   model_->endchange();
 }
 
-QString znlistbox::cell(int row, int column) const { return QString::fromStdString(grid_.cell(row, column)); }
+QString znlistbox::cell(int row, int column) const { return QString::fromStdString(shown_->cell(row, column)); }
 
 void znlistbox::setcell(int row, int column, const QString& text) {
   grid_.setcell(row, column, text.toStdString());
@@ -93,7 +122,7 @@ void znlistbox::setcell(int row, int column, const QString& text) {
 }
 
 QColor znlistbox::paintback(int row, int column) const {
-  if (grid_.cell(row, column).empty()) return {};
+  if (shown_->cell(row, column).empty()) return {};
   const QColor back = getbackcolor ? getbackcolor(row, column) : QColor(Qt::black);
   if (back == QColor(Qt::white)) return {};
   return back;

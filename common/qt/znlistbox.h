@@ -12,7 +12,7 @@
 class gridmodel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit gridmodel(znsr::textgrid& grid, QObject* parent = nullptr);
+  explicit gridmodel(const znsr::textgrid& grid, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,7 +27,7 @@ class gridmodel : public QAbstractTableModel {
   void rowsappended(int first, int last);
 
  private:
-  znsr::textgrid& grid_;
+  const znsr::textgrid& grid_;
   QStringList headings_;
 };
 
@@ -39,21 +39,34 @@ class znlistbox : public QTableView {
   std::function<QColor(int row, int column)> gettextcolor;
 
   explicit znlistbox(int columns, QWidget* parent = nullptr);
+  // Shows a grid that its owner keeps and changes (the owner calls
+  // refresh() after each change); Rowadd and setcell are then not used.
+  explicit znlistbox(const znsr::textgrid& shown, QWidget* parent = nullptr);
 
   znsr::textgrid& grid() { return grid_; }
+  const znsr::textgrid& shown() const { return *shown_; }
+  // The grid changed under the view: rows are shown again, the selected row
+  // stays selected while it exists.
+  void refresh();
+  // The selected row, -1 for none.
+  int selectedrow() const;
+  void selectrow(int row);
   gridmodel* model() const { return model_; }
 
   QString getrow(int row) const;
   void Rowadd(const QString& text);
   QString cell(int row, int column) const;
   void setcell(int row, int column, const QString& text);
-  int rowcount() const { return grid_.rows(); }
+  int rowcount() const { return shown_->rows(); }
 
   // The colours a cell is painted with; invalid when it is drawn normally.
   QColor paintback(int row, int column) const;
   QColor painttext(int row, int column) const;
 
  private:
+  void setup();
+
   znsr::textgrid grid_;
+  const znsr::textgrid* shown_;
   gridmodel* model_;
 };

@@ -28,4 +28,23 @@ TEST(znlistbox, cell_colours_come_from_the_owner) {
   EXPECT_EQ(box.painttext(0, 2), QColor(Qt::red));
 }
 
+TEST(znlistbox, shows_a_grid_its_owner_changes_and_keeps_the_selection) {
+  znsr::textgrid grid(3);
+  grid.Rowadd("a\tb\tc");
+  grid.Rowadd("d\te\tf");
+  znlistbox box(grid);
+  EXPECT_EQ(box.model()->rowCount(), 2);
+  box.selectrow(1);
+  EXPECT_EQ(box.selectedrow(), 1);
+  grid.Rowadd("g\th\ti");
+  grid.setcell(1, 1, "E");
+  box.refresh();
+  EXPECT_EQ(box.model()->rowCount(), 3);
+  EXPECT_EQ(box.cell(1, 1), "E");
+  EXPECT_EQ(box.selectedrow(), 1);
+  grid.clear();
+  box.refresh();
+  EXPECT_EQ(box.selectedrow(), -1);
+}
+
 }  // namespace
