@@ -9,7 +9,13 @@ popupwindow::popupwindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   hide();
   // Subclasses build their controls in their constructors; `open1` follows
   // once they are complete.
-  QTimer::singleShot(0, this, [this] { emit open1(); });
+  QTimer::singleShot(0, this, [this] { opened(); });
+}
+
+void popupwindow::opened() {
+  if (opened_) return;
+  opened_ = true;
+  emit open1();
 }
 
 QPoint popupwindow::placement(QPoint mouse, int width, int screenwidth) {
@@ -18,6 +24,7 @@ QPoint popupwindow::placement(QPoint mouse, int width, int screenwidth) {
 }
 
 void popupwindow::popup(const QString& title, int type, int listcolumn) {
+  opened();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenwidth = screen ? screen->geometry().width() : 1024;
   move(placement(QCursor::pos(), width(), screenwidth));

@@ -21,5 +21,11 @@ class popupwindow : public QWidget {
   static QPoint placement(QPoint mouse, int width, int screenwidth);
 
  signals:
+  // Once, after the subclass has built its controls and before the first
+  // popup, even when the window is made and shown in the same turn.
   void open1();
+
+ private:
+  void opened();
+  bool opened_ = false;
 };

@@ -7,6 +7,8 @@
 
 #include "configlocation.h"
 #include "popupwindow.h"
+
+#include <QCoreApplication>
 #include "windowplace.h"
 
 namespace {
@@ -73,6 +75,22 @@ TEST(popupwindow, opens_hidden_and_is_placed_beside_the_pointer) {
   EXPECT_EQ(window.windowTitle(), "Set Format");
   EXPECT_EQ(window.popuptype, 2);
   EXPECT_EQ(window.column, 5);
+}
+
+TEST(popupwindow, open1_comes_once_and_before_a_popup_in_the_same_turn) {
+  popupwindow window;
+  int opens = 0;
+  bool visibleatopen = true;
+  QObject::connect(&window, &popupwindow::open1, [&] {
+    ++opens;
+    visibleatopen = window.isVisible();
+  });
+  window.popup("Link To", 1, 2);
+  EXPECT_EQ(opens, 1);
+  EXPECT_FALSE(visibleatopen);
+  QCoreApplication::processEvents();
+  window.popup("Link To", 1, 2);
+  EXPECT_EQ(opens, 1);
 }
 
 }  // namespace
