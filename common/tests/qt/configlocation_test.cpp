@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,8 +8,6 @@
 
 #include "configlocation.h"
 #include "popupwindow.h"
-
-#include <QCoreApplication>
 #include "windowplace.h"
 
 namespace {
