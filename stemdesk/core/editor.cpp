@@ -1,0 +1,190 @@
+#include "editor.h"
+
+#include <algorithm>
+
+#include "znsr.h"
+
+namespace stemdesk {
+
+namespace {
+
+using t = stemtable;
+
+// The first n characters of UTF-8 text, never cutting one in two.
+std::string leftchars(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int count = 0; end < text.size(); ++end) {
+    const bool lead = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (lead && count++ == n) break;
+  }
+  return text.substr(0, end);
+}
+
+// Entries of a comma-separated list: an empty entry between two commas
+// counts, a trailing comma adds nothing.
+int counttracks(std::string list) {
+  int n = 0;
+  while (!list.empty()) {
+    znsr::splitcomma(list);
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int stemeditor::selected() const {
+  if (selected_ < 0 || selected_ >= doc_.table.rows()) return -1;
+  if (selectedrevision_ != doc_.table.rowsrevision()) return -1;
+  return selected_;
+}
+
+void stemeditor::keepselection(int row) {
+  selected_ = row;
+  selectedrevision_ = doc_.table.rowsrevision();
+}
+
+void stemeditor::setop2(bool flag) {
+  doc_.op2 = flag;
+  store_.putbool("mcnformat", flag);
+}
+
+void stemeditor::Updatestem(int row) {
+  stemtable& table = doc_.table;
+  if (row < 0 || row >= table.rows()) return;
+  const int before = selected();
+
+  if (port == 1) setop2(true);
+
+  std::string rest = znstemname.text;
+  const std::string name = znsr::splitcomma(rest);
+  const std::string description = znsr::trim(rest);
+  table.setcell(row, t::t_name, name);
+  table.setcell(row, t::t_desc, description);
+  table.setcell(row, t::t_index, std::to_string(fmtindex_));
+  table.setcell(row, t::t_format, litkey_ == objectskey ? pfix_ : sformat_);
+  table.setcell(row, t::t_tracks, trkfmt);
+  const int count = counttracks(trkfmt);
+  table.setcell(row, t::t_len, std::to_string(count));
+  const std::string porttext(stemdesk::porttext(port));
+  table.setcell(row, t::t_port, porttext);
+
+  // Read back through the cells: they are what the continuation rows repeat.
+  const std::string stemdesc = table.cell(row, t::t_desc);
+  const std::string prefix = leftchars(table.cell(row, t::t_name), 3);
+  const bool atend = row == table.rows() - 1;
+  int remaining = count - t::rowtracks;
+  for (int k = 1; remaining > 0; ++k) {
+    const int r = row + k;
+    if (atend) {
+      table.addrow();
+      const std::string link = "Stem " + std::to_string(r + 1);
+      table.setcell(r, t::t_gv1, link);
+      table.setcell(r, t::t_gv2, link);
+    } else {
+      table.insertrow(r);
+      table.setcell(r, t::t_desc, "Insert");
+    }
+    table.setcell(r, t::t_desc, "* " + stemdesc + " *");
+    table.setcell(r, t::t_port, porttext);
+    table.setcell(r, t::t_name, prefix + std::to_string(k));
+    table.setcell(r, t::t_len, std::to_string(std::min(remaining, t::rowtracks)));
+    remaining -= t::rowtracks;
+    table.setcell(r, t::t_index, "6");
+  }
+  table.numberboth();
+
+  // Rows were made below `row` only, so a selection above it still holds.
+  keepselection(before >= 0 && before <= row ? before : -1);
+}
+
+void stemeditor::Add() {
+  stemtable& table = doc_.table;
+  const int before = selected();
+  const int row = table.addrow();
+  const std::string link = "Stem " + std::to_string(row + 1);
+  table.setcell(row, t::t_gv1, link);
+  table.setcell(row, t::t_gv2, link);
+  keepselection(before);
+  Updatestem(row);
+}
+
+void stemeditor::removecontinuations(int row) {
+  stemtable& table = doc_.table;
+  while (row + 1 < table.rows() && table.iscontinuation(row + 1)) table.removerow(row + 1);
+}
+
+std::string stemeditor::Update() {
+  const int row = selected();
+  if (row < 0) return "Select Stem to update";
+  const int stem = doc_.table.stemrow(row);
+  // Whatever the format, the old continuation rows go first; otherwise a
+  // wide stem would get a second set under the first.
+  removecontinuations(stem);
+  Updatestem(stem);
+  keepselection(stem);
+  updateenabled_ = true;
+  return {};
+}
+
+std::string stemeditor::deletecurrentstem() {
+  const int row = selected();
+  if (row < 0) return "Select Stem to delete";
+  const int stem = doc_.table.stemrow(row);
+  // Continuation rows of any format go with their stem, leaving no orphans.
+  removecontinuations(stem);
+  doc_.table.removerow(stem);
+  keepselection(-1);
+  return {};
+}
+
+void stemeditor::clearselected() {
+  const int row = selected();
+  if (row >= 0) doc_.table.removerow(row);
+  keepselection(-1);
+}
+
+void stemeditor::clearall() {
+  doc_.table.clear();
+  setop2(false);
+  keepselection(-1);
+}
+
+void stemeditor::selectrow(int row) {
+  if (row < 0 || row >= doc_.table.rows()) {
+    keepselection(-1);
+    return;
+  }
+  keepselection(row);
+  if (doc_.table.iscontinuation(row)) {
+    updateenabled_ = false;
+    return;
+  }
+  updateenabled_ = true;
+  Readstem(row);
+}
+
+void stemeditor::Readstem(int row) {
+  const stemtable& table = doc_.table;
+  if (row < 0 || row >= table.rows() || table.iscontinuation(row)) return;
+
+  znstemname.text = table.cell(row, t::t_name) + "," + table.cell(row, t::t_desc);
+  const int index = table.number(row, t::t_index);
+  if (index == objectskey) {
+    // Prefix and count come from the row before objects are selected, so
+    // the selection does not hang on whatever the fields held (a count
+    // below 2 there would leave the previous key lit and the row would be
+    // written back as that format).
+    pfix_ = table.cell(row, t::t_format);
+    oqty_ = table.cell(row, t::t_len);
+    Formatkey(objectskey);
+    if (litkey_ != objectskey) Settrkfmt(objectskey);  // fewer than 2 objects
+  } else {
+    Formatkey(index);
+    sformat_ = table.cell(row, t::t_format);
+  }
+  trkfmt = table.cell(row, t::t_tracks);
+  port = table.firstport(row) ? 0 : 1;
+}
+
+}  // namespace stemdesk

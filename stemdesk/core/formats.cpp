@@ -1,0 +1,130 @@
+// The format keys of the stem editor: captions, stored track lists and the
+// object list made from a prefix and a count.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "editor.h"
+#include "znsr.h"
+
+namespace stemdesk {
+
+namespace {
+
+struct builtinformat {
+  std::string_view caption;
+  std::string_view list;
+};
+
+// Keys 0 to 4; key 5 is "Obj" and its list is made, not stored in advance.
+constexpr std::array<builtinformat, 5> builtins = {{
+    {"Mono", "M"},
+    {"Stereo", "L,R"},
+    {"5.1", "L,C,R,Ls,Rs,LFE"},
+    {"7.1", "L,R,C,LFE,Ls,Rs,Lb,Rb"},
+    {"9.1", "L,R,C,LFE,Ls,Rs,Lb,Rb,Lt,Rt"},
+}};
+
+constexpr std::string_view objectscaption = "Obj";
+
+bool iskey(int index) { return index >= 0 && index < stemeditor::formatkeys; }
+bool isbuiltin(int index) { return index >= 0 && index < static_cast<int>(builtins.size()); }
+
+std::string captionkey(int index) { return "fmt" + std::to_string(index); }
+std::string listkey(int index) { return "format" + std::to_string(index); }
+
+}  // namespace
+
+stemeditor::stemeditor(stemdoc& doc, config::store& store)
+    : znstemname(store, "znstemname", builtinstemnames()), doc_(doc), store_(store) {
+  for (std::size_t i = 0; i < builtins.size(); ++i) captions_[i] = builtins[i].caption;
+  captions_[objectskey] = objectscaption;
+}
+
+const std::string& stemeditor::caption(int key) const {
+  static const std::string none;
+  return iskey(key) ? captions_[static_cast<std::size_t>(key)] : none;
+}
+
+void stemeditor::open() {
+  for (int i = 0; i < formatkeys; ++i) {
+    std::string text = isbuiltin(i) ? store_.getstring(captionkey(i)) : std::string(objectscaption);
+    if (text.empty()) text = builtins[static_cast<std::size_t>(i)].caption;
+    captions_[static_cast<std::size_t>(i)] = std::move(text);
+  }
+  if (std::string text = store_.getstring("oprefix"); !text.empty()) pfix_ = std::move(text);
+  if (std::string text = store_.getstring("oqty"); !text.empty()) oqty_ = std::move(text);
+  znstemname.open();
+  setop2(false);
+  Settrkfmt(store_.getint("fmtindex"));
+}
+
+void stemeditor::Settrkfmt(int index) {
+  formatname_ = listkey(index);
+  std::string list = store_.getstring(formatname_);
+  if (list.empty() && isbuiltin(index)) {
+    list = builtins[static_cast<std::size_t>(index)].list;
+    store_.putstring(formatname_, list);
+  }
+  trkfmt = std::move(list);
+  litkey_ = iskey(index) ? index : -1;
+  fmtindex_ = index;
+  if (iskey(index)) {
+    sformat_ = captions_[static_cast<std::size_t>(index)];
+    store_.putint("fmtindex", index);
+  }
+}
+
+void stemeditor::Formatkey(int index) {
+  if (index == objectskey) {
+    store_.putstring("oqty", oqty_);
+    store_.putstring("oprefix", pfix_);
+    const int n = znsr::val(oqty_);
+    if (n < 2) return;
+    formatname_ = listkey(objectskey);
+    // A count typed past what a port carries makes the longest list, not
+    // one that grows with every digit typed.
+    const int last = std::min(n, maxobjects);
+    std::string list;
+    for (int i = 1; i < last; ++i) list += pfix_ + std::to_string(i) + ",";
+    list += pfix_ + (n > maxobjects ? std::to_string(maxobjects) : oqty_);
+    store_.putstring(formatname_, list);
+  }
+  Settrkfmt(index);
+}
+
+void stemeditor::incdec(bool up) {
+  Formatkey(objectskey);
+  long long n = static_cast<long long>(znsr::val(oqty_)) + (up ? 1 : -1);
+  n = std::min<long long>(n, maxobjects);
+  n = std::max<long long>(n, 2);
+  setoqty(std::to_string(n));
+}
+
+void stemeditor::updateformat(int index, const std::string& caption, const std::string& list) {
+  if (!isbuiltin(index)) return;  // "Obj" keeps its caption and has no list of its own
+  captions_[static_cast<std::size_t>(index)] = caption;
+  store_.putstring(captionkey(index), caption);
+  trkfmt = list;
+  store_.putstring(listkey(index), list);
+}
+
+void stemeditor::trkfmtfocuslost() {
+  if (!trkfmt.empty()) store_.putstring(formatname_, trkfmt);
+}
+
+void stemeditor::setpfix(std::string text) {
+  if (text == pfix_) return;
+  pfix_ = std::move(text);
+  if (litkey_ == objectskey) Formatkey(objectskey);
+}
+
+void stemeditor::setoqty(std::string text) {
+  if (text == oqty_) return;
+  oqty_ = std::move(text);
+  if (litkey_ == objectskey) Formatkey(objectskey);
+}
+
+void stemeditor::fieldfocus() { Formatkey(objectskey); }
+
+}  // namespace stemdesk
