@@ -103,6 +103,8 @@ std::vector<std::string> buildtrackarray(const stemtable& table, std::string_vie
     // continuation row would end the names sent to the unit.
     if (continuation(table, row)) continue;
     std::string tracks = table.cell(row, st::t_tracks);
+    // A stem of no tracks has no names; its empty list would end them too.
+    if (tracks.empty()) continue;
     while (tracks.find(',') != std::string::npos) names.push_back(znsr::splitcomma(tracks));
     names.push_back(std::move(tracks));
   }

@@ -120,6 +120,7 @@ TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
       {"1", "1", stemdesk::port2, "0", "Mx", "M"},
       {"20", "3", stemdesk::port1, "0", "Fx", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s, t "},
       {"4", "19", stemdesk::port1, "6", "Fx1", ""},
+      {"0", "23", stemdesk::port1, "0", "Nil", ""},
   });
   const std::vector<std::string> stems = stemdesk::buildstemarray(t, stemdesk::port1);
   ASSERT_EQ(stems.size(), 2u + 16u + 4u);
@@ -130,7 +131,8 @@ TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
   EXPECT_EQ(stemdesk::buildstemarray(t, stemdesk::port2), std::vector<std::string>{"Mx"});
 
   // Pieces before a comma are trimmed, the last is not; the continuation
-  // row adds nothing, so no empty name ends the list early.
+  // row and the stem of no tracks add nothing, so no empty name ends the
+  // list early.
   const std::vector<std::string> tracks = stemdesk::buildtrackarray(t, stemdesk::port1);
   ASSERT_EQ(tracks.size(), 22u);
   EXPECT_EQ(tracks[0], "L");
