@@ -1,0 +1,74 @@
+#pragma once
+// The two lists of the Comm Port window's network side: the units found by
+// discovery (one row per serial number) and the network log (newest first).
+// Both are bounded, so a chatty network cannot grow them without end.
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gvnet {
+
+// One answering unit. Texts are the datagram's bytes, undecoded.
+struct unitrow {
+  std::string device;
+  std::string unitname;
+  std::string format;
+  std::string ipaddress;  // dotted IPv4
+  std::string builddate;
+  std::string serialno;   // shown form: "0 1B 47 ... 67 "
+  std::string rawserial;  // the 10 serial bytes as they came
+};
+
+// Columns of the unit list; the last one is not shown.
+enum unitcolumn : int { c_device, c_unitname, c_format, c_ipaddress, c_builddate, c_serialno, c_rawserial };
+
+class unitlist {
+ public:
+  static constexpr std::size_t limit = 1000;
+  static constexpr int columns = 7;
+  static constexpr int shown = 6;
+  static const std::array<const char*, shown> headings;
+  // The column-width list of the list box, and the same as numbers.
+  static constexpr const char* widthlist = "100,80,60,110,90,210,80";
+  static const std::array<int, columns> widths;
+
+  // Appends a unit whose serial is not listed yet (letter case ignored).
+  // Returns its row, or -1 when the serial is listed already or the list is
+  // full; the list is unchanged then.
+  int add(const unitrow& row);
+  // Row holding this raw serial (letter case ignored), -1 for none.
+  int find(std::string_view rawserial) const;
+
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  const unitrow& row(std::size_t i) const { return rows_[i]; }
+  // Empty text outside the list.
+  const std::string& cell(std::size_t row, int column) const;
+  void clear() { rows_.clear(); }
+
+ private:
+  std::vector<unitrow> rows_;
+};
+
+class netlog {
+ public:
+  static constexpr std::size_t limit = 10000;
+
+  // Puts the entry on top; past the limit the oldest entry goes.
+  void add(std::string entry);
+  bool full() const { return entries_.size() >= limit; }
+  void dropoldest();
+
+  // Entry 0 is the newest.
+  const std::string& entry(std::size_t i) const { return entries_[i]; }
+  std::size_t size() const { return entries_.size(); }
+  void clear() { entries_.clear(); }
+
+ private:
+  std::deque<std::string> entries_;
+};
+
+}  // namespace gvnet
