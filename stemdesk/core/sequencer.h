@@ -1,0 +1,145 @@
+#pragma once
+// The communications sequencer: writes the whole stem table to a GV-2 and
+// reads it back, at most one frame a step.
+//
+// Timer(now) is one step, now in ticks of 1/60 s. While a sequence runs each
+// frame waits for the GV-2's answer (any group 0xD frame, which clears
+// gv2flag through parsegv2) for 300 ticks; a frame sent while idle, the last
+// frame of a write and the Test frame wait for any good frame (which clears
+// the waitack counter) for 60 ticks. While idle each step hands over to the
+// Comm Port window's watchdog.
+//
+// The window runs it under its 50 ms timer, the batch mode under its own
+// loop, tests with ticks of their choosing: they all talk to it through
+// sequencerview.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "p2frame.h"
+#include "records.h"
+#include "stemtable.h"
+
+namespace stemdesk {
+
+class sequencerview {
+ public:
+  virtual ~sequencerview() = default;
+  // One frame, checksum included: write it to the link and mirror it to the
+  // monitor.
+  virtual void send(const std::string& frame) = 0;
+  // The configuration write 03 B1 block address value; it waits for nothing.
+  virtual void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) = 0;
+  // The progress wheel shown and enabled, or hidden and disabled.
+  virtual void wheel(bool on) = 0;
+  // The error count beside "Error v ".
+  virtual void errorcount(int count) = 0;
+  // One acknowledge that never came, counted in the monitor.
+  virtual void incnoack() = 0;
+  // The Comm Port window's Timer: the watchdog's idle step. A poll it sends
+  // sets the waitack counter itself.
+  virtual void idle() = 0;
+  // Scroll the stem table to its first row.
+  virtual void scrolltop() = 0;
+  // Ask "Restart" or "Abort" after a time-out. The answer may come later,
+  // through commsequencer::answer; no step runs until it has.
+  virtual void askrestart() = 0;
+  // A message box ("No Stems defined", a refused table).
+  virtual void message(const std::string& text) = 0;
+};
+
+class commsequencer {
+ public:
+  enum class sequence { none, write, read };
+
+  // Waits, in ticks.
+  static constexpr std::int64_t gv2wait = 300;
+  static constexpr std::int64_t ackwait = 60;
+  // Frames of a read: 16 stem names, the two flag requests, 256 tracks.
+  static constexpr int readframes = 16 + 2 + 256;
+
+  commsequencer(stemdoc& doc, sequencerview& view, std::atomic<std::int32_t>& waitack = p2sr::waitack)
+      : doc_(doc), view_(view), waitack_(waitack) {}
+  commsequencer(const commsequencer&) = delete;
+  commsequencer& operator=(const commsequencer&) = delete;
+
+  // One step.
+  void Timer(std::int64_t now);
+
+  // "Write": starts the write unless the table is empty ("No Stems defined")
+  // or does not fit the records (checkwrite's message); false then, and
+  // nothing is sent.
+  bool kwrite();
+  // "Read": empties the table and starts the read.
+  void kread();
+  // "Abort": back to idle at once. An answer still awaited stays awaited, so
+  // a silent unit still ends in the time-out question.
+  void BevelButton4();
+  // "Test": C0 4A outside any sequence.
+  void BevelButton1();
+  // The answer to askrestart. "Restart" begins again the sequence that
+  // timed out; "Abort" stays idle.
+  void answer(bool restart);
+
+  // An answer is still awaited: the user's, the GV-2's or the link's. A
+  // batch mode steps again as soon as this turns false.
+  bool waiting() const;
+  // The Restart/Abort question is open.
+  bool asking() const { return asking_; }
+  bool running() const { return commsmode != 0; }
+  int ecount() const { return ecount_; }
+  // Fraction of the current (or last) sequence done, 0 to 1, counted in
+  // frames sent.
+  double progress() const;
+  // The sequence started last (a restart included).
+  sequence current() const { return sequence_; }
+
+  // The state: 0 idle, 1 to 15 the write, 20 to 25 the read.
+  int commsmode = 0;
+  // Position inside the state: row, record base, list index or track.
+  int commsindex = 0;
+  // Tick of the last send, time-out, given-up wait or step that found
+  // nothing to wait for.
+  std::int64_t ticks1 = 0;
+  // A group 0xD frame is awaited; the reply parser clears it.
+  bool gv2flag = false;
+  // The per-track names the name states send.
+  std::vector<std::string> trackname;
+  // The track numbers of the stem being sent that did not fit its first
+  // frame, and whether they are still to go.
+  bytes t;
+  bool fmore = false;
+
+ private:
+  friend std::vector<std::string> writeframes(const stemdoc& doc);
+
+  void transmit(const std::string& frame);
+  void state(std::string& text);
+  void trackstate(std::string& text);
+  void stemnamestate(std::string& text, int portoffset);
+  void tracknamestate(std::string& text, int portoffset);
+  bool startwrite();
+  void startread();
+
+  stemdoc& doc_;
+  sequencerview& view_;
+  std::atomic<std::int32_t>& waitack_;
+  int ecount_ = 0;
+  sequence sequence_ = sequence::none;
+  sequence timedout_ = sequence::none;
+  bool asking_ = false;
+  // The answer came: the next step goes on from the state action, as the
+  // step that asked would have.
+  bool resume_ = false;
+  int wheelshown_ = -1;  // unknown until the first call
+  int sent_ = 0;         // frames of this sequence so far
+  int total_ = 0;        // frames the sequence sends
+  bool measure_ = true;  // writeframes' own run does not measure itself
+};
+
+// Every frame a write of `doc` sends, in order, checksums included (the
+// configuration writes too); empty when the write would be refused.
+std::vector<std::string> writeframes(const stemdoc& doc);
+
+}  // namespace stemdesk

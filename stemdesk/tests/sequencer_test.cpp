@@ -1,0 +1,565 @@
+#include "sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testsupport.h"
+
+namespace {
+
+using stemdesk::commsequencer;
+using stemdesk::stemdoc;
+using stemdesk::stemtable;
+
+// A stem as the editor adds it: the stem row, a continuation row for every
+// further 16 tracks, links to the GV-1 stems of the same number, then the
+// start numbering of both ports.
+struct stem {
+  std::string name;
+  std::string tracks;  // comma-separated
+  std::string_view port = stemdesk::port1;
+  std::string index = "0";
+  bool solosafe = false;
+  bool playmaster = false;
+};
+
+void add(stemtable& t, const stem& s) {
+  int count = 0;
+  for (std::string rest = s.tracks; !rest.empty(); ++count) znsr::splitcomma(rest);
+  const int row = t.addrow();
+  auto links = [&t](int r) {
+    t.setcell(r, stemtable::t_gv1, "Stem " + std::to_string(r + 1));
+    t.setcell(r, stemtable::t_gv2, "Stem " + std::to_string(r + 1));
+  };
+  links(row);
+  t.setcell(row, stemtable::t_name, s.name);
+  t.setcell(row, stemtable::t_index, s.index);
+  t.setcell(row, stemtable::t_tracks, s.tracks);
+  t.setcell(row, stemtable::t_len, std::to_string(count));
+  t.setcell(row, stemtable::t_port, std::string(s.port));
+  t.setcell(row, stemtable::t_ssafe, s.solosafe ? "S.Safe" : "");
+  t.setcell(row, stemtable::t_pmast, s.playmaster ? "PM" : "");
+  for (int k = 1, left = count - 16; left > 0; ++k, left -= 16) {
+    const int r = t.addrow();
+    links(r);
+    t.setcell(r, stemtable::t_name, s.name.substr(0, 3) + std::to_string(k));
+    t.setcell(r, stemtable::t_index, "6");
+    t.setcell(r, stemtable::t_len, std::to_string(std::min(left, 16)));
+    t.setcell(r, stemtable::t_port, std::string(s.port));
+  }
+  t.numberboth();
+}
+
+stemdoc document(const std::vector<stem>& stems, bool op2 = false) {
+  stemdoc doc;
+  for (const stem& s : stems) add(doc.table, s);
+  doc.op2 = op2;
+  return doc;
+}
+
+// "O1,O2,...,On"
+std::string objects(int n) {
+  std::string list;
+  for (int i = 1; i <= n; ++i) list += (i > 1 ? "," : "") + ("O" + std::to_string(i));
+  return list;
+}
+
+std::string hex(int b) { return znsr::byte2hex(static_cast<std::uint8_t>(b)); }
+
+// A name frame as written in the protocol notes: 8 characters, blanks after.
+std::string namefr(int cmd2, int index, std::string name) {
+  name.resize(8, ' ');
+  std::string text = "C9 " + hex(cmd2) + " " + hex(index);
+  for (char c : name) text += " " + hex(static_cast<unsigned char>(c));
+  return text;
+}
+
+std::string record(int cmd2, int index, const std::string& eight = "00 00 00 00 00 00 00 00") {
+  return "C9 " + hex(cmd2) + " " + hex(index) + " " + eight;
+}
+
+std::vector<std::string> hexall(const std::vector<std::string>& frames) {
+  std::vector<std::string> text;
+  for (const auto& f : frames) text.push_back(testsupport::hexframe(f));
+  return text;
+}
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+// What the window shows and does, recorded. idle() plays the Comm Port
+// window's watchdog: a device type request every 50 calls.
+struct fakeview : stemdesk::sequencerview {
+  explicit fakeview(std::atomic<std::int32_t>& ack) : waitack(ack) {}
+  std::atomic<std::int32_t>& waitack;
+  std::vector<std::string> frames;  // hex without checksum, configuration writes included
+  std::vector<std::string> messages;
+  std::vector<bool> wheels;
+  std::vector<int> ecounts;
+  int noacks = 0;
+  int asks = 0;
+  int scrolls = 0;
+  int idles = 0;
+  std::function<void()> onask;  // answers at once when set
+
+  void send(const std::string& frame) override {
+    const int sum = [&] {
+      int s = 0;
+      for (std::size_t i = 0; i + 1 < frame.size(); ++i) s += static_cast<unsigned char>(frame[i]);
+      return s & 0xFF;
+    }();
+    EXPECT_EQ(sum, static_cast<unsigned char>(frame.back())) << "checksum of " << testsupport::hexline(frame);
+    frames.push_back(testsupport::hexframe(frame));
+  }
+  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
+    frames.push_back("03 B1 " + hex(block) + " " + hex(address) + " " + hex(value));
+  }
+  void wheel(bool on) override { wheels.push_back(on); }
+  void errorcount(int count) override { ecounts.push_back(count); }
+  void incnoack() override { ++noacks; }
+  void idle() override {
+    if (++idles % 50 == 0) {
+      send(p2sr::makeframe({0x00, 0x11}));
+      waitack = 10;
+    }
+  }
+  void scrolltop() override { ++scrolls; }
+  void askrestart() override {
+    ++asks;
+    if (onask) onask();
+  }
+  void message(const std::string& text) override { messages.push_back(text); }
+};
+
+// The sequencer under the window's timer: a step every 50 ms, 3 ticks.
+class sequencer : public testing::Test {
+ protected:
+  static constexpr std::int64_t tick = 3;
+
+  void load(stemdoc d) { doc = std::move(d); }
+
+  // One step; the frames it sent.
+  std::vector<std::string> step() {
+    const std::size_t before = view.frames.size();
+    seq.Timer(now);
+    now += tick;
+    return {view.frames.begin() + static_cast<std::ptrdiff_t>(before), view.frames.end()};
+  }
+  // The GV-2 answers what was sent: the reply parser ends the wait for a
+  // group 0xD frame and the link the wait for any frame.
+  void reply() {
+    seq.gv2flag = false;
+    waitack = 0;
+  }
+  // Steps, each answered at once, until the sequencer is idle; the frames.
+  std::vector<std::string> answered() {
+    const std::size_t before = view.frames.size();
+    for (int n = 0; n < 10000 && seq.running(); ++n) {
+      step();
+      reply();
+    }
+    EXPECT_FALSE(seq.running());
+    return {view.frames.begin() + static_cast<std::ptrdiff_t>(before), view.frames.end()};
+  }
+
+  stemdoc doc;
+  std::atomic<std::int32_t> waitack{0};
+  fakeview view{waitack};
+  commsequencer seq{doc, view, waitack};
+  std::int64_t now = 1000;
+};
+
+const std::vector<std::string> onestemwrite = {
+    "C0 4A",
+    "03 B1 02 18 00",
+    "C0 40",
+    "C9 43 00 01 02 03 00 00 00 00 00",
+    record(0x47, 0x00, "01 00 00 00 00 00 00 00"),
+    record(0x47, 0x08),
+    record(0x48, 0x00, "01 00 00 00 00 00 00 00"),
+    record(0x48, 0x08),
+    namefr(0x41, 0, "Dx"),
+    namefr(0x41, 1, "Dx"),
+    namefr(0x41, 2, "Dx"),
+    namefr(0x42, 0, "L"),
+    namefr(0x42, 1, "C"),
+    namefr(0x42, 2, "R"),
+    record(0x44, 0x00, "07 00 00 00 00 00 00 00"),
+    record(0x44, 0x08),
+    record(0x44, 0x10),
+    record(0x45, 0x00),
+    record(0x45, 0x08),
+    record(0x45, 0x10),
+    record(0x49, 0x00),
+    record(0x49, 0x08),
+    "C0 46",
+};
+
+TEST_F(sequencer, write_of_one_stem_sends_the_records_frame_by_frame) {
+  load(document({{"Dx", "L,C,R", stemdesk::port1, "2", true}}));
+  ASSERT_TRUE(seq.kwrite());
+  EXPECT_EQ(view.ecounts, std::vector<int>{0});
+  EXPECT_DOUBLE_EQ(seq.progress(), 0.0);
+
+  std::vector<std::string> sent;
+  double progress = 0.0;
+  while (seq.running()) {
+    const auto frames = step();
+    ASSERT_LE(frames.size(), 1u) << "at most one frame a step";
+    if (!frames.empty() && frames[0].rfind("C", 0) == 0) {
+      // Every frame waits for the GV-2's answer but the last, which only
+      // waits for the link's.
+      EXPECT_EQ(seq.gv2flag, frames[0] != "C0 46") << frames[0];
+      EXPECT_EQ(waitack, 10) << frames[0];
+      EXPECT_TRUE(seq.waiting());
+      // Nothing more goes out before the answer.
+      EXPECT_TRUE(step().empty());
+    }
+    append(sent, frames);
+    EXPECT_GE(seq.progress(), progress);
+    progress = seq.progress();
+    reply();
+    EXPECT_FALSE(seq.waiting());
+  }
+  EXPECT_EQ(sent, onestemwrite);
+  EXPECT_DOUBLE_EQ(seq.progress(), 1.0);
+  EXPECT_EQ(hexall(stemdesk::writeframes(doc)), onestemwrite);
+  EXPECT_TRUE(seq.trackname.empty());
+
+  // The wheel turns from C0 40 on and stops with the first idle step; the
+  // table is held at its top row while the write runs, and left alone after.
+  EXPECT_EQ(view.wheels, std::vector<bool>{true});
+  const int scrolls = view.scrolls;
+  EXPECT_GE(scrolls, static_cast<int>(sent.size()));
+  step();
+  EXPECT_EQ(view.wheels, (std::vector<bool>{true, false}));
+  EXPECT_EQ(view.idles, 1);
+  step();
+  EXPECT_EQ(view.scrolls, scrolls);
+}
+
+TEST_F(sequencer, twelve_tracks_go_in_two_frames_in_consecutive_steps) {
+  load(document({{"Fx", objects(12)}, {"Dx", "M"}}));
+  ASSERT_TRUE(seq.kwrite());
+  std::vector<std::string> steps;  // one entry per step from C0 40 on
+  bool after40 = false;
+  while (seq.running() && seq.commsmode <= 4) {
+    const auto frames = step();
+    reply();
+    if (after40) steps.push_back(frames.empty() ? "" : frames[0]);
+    if (!frames.empty() && frames[0] == "C0 40") after40 = true;
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"C9 43 00 01 02 03 04 05 06 07 08", "C9 43 08 09 0A 0B 0C 00 00 00 00",
+                                             "C9 43 10 0D 00 00 00 00 00 00 00"}));
+}
+
+// A 40-track objects stem (a stem row and two continuation rows) and a
+// stereo stem on the second port.
+TEST_F(sequencer, objects_stem_with_continuation_rows_and_a_second_port) {
+  for (const bool op2 : {false, true}) {
+    SCOPED_TRACE(op2 ? "O/P 2 in use" : "O/P 2 not in use");
+    const stemdoc d = document({{"Obj", objects(40), stemdesk::port1, "5", false, true}, {"Mx", "L,R", stemdesk::port2}}, op2);
+    ASSERT_EQ(d.table.rows(), 4);
+
+    std::vector<std::string> want{"C0 4A", "03 B1 02 18 00", "C0 40",
+                                  "C9 43 00 01 02 03 04 05 06 07 08", "C9 43 08 09 0A 0B 0C 0D 0E 0F 10",
+                                  "C9 43 10 11 12 13 14 15 16 17 18", "C9 43 18 19 1A 1B 1C 1D 1E 1F 20",
+                                  "C9 43 20 21 22 23 24 25 26 27 28", "C9 43 30 81 82 00 00 00 00 00 00"};
+    for (int cmd2 : {0x47, 0x48}) {
+      want.push_back(record(cmd2, 0x00, "01 02 03 04 00 00 00 00"));
+      want.push_back(record(cmd2, 0x08));
+    }
+    // The continuation rows give the stem names of their own tracks.
+    for (int i = 0; i < 40; ++i) want.push_back(namefr(0x41, i, i < 16 ? "Obj" : i < 32 ? "Obj1" : "Obj2"));
+    if (op2) append(want, {namefr(0x41, 128, "Mx"), namefr(0x41, 129, "Mx")});
+    for (int i = 0; i < 40; ++i) want.push_back(namefr(0x42, i, "O" + std::to_string(i + 1)));
+    if (op2) append(want, {namefr(0x42, 128, "L"), namefr(0x42, 129, "R")});
+    append(want, {record(0x44, 0x00), record(0x44, 0x08), record(0x44, 0x10),
+                  record(0x45, 0x00, "FF FF FF FF FF 00 00 00"), record(0x45, 0x08), record(0x45, 0x10),
+                  record(0x49, 0x00, "02 03 00 00 00 00 00 00"), record(0x49, 0x08)});
+    if (op2) want.push_back("03 B1 02 18 01");
+    want.push_back("C0 46");
+
+    EXPECT_EQ(hexall(stemdesk::writeframes(d)), want);
+  }
+}
+
+TEST_F(sequencer, read_empties_the_table_and_asks_for_every_row_and_track) {
+  load(document({{"Dx", "L,R"}}));
+  view.ecounts.clear();
+  seq.kread();
+  EXPECT_EQ(doc.table.rows(), 0);
+  EXPECT_EQ(view.ecounts, std::vector<int>{0});
+  EXPECT_EQ(seq.commsmode, 20);
+
+  // State 20 prepares and sends nothing.
+  EXPECT_TRUE(step().empty());
+  EXPECT_EQ(view.wheels, std::vector<bool>{true});
+
+  std::vector<std::string> want;
+  for (int row = 0; row < 16; ++row) want.push_back("C1 51 " + hex(row * 16));
+  append(want, {"C0 53", "C0 54"});
+  for (int track = 0; track < 256; ++track) want.push_back("C1 52 " + hex(track));
+
+  std::vector<std::string> sent;
+  while (seq.running()) {
+    const auto frames = step();
+    if (!frames.empty()) {
+      EXPECT_TRUE(seq.gv2flag) << frames[0];
+    }
+    append(sent, frames);
+    if (sent.size() == 16) {
+      EXPECT_DOUBLE_EQ(seq.progress(), 16.0 / commsequencer::readframes);
+    }
+    reply();
+  }
+  EXPECT_EQ(sent, want);
+  EXPECT_DOUBLE_EQ(seq.progress(), 1.0);
+}
+
+// No GV-2 answer: the question comes after 300 ticks, the sequence stops,
+// and the answer picks what follows.
+struct timeoutcase {
+  const char* name;
+  bool read;
+  int answeredfirst;  // frames answered before the unit falls silent
+  bool restart;
+  bool atonce;  // the question is answered inside askrestart (a batch mode)
+  std::string next;  // the first frame after the answer, empty: idle
+  int tablerows;     // rows after the answer
+};
+
+class timeouts : public sequencer, public testing::WithParamInterface<timeoutcase> {};
+
+TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
+  const timeoutcase& c = GetParam();
+  load(document({{"Dx", "L,R"}}));
+  if (c.read)
+    seq.kread();
+  else
+    ASSERT_TRUE(seq.kwrite());
+  // The read has filled a row when the unit falls silent.
+  if (c.read) doc.table.setcell(doc.table.addrow(), stemtable::t_name, "Dx");
+  if (c.atonce) view.onask = [this, &c] { seq.answer(c.restart); };
+
+  int answered = 0;
+  std::int64_t sentat = 0;
+  for (;;) {
+    const auto frames = step();
+    if (!frames.empty() && frames[0].rfind("C", 0) == 0) {
+      sentat = now - tick;
+      if (answered++ == c.answeredfirst) break;
+    }
+    reply();
+  }
+  const int mode = seq.commsmode;
+  ASSERT_TRUE(seq.gv2flag);
+
+  // Waiting: no steps run, no question yet at 300 ticks.
+  now = sentat + commsequencer::gv2wait;
+  EXPECT_TRUE(step().empty());
+  EXPECT_EQ(view.asks, 0);
+  EXPECT_EQ(seq.commsmode, mode);
+  EXPECT_EQ(view.idles, 0);
+
+  now = sentat + commsequencer::gv2wait + 1;
+  const auto atquestion = step();
+  EXPECT_EQ(view.asks, 1);
+  EXPECT_EQ(seq.ecount(), 1);
+  EXPECT_EQ(view.ecounts.back(), 1);
+  // Cleared by the time-out, set again only by a frame the restart sent.
+  EXPECT_EQ(seq.gv2flag, !atquestion.empty());
+  if (!c.atonce) {
+    EXPECT_TRUE(atquestion.empty());
+    EXPECT_EQ(seq.commsmode, 0);
+    EXPECT_TRUE(seq.asking());
+    EXPECT_TRUE(seq.waiting());
+    // While the question is open nothing runs, however long it stays open.
+    for (int n = 0; n < 200; ++n) EXPECT_TRUE(step().empty());
+    EXPECT_EQ(view.idles, 0);
+    EXPECT_EQ(view.asks, 1);
+    seq.answer(c.restart);
+    EXPECT_FALSE(seq.asking());
+    EXPECT_FALSE(seq.waiting());
+  }
+
+  // The next frame: a restart begins its own sequence again, abort idles.
+  // A read restarted sends nothing in state 20, then waits out the
+  // acknowledge of the frame that timed out.
+  std::vector<std::string> after = atquestion;
+  for (int n = 0; n < 40 && after.empty(); ++n) append(after, step());
+  EXPECT_EQ(after.empty() ? std::string() : after[0], c.next);
+  EXPECT_EQ(view.idles > 0, c.next.empty());
+  EXPECT_EQ(seq.running(), c.restart);
+  EXPECT_EQ(seq.ecount(), 1);
+  EXPECT_EQ(doc.table.rows(), c.tablerows);
+  EXPECT_EQ(view.asks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sequencer, timeouts,
+    testing::Values(timeoutcase{"write_abort", false, 0, false, false, "", 1},
+                    timeoutcase{"write_restart_begins_with_C0_4A", false, 0, true, false, "C0 4A", 1},
+                    timeoutcase{"write_restart_late_in_the_write", false, 10, true, false, "C0 4A", 1},
+                    timeoutcase{"write_restart_answered_at_once", false, 3, true, true, "C0 4A", 1},
+                    timeoutcase{"read_abort_keeps_what_was_read", true, 5, false, false, "", 1},
+                    // Never the write: the partly read table must not reach the unit.
+                    timeoutcase{"read_restart_reads_again_from_an_empty_table", true, 5, true, false, "C1 51 00", 0},
+                    timeoutcase{"read_restart_answered_at_once", true, 20, true, true, "C1 51 00", 0}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+TEST_F(sequencer, idle_polls_without_an_answer_count_missing_acknowledges) {
+  std::vector<std::int64_t> polls;
+  std::vector<std::int64_t> misses;
+  for (int n = 0; n < 600; ++n) {
+    const int noacks = view.noacks;
+    if (!step().empty()) polls.push_back(now - tick);
+    if (view.noacks != noacks) misses.push_back(now - tick);
+  }
+  ASSERT_GE(polls.size(), 5u);
+  ASSERT_GE(misses.size(), polls.size() - 1);
+  for (std::size_t i = 0; i < misses.size(); ++i) {
+    EXPECT_GT(misses[i] - polls[i], commsequencer::ackwait);
+    EXPECT_LE(misses[i] - polls[i], commsequencer::ackwait + tick);
+    // The watchdog waits while the acknowledge is awaited.
+    if (i + 1 < polls.size()) {
+      EXPECT_GT(polls[i + 1], misses[i]);
+    }
+  }
+  EXPECT_EQ(view.asks, 0);
+  EXPECT_EQ(view.scrolls, 0);
+  EXPECT_TRUE(view.ecounts.empty());
+}
+
+TEST_F(sequencer, abort_stops_at_once_and_a_silent_unit_still_ends_in_the_question) {
+  load(document({{"Dx", "L,R"}}));
+  ASSERT_TRUE(seq.kwrite());
+  for (int n = 0; n < 5; ++n) {
+    step();
+    reply();
+  }
+  ASSERT_EQ(step().size(), 1u);
+  const std::int64_t sentat = now - tick;
+  seq.BevelButton4();
+  EXPECT_FALSE(seq.running());
+  EXPECT_EQ(waitack, 0);
+  EXPECT_TRUE(seq.gv2flag);
+
+  // The GV-2 answer is still awaited: no idle step until the time-out.
+  while (now <= sentat + commsequencer::gv2wait) EXPECT_TRUE(step().empty());
+  EXPECT_EQ(view.idles, 0);
+  EXPECT_EQ(view.asks, 0);
+  step();
+  EXPECT_EQ(view.asks, 1);
+  seq.answer(false);
+  step();
+  EXPECT_EQ(view.idles, 1);
+  EXPECT_FALSE(seq.running());
+  EXPECT_EQ(seq.ecount(), 1);
+}
+
+TEST_F(sequencer, abort_then_the_answer_comes_and_no_question) {
+  load(document({{"Dx", "L,R"}}));
+  ASSERT_TRUE(seq.kwrite());
+  ASSERT_EQ(step().size(), 1u);
+  seq.BevelButton4();
+  step();
+  reply();
+  for (int n = 0; n < 200; ++n) step();
+  EXPECT_EQ(view.asks, 0);
+  EXPECT_GT(view.idles, 0);
+  EXPECT_EQ(seq.ecount(), 0);
+}
+
+TEST_F(sequencer, test_key_sends_C0_4A_and_waits_for_the_acknowledge) {
+  step();
+  seq.BevelButton1();
+  EXPECT_EQ(view.frames, std::vector<std::string>{"C0 4A"});
+  EXPECT_EQ(waitack, 10);
+  EXPECT_FALSE(seq.running());
+  const int idles = view.idles;
+  const std::int64_t pressed = now;
+  while (view.noacks == 0) {
+    ASSERT_LT(now, pressed + 100);
+    step();
+  }
+  // The wait runs from the step before the key.
+  EXPECT_GT(now - tick - (pressed - tick), commsequencer::ackwait);
+  EXPECT_EQ(view.idles, idles);
+  step();
+  EXPECT_EQ(view.idles, idles + 1);
+  EXPECT_EQ(view.asks, 0);
+}
+
+// States 7 to 10 meet lists that are empty or end early: nothing is sent for
+// them and the write goes on.
+struct emptylistcase {
+  const char* name;
+  std::vector<stem> stems;
+  bool op2;
+  std::vector<std::string> names;  // the C9 41 and C9 42 frames, in order
+};
+
+class emptylists : public sequencer, public testing::WithParamInterface<emptylistcase> {};
+
+TEST_P(emptylists, write_goes_on_without_indexing_past_the_list) {
+  const emptylistcase& c = GetParam();
+  load(document(c.stems, c.op2));
+  ASSERT_TRUE(seq.kwrite());
+  const auto sent = answered();
+  std::vector<std::string> names;
+  for (const auto& f : sent)
+    if (f.rfind("C9 41", 0) == 0 || f.rfind("C9 42", 0) == 0) names.push_back(f);
+  EXPECT_EQ(names, c.names);
+  EXPECT_EQ(sent.back(), "C0 46");
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "03 B1 02 18 01"), c.op2 ? 1 : 0);
+  EXPECT_EQ(hexall(stemdesk::writeframes(doc)), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sequencer, emptylists,
+    testing::Values(emptylistcase{"no_tracks_at_all", {{"Dx", ""}}, false, {}},
+                    emptylistcase{"op2_with_nothing_on_the_second_port", {{"Dx", "L,R"}}, true,
+                                  {namefr(0x41, 0, "Dx"), namefr(0x41, 1, "Dx"), namefr(0x42, 0, "L"), namefr(0x42, 1, "R")}},
+                    emptylistcase{"only_the_second_port", {{"Mx", "L,R", stemdesk::port2}}, true,
+                                  {namefr(0x41, 128, "Mx"), namefr(0x41, 129, "Mx"), namefr(0x42, 128, "L"), namefr(0x42, 129, "R")}},
+                    // Track names stop at the first empty one.
+                    emptylistcase{"empty_track_name_ends_the_names", {{"Dx", "L,,R"}}, false,
+                                  {namefr(0x41, 0, "Dx"), namefr(0x41, 1, "Dx"), namefr(0x41, 2, "Dx"), namefr(0x42, 0, "L")}}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+struct refusalcase {
+  const char* name;
+  int rows;    // stems
+  int tracks;  // tracks a stem
+};
+
+class refusals : public sequencer, public testing::WithParamInterface<refusalcase> {};
+
+TEST_P(refusals, write_of_a_table_the_unit_cannot_take_sends_nothing) {
+  const refusalcase& c = GetParam();
+  stemdoc d;
+  for (int n = 0; n < c.rows; ++n) add(d.table, {"S" + std::to_string(n), objects(c.tracks)});
+  load(std::move(d));
+  const std::string message = c.rows == 0 ? "No Stems defined" : stemdesk::checkwrite(doc.table);
+  ASSERT_FALSE(message.empty());
+  EXPECT_FALSE(seq.kwrite());
+  EXPECT_EQ(view.messages, std::vector<std::string>{message});
+  EXPECT_FALSE(seq.running());
+  EXPECT_TRUE(view.ecounts.empty());
+  for (int n = 0; n < 10; ++n) step();
+  EXPECT_TRUE(view.frames.empty());
+  EXPECT_TRUE(stemdesk::writeframes(doc).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(sequencer, refusals,
+                         testing::Values(refusalcase{"empty_table", 0, 0}, refusalcase{"seventeen_rows", 17, 1},
+                                         refusalcase{"first_port_past_track_127", 9, 16}),
+                         [](const auto& testrow) { return std::string(testrow.param.name); });
+
+}  // namespace
