@@ -1,0 +1,356 @@
+#include "editor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tempstore.h"
+
+namespace {
+
+using stemdesk::stemeditor;
+using stemdesk::stemtable;
+using t = stemdesk::stemtable;
+
+// "T1,T2,...,Tn".
+std::string tracklist(int n, const std::string& prefix = "T") {
+  std::string list;
+  for (int i = 1; i <= n; ++i) list += (i > 1 ? "," : "") + prefix + std::to_string(i);
+  return list;
+}
+
+class editortest : public ::testing::Test {
+ protected:
+  void SetUp() override { ed.open(); }
+
+  std::string cell(int row, int column) const { return doc.table.cell(row, column); }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> cells;
+    for (int row = 0; row < doc.table.rows(); ++row) cells.push_back(cell(row, c));
+    return cells;
+  }
+  std::vector<std::string> snapshot() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < doc.table.rows(); ++row) rows.push_back(doc.table.getrow(row));
+    return rows;
+  }
+
+  // A stem on key 0 ("Mono") with a list of `tracks` names.
+  void addtracks(const std::string& name, int tracks) {
+    ed.Formatkey(0);
+    ed.znstemname.text = name;
+    ed.trkfmt = tracklist(tracks);
+    ed.Add();
+  }
+  void addobjects(const std::string& name, const std::string& prefix, int count) {
+    ed.setpfix(prefix);
+    ed.setoqty(std::to_string(count));
+    ed.Formatkey(stemeditor::objectskey);
+    ed.znstemname.text = name;
+    ed.Add();
+  }
+
+  stemdesktest::tempstore temp;
+  stemdesk::stemdoc doc;
+  stemeditor ed{doc, temp.store};
+};
+
+TEST_F(editortest, name_and_description_split_at_the_first_comma) {
+  struct testcase {
+    const char* label;
+    const char* text;
+    const char* name;
+    const char* description;
+  };
+  const testcase cases[] = {
+      {"built-in entry", "Dx, Dialogue Stem", "Dx", "Dialogue Stem"},
+      {"name alone", "Dx", "Dx", ""},
+      {"name alone is not trimmed", " Dx ", " Dx ", ""},
+      {"both parts trimmed", "  Mx ,  Music  ", "Mx", "Music"},
+      {"later commas stay in the description", "Fx, Effects, loud", "Fx", "Effects, loud"},
+      {"empty text", "", "", ""},
+      {"tab and line ends become blanks", "D\tx, Dia\r\nlogue", "D x", "Dia  logue"},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ed.clearall();
+    ed.znstemname.text = c.text;
+    ed.Add();
+    EXPECT_EQ(cell(0, t::t_name), c.name);
+    EXPECT_EQ(cell(0, t::t_desc), c.description);
+  }
+}
+
+TEST_F(editortest, rows_carry_at_most_16_tracks) {
+  struct testcase {
+    const char* label;
+    std::string name;
+    std::string list;
+    std::vector<std::string> lens;
+    std::vector<std::string> names;
+  };
+  const testcase cases[] = {
+      {"16 tracks, one row", "Dialog, Main", tracklist(16), {"16"}, {"Dialog"}},
+      {"17 tracks, one continuation row", "Dialog, Main", tracklist(17), {"17", "1"}, {"Dialog", "Dia1"}},
+      {"33 tracks, two", "Dialog, Main", tracklist(33), {"33", "16", "1"}, {"Dialog", "Dia1", "Dia2"}},
+      {"an empty entry counts", "Dx, Main", "L,,R", {"3"}, {"Dx"}},
+      {"a trailing comma adds nothing", "Dx, Main", "L,R,", {"2"}, {"Dx"}},
+      {"an empty list", "Dx, Main", "", {"0"}, {"Dx"}},
+      {"three characters, not bytes", "D\xC3\xBC\xC3\x9F" "ab, Main", tracklist(17), {"17", "1"},
+       {"D\xC3\xBC\xC3\x9F" "ab", "D\xC3\xBC\xC3\x9F" "1"}},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ed.clearall();
+    ed.znstemname.text = c.name;
+    ed.trkfmt = c.list;
+    ed.port = 1;
+    ed.Add();
+    EXPECT_EQ(column(t::t_len), c.lens);
+    EXPECT_EQ(column(t::t_name), c.names);
+    EXPECT_EQ(cell(0, t::t_tracks), c.list);
+    for (int row = 1; row < doc.table.rows(); ++row) {
+      EXPECT_EQ(cell(row, t::t_index), "6");
+      EXPECT_EQ(cell(row, t::t_desc), "* Main *");
+      EXPECT_EQ(cell(row, t::t_port), stemdesk::port2);
+      EXPECT_EQ(cell(row, t::t_tracks), "");
+      EXPECT_EQ(cell(row, t::t_gv1), "Stem " + std::to_string(row + 1));
+    }
+  }
+}
+
+TEST_F(editortest, forty_objects_after_two_rows_append_rows_3_4_and_5) {
+  addtracks("Dx, Dialogue Stem", 1);
+  addtracks("Mx, Music Stem", 1);
+  addobjects("Ob, Objects", "O", 40);
+
+  ASSERT_EQ(doc.table.rows(), 5);
+  EXPECT_EQ(column(t::t_index), (std::vector<std::string>{"0", "0", "5", "6", "6"}));
+  EXPECT_EQ(column(t::t_len), (std::vector<std::string>{"1", "1", "40", "16", "8"}));
+  EXPECT_EQ(column(t::t_gv1), (std::vector<std::string>{"Stem 1", "Stem 2", "Stem 3", "Stem 4", "Stem 5"}));
+  EXPECT_EQ(column(t::t_gv2), column(t::t_gv1));
+  EXPECT_EQ(column(t::t_start), (std::vector<std::string>{"1", "2", "3", "19", "35"}));
+  EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"Dx", "Mx", "Ob", "Ob1", "Ob2"}));
+  EXPECT_EQ(cell(2, t::t_format), "O");
+  EXPECT_EQ(cell(2, t::t_tracks), tracklist(40, "O"));
+  EXPECT_EQ(cell(0, t::t_format), "Mono");
+}
+
+TEST_F(editortest, updating_an_objects_stem_in_the_middle_replaces_its_continuation_rows) {
+  addtracks("A, First", 2);
+  addobjects("Ob, Objects", "O", 40);
+  addtracks("C, Last", 2);
+  ASSERT_EQ(doc.table.rows(), 5);
+
+  ed.selectrow(1);
+  ed.setoqty("20");
+  EXPECT_EQ(ed.trkfmt, tracklist(20, "O"));
+  EXPECT_EQ(ed.Update(), "");
+
+  EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"A", "Ob", "Ob1", "C"}));
+  EXPECT_EQ(column(t::t_len), (std::vector<std::string>{"2", "20", "4", "2"}));
+  EXPECT_EQ(column(t::t_start), (std::vector<std::string>{"1", "3", "19", "23"}));
+  EXPECT_EQ(cell(2, t::t_gv1), "");  // inserted, not appended
+  EXPECT_EQ(cell(3, t::t_gv1), "Stem 5");
+  EXPECT_EQ(ed.selected(), 1);
+}
+
+TEST_F(editortest, wide_stems_keep_one_set_of_continuation_rows) {
+  struct testcase {
+    const char* label;
+    int select;
+    std::function<void(stemeditor&)> act;
+    std::vector<std::string> names;
+  };
+  auto update = [](int tracks) {
+    return [tracks](stemeditor& e) {
+      e.znstemname.text = "Bx, Wide";  // a continuation row leaves the fields as they were
+      e.trkfmt = tracklist(tracks);
+      EXPECT_EQ(e.Update(), "");
+    };
+  };
+  auto remove = [](stemeditor& e) { EXPECT_EQ(e.deletecurrentstem(), ""); };
+  const testcase cases[] = {
+      {"update, same width", 1, update(40), {"A", "Bx", "Bx1", "Bx2", "C"}},
+      {"update, narrower", 1, update(20), {"A", "Bx", "Bx1", "C"}},
+      {"update to one row", 1, update(16), {"A", "Bx", "C"}},
+      {"update, wider", 1, update(50), {"A", "Bx", "Bx1", "Bx2", "Bx3", "C"}},
+      {"update from a continuation row", 3, update(40), {"A", "Bx", "Bx1", "Bx2", "C"}},
+      {"delete", 1, remove, {"A", "C"}},
+      {"delete from a continuation row", 3, remove, {"A", "C"}},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ed.clearall();
+    addtracks("A, First", 2);
+    addtracks("Bx, Wide", 40);
+    addtracks("C, Last", 2);
+    ed.selectrow(c.select);
+    c.act(ed);
+    EXPECT_EQ(column(t::t_name), c.names);
+    for (int row = 0; row < doc.table.rows(); ++row) {
+      if (!doc.table.iscontinuation(row)) continue;
+      EXPECT_EQ(cell(doc.table.stemrow(row), t::t_name), "Bx") << "row " << row;
+    }
+  }
+}
+
+TEST_F(editortest, update_from_a_continuation_row_rewrites_the_stem_above) {
+  addtracks("A, First", 2);
+  addtracks("Bx, Wide", 20);
+  ed.znstemname.text = "Kept, as typed";
+  ed.trkfmt = "L,R";
+
+  ed.selectrow(2);
+  EXPECT_FALSE(ed.updateenabled());
+  EXPECT_EQ(ed.znstemname.text, "Kept, as typed");
+  EXPECT_EQ(ed.trkfmt, "L,R");
+
+  ed.znstemname.text = "By, Bass";
+  ed.trkfmt = tracklist(18);
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"A", "By", "By1"}));
+  EXPECT_EQ(cell(2, t::t_desc), "* Bass *");
+  EXPECT_EQ(cell(2, t::t_len), "2");
+  EXPECT_EQ(ed.selected(), 1);
+  EXPECT_TRUE(ed.updateenabled());
+
+  ed.selectrow(2);
+  ed.selectrow(0);
+  EXPECT_TRUE(ed.updateenabled());
+  EXPECT_EQ(ed.znstemname.text, "A,First");
+}
+
+TEST_F(editortest, update_and_delete_without_a_selection_report_and_change_nothing) {
+  struct testcase {
+    const char* label;
+    std::function<void(stemeditor&, stemtable&)> setup;
+  };
+  const testcase cases[] = {
+      {"never selected", [](stemeditor&, stemtable&) {}},
+      {"after Delete", [](stemeditor& e, stemtable&) { e.selectrow(0); e.deletecurrentstem(); }},
+      {"after Clear Selected", [](stemeditor& e, stemtable&) { e.selectrow(1); e.clearselected(); }},
+      {"after Clear All and a new stem", [](stemeditor& e, stemtable&) { e.selectrow(0); e.clearall(); e.Add(); }},
+      {"rows replaced by a load", [](stemeditor& e, stemtable& table) {
+         e.selectrow(1);
+         table.clear();
+         table.Rowadd("Loaded\tLx\tStem 1\tStem 1\t0\tM\tMono\t1\t1\t\t\tO/P 1");
+         table.Rowadd("Loaded\tLy\tStem 2\tStem 2\t0\tM\tMono\t1\t2\t\t\tO/P 1");
+       }},
+      {"row past the end", [](stemeditor& e, stemtable&) { e.selectrow(7); }},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ed.clearall();
+    addtracks("A, First", 2);
+    addtracks("Bx, Second", 2);
+    c.setup(ed, doc.table);
+    const std::vector<std::string> before = snapshot();
+    EXPECT_EQ(ed.selected(), -1);
+    EXPECT_EQ(ed.Update(), "Select Stem to update");
+    EXPECT_EQ(ed.deletecurrentstem(), "Select Stem to delete");
+    ed.clearselected();
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(editortest, clear_selected_removes_exactly_the_selected_row) {
+  addtracks("A, First", 2);
+  addtracks("Bx, Wide", 20);
+  ed.selectrow(1);
+  ed.clearselected();
+  EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"A", "Bx1"}));
+  EXPECT_EQ(ed.selected(), -1);
+}
+
+TEST_F(editortest, readstem_of_an_objects_row_takes_prefix_and_count_from_the_row) {
+  struct testcase {
+    const char* label;
+    std::function<void(stemeditor&)> before;
+  };
+  const testcase cases[] = {
+      {"another format lit", [](stemeditor& e) { e.Formatkey(2); }},
+      {"count field at 1", [](stemeditor& e) { e.Formatkey(2); e.setoqty("1"); e.setpfix("X"); }},
+      {"count field empty", [](stemeditor& e) { e.Formatkey(3); e.setoqty(""); }},
+      {"objects lit with another prefix", [](stemeditor& e) { e.setpfix("Z"); e.setoqty("3"); e.Formatkey(5); }},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ed.clearall();
+    addtracks("A, First", 2);
+    addobjects("Ob, Objects", "Ch", 12);
+    c.before(ed);
+    ed.port = 1;
+    ed.selectrow(1);
+
+    EXPECT_EQ(ed.znstemname.text, "Ob,Objects");
+    EXPECT_EQ(ed.pfix(), "Ch");
+    EXPECT_EQ(ed.oqty(), "12");
+    EXPECT_EQ(ed.litkey(), stemeditor::objectskey);
+    EXPECT_EQ(ed.fmtindex(), stemeditor::objectskey);
+    EXPECT_EQ(ed.formatname(), "format5");
+    EXPECT_EQ(ed.trkfmt, tracklist(12, "Ch"));
+    EXPECT_EQ(temp.store.getstring("format5"), tracklist(12, "Ch"));
+    EXPECT_EQ(temp.store.getstring("oqty"), "12");
+    EXPECT_EQ(temp.store.getstring("oprefix"), "Ch");
+    EXPECT_EQ(ed.port, 0);
+
+    // Written back unchanged.
+    const std::string row = doc.table.getrow(1);
+    EXPECT_EQ(ed.Update(), "");
+    EXPECT_EQ(doc.table.getrow(1), row);
+  }
+}
+
+TEST_F(editortest, readstem_of_a_format_row_takes_its_caption_list_and_port) {
+  ed.Formatkey(1);
+  ed.znstemname.text = "Sx, Stereo Stem";
+  ed.trkfmt = "L,R,X";
+  ed.port = 1;
+  ed.Add();
+  doc.table.setcell(0, t::t_format, "Wide");  // a caption since renamed
+
+  ed.Formatkey(3);
+  ed.znstemname.text = "other";
+  ed.trkfmt = "";
+  ed.port = 0;
+  ed.selectrow(0);
+
+  EXPECT_EQ(ed.znstemname.text, "Sx,Stereo Stem");
+  EXPECT_EQ(ed.litkey(), 1);
+  EXPECT_EQ(ed.fmtindex(), 1);
+  EXPECT_EQ(ed.formatname(), "format1");
+  EXPECT_EQ(ed.sformat(), "Wide");
+  EXPECT_EQ(ed.trkfmt, "L,R,X");
+  EXPECT_EQ(ed.port, 1);
+}
+
+TEST_F(editortest, port_2_sets_op2_and_clear_all_clears_it) {
+  ed.port = 0;
+  ed.Add();
+  EXPECT_FALSE(ed.op2());
+  ed.port = 1;
+  ed.Add();
+  EXPECT_TRUE(doc.op2);
+  config::store reread;
+  temp.reopen(reread);
+  EXPECT_EQ(reread.getstring("mcnformat"), "true");
+
+  ed.port = 0;
+  ed.Add();
+  EXPECT_TRUE(doc.op2);  // only ever set by a stem
+
+  ed.clearall();
+  EXPECT_FALSE(doc.op2);
+  EXPECT_EQ(doc.table.rows(), 0);
+  temp.reopen(reread);
+  EXPECT_EQ(reread.getstring("mcnformat"), "false");
+
+  ed.setop2(true);
+  temp.reopen(reread);
+  EXPECT_EQ(reread.getstring("mcnformat"), "true");
+}
+
+}  // namespace
