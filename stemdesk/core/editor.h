@@ -90,8 +90,12 @@ class stemeditor {
   // disables "Update" and leaves the fields; a stem row enables it and is
   // read into the fields.
   void selectrow(int row);
-  // Copies a stem row into the fields. A continuation row, or a row outside
-  // the table, changes nothing.
+  // Copies a stem row into the fields: name and description, the format of
+  // its "Index" (selected as by a click), its "Fmt/Obj" into sformat, its
+  // list into trkfmt, its port. An objects row puts "Fmt/Obj" and "Len" into
+  // the prefix and count before objects are selected, so the key lights
+  // whatever the count field held before. A continuation row, or a row
+  // outside the table, changes nothing.
   void Readstem(int row);
   // The "O/P 2" check box; every change is stored under "mcnformat".
   void setop2(bool flag);
