@@ -1,23 +1,39 @@
 #include "netlists.h"
 
-#include "znsr.h"
-
 namespace gvnet {
 
 const std::array<const char*, unitlist::shown> unitlist::headings = {"device",     "Unit Name",  "Format",
                                                                       "IP Address", "Build Date", "Serial No."};
 const std::array<int, unitlist::columns> unitlist::widths = {100, 80, 60, 110, 90, 210, 80};
 
+namespace {
+
+// Letter case ignored as znsr::sametext ignores it (ASCII letters only).
+std::string folded(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
 int unitlist::find(std::string_view rawserial) const {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (znsr::sametext(rows_[i].rawserial, rawserial)) return static_cast<int>(i);
-  return -1;
+  const auto at = index_.find(folded(rawserial));
+  return at == index_.end() ? -1 : static_cast<int>(at->second);
 }
 
 int unitlist::add(const unitrow& row) {
-  if (find(row.rawserial) >= 0 || rows_.size() >= limit) return -1;
+  if (rows_.size() >= limit_) return -1;
+  const auto [at, added] = index_.emplace(folded(row.rawserial), rows_.size());
+  if (!added) return -1;
   rows_.push_back(row);
-  return static_cast<int>(rows_.size() - 1);
+  return static_cast<int>(at->second);
+}
+
+void unitlist::clear() {
+  rows_.clear();
+  index_.clear();
 }
 
 const std::string& unitlist::cell(std::size_t row, int column) const {
@@ -37,6 +53,7 @@ const std::string& unitlist::cell(std::size_t row, int column) const {
 }
 
 void netlog::add(std::string entry) {
+  if (limit_ == 0) return;
   while (full()) dropoldest();
   entries_.push_front(std::move(entry));
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gvnet {
@@ -27,13 +28,16 @@ enum unitcolumn : int { c_device, c_unitname, c_format, c_ipaddress, c_builddate
 
 class unitlist {
  public:
-  static constexpr std::size_t limit = 1000;
+  static constexpr std::size_t maxrows = 1000;
   static constexpr int columns = 7;
   static constexpr int shown = 6;
   static const std::array<const char*, shown> headings;
   // The column-width list of the list box, and the same as numbers.
   static constexpr const char* widthlist = "100,80,60,110,90,210,80";
   static const std::array<int, columns> widths;
+
+  // A smaller limit lets fuzzing reach it cheaply.
+  explicit unitlist(std::size_t most = maxrows) : limit_(most) {}
 
   // Appends a unit whose serial is not listed yet (letter case ignored).
   // Returns its row, or -1 when the serial is listed already or the list is
@@ -47,27 +51,35 @@ class unitlist {
   const unitrow& row(std::size_t i) const { return rows_[i]; }
   // Empty text outside the list.
   const std::string& cell(std::size_t row, int column) const;
-  void clear() { rows_.clear(); }
+  void clear();
+  std::size_t limit() const { return limit_; }
 
  private:
+  std::size_t limit_;
   std::vector<unitrow> rows_;
+  // Row of each serial with its letters folded to lower case.
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 class netlog {
  public:
-  static constexpr std::size_t limit = 10000;
+  static constexpr std::size_t maxentries = 10000;
+
+  explicit netlog(std::size_t most = maxentries) : limit_(most) {}
 
   // Puts the entry on top; past the limit the oldest entry goes.
   void add(std::string entry);
-  bool full() const { return entries_.size() >= limit; }
+  bool full() const { return entries_.size() >= limit_; }
   void dropoldest();
 
   // Entry 0 is the newest.
   const std::string& entry(std::size_t i) const { return entries_[i]; }
   std::size_t size() const { return entries_.size(); }
   void clear() { entries_.clear(); }
+  std::size_t limit() const { return limit_; }
 
  private:
+  std::size_t limit_;
   std::deque<std::string> entries_;
 };
 

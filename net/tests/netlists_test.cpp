@@ -92,7 +92,7 @@ TEST(unitlist, columns_headings_and_widths) {
 
 TEST(unitlist, holds_at_most_a_thousand_rows) {
   gvnet::unitlist units;
-  for (std::size_t i = 0; i < gvnet::unitlist::limit; ++i) {
+  for (std::size_t i = 0; i < gvnet::unitlist::maxrows; ++i) {
     gvnet::unitrow r;
     r.rawserial = std::to_string(1000000000 + i);
     ASSERT_EQ(units.add(r), static_cast<int>(i));
@@ -100,7 +100,7 @@ TEST(unitlist, holds_at_most_a_thousand_rows) {
   gvnet::unitrow extra;
   extra.rawserial = "9999999999";
   EXPECT_EQ(units.add(extra), -1);
-  EXPECT_EQ(units.size(), gvnet::unitlist::limit);
+  EXPECT_EQ(units.size(), gvnet::unitlist::maxrows);
   EXPECT_EQ(units.find("9999999999"), -1);
   units.clear();
   EXPECT_EQ(units.add(extra), 0);
@@ -108,14 +108,14 @@ TEST(unitlist, holds_at_most_a_thousand_rows) {
 
 TEST(netlog, newest_first_and_keeps_the_newest_ten_thousand) {
   gvnet::netlog log;
-  const std::size_t total = gvnet::netlog::limit + 5;
+  const std::size_t total = gvnet::netlog::maxentries + 5;
   for (std::size_t i = 0; i < total; ++i) log.add("entry " + std::to_string(i));
-  ASSERT_EQ(log.size(), gvnet::netlog::limit);
+  ASSERT_EQ(log.size(), gvnet::netlog::maxentries);
   EXPECT_EQ(log.entry(0), "entry " + std::to_string(total - 1));
-  EXPECT_EQ(log.entry(gvnet::netlog::limit - 1), "entry 5");
+  EXPECT_EQ(log.entry(gvnet::netlog::maxentries - 1), "entry 5");
   EXPECT_TRUE(log.full());
   log.dropoldest();
-  EXPECT_EQ(log.size(), gvnet::netlog::limit - 1);
+  EXPECT_EQ(log.size(), gvnet::netlog::maxentries - 1);
   EXPECT_EQ(log.entry(log.size() - 1), "entry 6");
 }
 
