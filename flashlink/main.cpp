@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   if (parser.isSet(simulate)) {
     gvsim::options o;
     o.unit = simulated == "gv1" ? gvsim::model::gv1 : gvsim::model::gv2;
+    // A simulated unit keeps the timing of a real one.
+    o.linerate = true;
     unit.emplace(o);
     if (!unit->start()) {
       std::fprintf(stderr, "flashlink: cannot start the simulated unit: %s\n", unit->error().c_str());
@@ -100,7 +102,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     const int status = flashlink::runbatch({device, parser.value(image), parser.isSet(gv1)});
-    if (unit) {
+    // Only a download that ran left a copy to compare: a data frame or the
+    // end of the image reached the unit.
+    const auto downloaded = [&] {
+      for (const auto& e : unit->received())
+        if (e.frame.size() > 3 && e.frame[1] == 0xB0 && e.frame[2] == 0x01) return true;
+      return false;
+    };
+    if (unit && downloaded()) {
       QFile file(parser.value(image));
       file.open(QIODevice::ReadOnly);
       const QByteArray sent = file.readAll();

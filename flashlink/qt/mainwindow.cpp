@@ -65,6 +65,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   setObjectName("main");
   setWindowTitle("flashlink");
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
+  p2serial1_->setObjectName("p2serial1");
   p2serial1_->showmessage = [this](const QString& text) { message(text); };
 
   auto& h = parser_->hooks;
@@ -92,6 +93,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   p2serial1_->init();
 
   Timer1_ = new QTimer(this);
+  Timer1_->setObjectName("Timer1");
   Timer1_->setInterval(100);
   connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
   Timer1_->start();
@@ -323,6 +325,8 @@ void mainwindow::kenabsw_Action() {
   kabort_->setEnabled(false);
   kstart_->setEnabled(download_.filechosen());
   const auto e = download_.enable();
+  // A disabled button cannot take the focus: enable File first.
+  kfile_->setEnabled(true);
   kfile_->setFocus();
   if (e == imageerror::none) {
     KReset_->setEnabled(true);
@@ -331,7 +335,6 @@ void mainwindow::kenabsw_Action() {
     imagefailed(e, QString::fromStdString(download_.file()));
     kstart_->setEnabled(false);
   }
-  kfile_->setEnabled(true);
 }
 
 void mainwindow::kfile_Action() {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <random>
 
 #include "config.h"
@@ -249,6 +250,26 @@ TEST_F(windowtest, vanishing_port_stops_the_download_with_a_message) {
   EXPECT_TRUE(messages.front().contains(QString::fromStdString(unit->device()))) << messages.front().toStdString();
   EXPECT_EQ(lcount(), "Aborted");
   EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+}
+
+// File was disabled until Enable; it still gets the keyboard focus.
+TEST_F(windowtest, enable_gives_file_the_focus) {
+  make();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_FALSE(get<QPushButton>("kfile")->isEnabled());
+  click("kenabsw");
+  EXPECT_TRUE(get<QPushButton>("kfile")->hasFocus());
+}
+
+TEST_F(windowtest, port_object_and_watchdog_timer_carry_their_names) {
+  make();
+  auto* port = window->findChild<p2serial*>("p2serial1");
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port, window->serial());
+  auto* timer = window->findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 100);
 }
 
 TEST_F(windowtest, revisions_and_debug_watch) {
