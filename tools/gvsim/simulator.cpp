@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -79,6 +81,9 @@ struct simulator::impl {
   int udp = -1;
   int wakeread = -1;
   int wakewrite = -1;
+  // Opens and closes of the device by programs, to know when the last one
+  // has let go of it (-1: not watched).
+  int watch = -1;
   std::thread worker;
 
   // The thread's own.
@@ -93,6 +98,8 @@ struct simulator::impl {
   steady::time_point nextled{};
   int frames = 0;
   bool vanishing = false;
+  termios settings{};  // the device as made
+  int holders = 0;     // programs that have the device open
 
   bool open(std::string& why);
   void closeall();
@@ -103,6 +110,8 @@ struct simulator::impl {
   void flush();
   void sent(const std::string& frame);
   void readudp();
+  void readwatch();
+  void release();
   void hangup();
   void unlink();
   bool silent() const { return opt.fault.silentafter >= 0 && frames >= opt.fault.silentafter; }
@@ -118,10 +127,14 @@ bool simulator::impl::open(std::string& why) {
     return false;
   }
   device = name;
-  termios t{};
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  tcsetattr(slave, TCSANOW, &t);
+  tcgetattr(slave, &settings);
+  cfmakeraw(&settings);
+  tcsetattr(slave, TCSANOW, &settings);
+  // Before anyone can know the device, so that every open is seen. Without
+  // the watch the device works, only a program killed while it holds the
+  // port leaves it exclusive.
+  watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch >= 0 && inotify_add_watch(watch, device.c_str(), IN_OPEN | IN_CLOSE) < 0) closefd(watch);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
@@ -179,6 +192,7 @@ void simulator::impl::closeall() {
   closefd(udp);
   closefd(wakeread);
   closefd(wakewrite);
+  closefd(watch);
 }
 
 void simulator::impl::unlink() {
@@ -221,14 +235,17 @@ void simulator::impl::run() {
       wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
     }
 
-    pollfd fds[3] = {{wakeread, POLLIN, 0}, {master, POLLIN, 0}, {udp, POLLIN, 0}};
+    pollfd fds[4] = {{wakeread, POLLIN, 0}, {master, POLLIN, 0}, {udp, POLLIN, 0}, {watch, POLLIN, 0}};
     if (!backlog.empty()) fds[1].events |= POLLOUT;
     // A negative descriptor is skipped by poll.
-    if (ppoll(fds, 3, wakeat ? &wait : nullptr, nullptr) < 0) {
+    if (ppoll(fds, 4, wakeat ? &wait : nullptr, nullptr) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[0].revents != 0) return;
+    // Before the line: a program that has just opened the device must not
+    // lose its settings to the close of the one before it.
+    if (watch >= 0 && (fds[3].revents & POLLIN)) readwatch();
     if (master >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readline();
     if (udp >= 0 && (fds[2].revents & POLLIN)) readudp();
   }
@@ -350,10 +367,58 @@ void simulator::impl::readudp() {
   sendto(udp, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
 }
 
+// Programs opening and closing the device. On a real serial port the last
+// close ends the tty, with its exclusive mode (TIOCEXCL, which QSerialPort
+// sets and only its own close clears), its line settings and its unread
+// input; the next open starts afresh. Here the device lives on in the
+// simulator's own descriptor, so a program killed while it held the port
+// would leave it exclusive, refused to the next run with EBUSY, and that
+// run would read the replies meant for the dead one. The last close puts
+// the device back as it was made; a first open finds nothing written while
+// nobody held it.
+//
+// Events are taken before the line is read in the same turn, so nothing has
+// been answered to a program whose open is still unseen.
+void simulator::impl::readwatch() {
+  alignas(inotify_event) char buffer[4096];
+  bool closed = false;
+  for (;;) {
+    const ssize_t n = ::read(watch, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (e->mask & IN_OPEN) {
+        if (holders++ == 0 && slave >= 0) tcflush(slave, TCIFLUSH);
+      }
+      if ((e->mask & IN_CLOSE) && holders > 0) {
+        --holders;
+        closed = true;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  // Only when nobody holds it now: a program that opened it since has its
+  // own settings on it.
+  if (closed && holders == 0) release();
+}
+
+void simulator::impl::release() {
+  if (slave < 0) return;
+  ioctl(slave, TIOCNXCL);
+  tcsetattr(slave, TCSANOW, &settings);
+  tcflush(slave, TCIFLUSH);
+  // What the last program wrote is taken as it stands; a frame it never
+  // finished is dropped, so that it cannot swallow the next run's first ones.
+  if (master >= 0) readline();
+  deframer.clear();
+  trace("Free", device);
+}
+
 void simulator::impl::hangup() {
   unlink();
   closefd(master);
   closefd(slave);
+  closefd(watch);
   queue.clear();
   backlog.clear();
   trace("Gone", device);
