@@ -9,8 +9,8 @@
 //   on an unbounded buffer, fed the same steps: without pauses, where the
 //   reads are cut changes nothing, and each good frame comes out once;
 // - after every read the deframer holds less than one longest frame and
-//   never more than it was fed, after a pause it holds nothing, and a read
-//   that delivers a frame clears the pending acknowledgement counter;
+//   never more than it was fed, after a pause it holds nothing, and it
+//   leaves the pending acknowledgement counter to the frame's handler;
 // - a stream made only of valid frames, cut the same way and pausing only
 //   between frames, comes out exactly, frame for frame, with nothing dropped
 //   and nothing left over;
@@ -223,19 +223,16 @@ struct step {
 // a pause is taken only while nothing is held.
 outcome run(const std::vector<step>& steps, parsers& parse, bool onlyclean) {
   outcome got;
-  std::size_t deliveredthisread = 0;
   p2sr::deframer d;
   d.parseinput = [&](const p2sr::frame& f) {
     require(f.size() == (f[0] & 0x0Fu) + 3u, "a frame is n + 3 bytes");
     got.frames.push_back(f);
-    deliveredthisread += 1;
     parse.parse(f);
   };
   d.debugerror = [&](const std::string& text) { takedropped(text, got.dropped); };
 
   std::size_t fed = 0;
   for (const auto& s : steps) {
-    deliveredthisread = 0;
     p2sr::waitack = 10;
     if (s.pause) {
       if (onlyclean && d.pending() > 0) continue;
@@ -247,7 +244,7 @@ outcome run(const std::vector<step>& steps, parsers& parse, bool onlyclean) {
       require(d.pending() < longestframe, "less than one longest frame is held");
       require(d.pending() <= fed, "never more bytes held than fed");
     }
-    require(p2sr::waitack == (deliveredthisread > 0 ? 0 : 10), "a good frame clears the acknowledgement counter");
+    require(p2sr::waitack == 10, "the deframer leaves the acknowledgement counter to the frame's handler");
   }
   got.pending = d.pending();
   return got;

@@ -41,7 +41,6 @@ void deframer::cut(std::string& dropped) {
     const std::uint8_t check = rxbuff_[static_cast<std::uint8_t>(outp_ + n + 2)];
     if ((sum & 0xFF) == check) {
       incmd_[static_cast<std::size_t>(n + 2)] = check;
-      waitack = 0;
       outp_ = static_cast<std::uint8_t>(outp_ + n + 3);
       if (parseinput) parseinput(incmd_);
     } else {

@@ -36,6 +36,10 @@ void p2write(const std::string& f) {
   if (monitor) monitor(f);
 }
 
+void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+  p2write(makeframe({0x03, 0xB1, block, address, value}));
+}
+
 void setport(portsink sink) {
   std::lock_guard lock(sendlock);
   port = std::move(sink);

@@ -37,8 +37,15 @@ using mirror = std::function<void(const std::string& frame)>;
 void setport(portsink sink);
 void setmirror(mirror hook);
 
-// Pending acknowledgement counter: 10 while an answer is awaited, cleared
-// by every good frame.
+// Configuration write 03 B1 block address value, sent as every frame is. It
+// awaits no answer and leaves waitack alone.
+void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value);
+
+// Pending acknowledgement counter: 10 while an answer is awaited. The handler
+// of each good frame clears it in the same step as it handles the frame
+// (stemdesk's Comm Port window), so whoever waits never sees it cleared
+// before the frame has had its effect. The deframer does not touch it: it
+// runs on the reader thread, ahead of the handler.
 extern std::atomic<std::int32_t> waitack;
 
 }  // namespace p2sr

@@ -78,15 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(deframer, good_frame_clears_pending_acknowledgement) {
+// The frame's handler clears the pending acknowledgement as it handles the
+// frame; the deframer runs ahead of it on the reader thread.
+TEST(deframer, leaves_the_pending_acknowledgement_to_the_handler) {
   recorder r;
   p2sr::waitack = 10;
-  r.d.newrxdata(bytes({0x00, 0x11}));
-  EXPECT_EQ(p2sr::waitack, 10);
-  r.d.newrxdata(bytes({0x11}));
-  EXPECT_EQ(p2sr::waitack, 0);
-  p2sr::waitack = 10;
-  r.d.newrxdata(bytes({0x12, 0x11, 0x01, 0x02, 0x00}));  // bad checksum
+  r.d.newrxdata(bytes({0x00, 0x11, 0x11}));
+  EXPECT_EQ(r.frames.size(), 1u);
   EXPECT_EQ(p2sr::waitack, 10);
   p2sr::waitack = 0;
 }

@@ -82,3 +82,20 @@ TEST(p2write, with_no_port_still_mirrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(wrteemu, sends_the_configuration_write_and_awaits_nothing) {
+  std::vector<std::string> port;
+  p2sr::setport([&](const std::string& f) { port.push_back(f); });
+  p2sr::waitack = 0;
+  p2sr::wrteemu(2, 0x0C, 0);
+  p2sr::wrteemu(2, 0x0C, 1);
+  p2sr::setport(nullptr);
+  ASSERT_EQ(port.size(), 2u);
+  EXPECT_EQ(hex(port[0]), "03 B1 02 0C 00 C2 ");
+  EXPECT_EQ(hex(port[1]), "03 B1 02 0C 01 C3 ");
+  EXPECT_EQ(p2sr::waitack, 0);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "prefw.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "addresscheck.h"
+#include "p2parse.h"
+#include "p2serial.h"
+#include "p2view.h"
+#include "portselect.h"
+#include "replies.h"
+#include "udpdiscovery.h"
+#include "znkey.h"
+
+namespace {
+
+const QColor keylit(0x80, 0xFF, 0x80);
+const QColor keyoff(0x24, 0x4F, 0x6E);
+const QColor ledvalid(0x00, 0xFF, 0x00);
+const QColor ledwhite(0xFF, 0xFF, 0xFF);
+
+QToolButton* bevel(const char* name, const char* caption) {
+  auto* b = new QToolButton;
+  b->setObjectName(name);
+  b->setText(caption);
+  return b;
+}
+
+QLabel* label(const char* name, const QString& text) {
+  auto* l = new QLabel(text);
+  l->setObjectName(name);
+  return l;
+}
+
+// What "Default" shows: the address of the first interface that is up and
+// not the loopback, as the system would pick it for the LAN.
+QString defaultaddress() {
+  for (const auto& i : QNetworkInterface::allInterfaces()) {
+    const auto flags = i.flags();
+    if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+        (flags & QNetworkInterface::IsLoopBack))
+      continue;
+    const QString address = udpdiscovery::ipv4of(i);
+    if (!address.isEmpty()) return address;
+  }
+  return "Default";
+}
+
+}  // namespace
+
+oval::oval(QWidget* parent) : QWidget(parent) {}
+
+void oval::setfill(const QColor& colour) {
+  if (colour == fill_) return;
+  fill_ = colour;
+  update();
+}
+
+void oval::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(Qt::black);
+  g.setBrush(fill_);
+  g.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+lbenet::lbenet(QWidget* parent) : QTableView(parent) {}
+
+void lbenet::open() {
+  horizontalHeader()->setVisible(true);
+  verticalHeader()->setVisible(false);
+  setShowGrid(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  for (int c = 0; c < gvnet::unitlist::columns; ++c)
+    setColumnWidth(c, gvnet::unitlist::widths[static_cast<std::size_t>(c)]);
+  setColumnHidden(gvnet::c_rawserial, true);
+}
+
+prefw::prefw(p2view* monitor, const QString& portoverride, QWidget* parent)
+    : QWidget(parent),
+      monitor_(monitor),
+      p2serial1_(new p2serial(this)),
+      network_(new udpdiscovery(gvnet::replyport, gvnet::requestport, this)) {
+  setObjectName("prefw");
+  p2serial1_->setObjectName("p2serial1");
+  setAttribute(Qt::WA_DeleteOnClose);
+  network_->showmessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
+
+  stemdesk::stemdeskreplies replies;
+  replies.Rxack = [this] { Rxack(); };
+  replies.Rxname = [this](const p2sr::frame& f) { Rxname(f); };
+  replies.corerev = [this](const std::string& text) { corerev_->setText(QString::fromStdString(text)); };
+  replies.parsegv2 = [this](const p2sr::frame& f) {
+    if (gv2reply) gv2reply(f);
+  };
+  stemdesk::installhooks(p2sr::replies().hooks, replies);
+  if (monitor_) monitor_->attach(p2sr::replies());
+
+  connect(p2serial1_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { p2serial1_parseinput(f); },
+          Qt::DirectConnection);
+  connect(network_, &udpdiscovery::unitadded, this, [this](int row) { lb2_->selectRow(row); });
+
+  build();
+  // As the window is built: the chooser reopens the remembered port, the
+  // interface popup binds the socket on "Default", the keys take their
+  // captions and the unit list its columns; then the link is set up.
+  if (!portoverride.isEmpty()) portselect1_->setoverride(portoverride);
+  portselect1_->open();
+  listinterfaces();
+  net_Change(0);
+  for (auto* key : znkey1_) key->open();
+  lb2_->open();
+  p2serial1_->init();
+}
+
+prefw::~prefw() {
+  // The link stops before the hooks that lead here go.
+  delete p2serial1_;
+  p2serial1_ = nullptr;
+  stemdesk::installhooks(p2sr::replies().hooks, {});
+}
+
+void prefw::build() {
+  setWindowTitle("Comm Port");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint);
+  resize(444, 488);
+
+  TabPanel1_ = new QTabWidget;
+  TabPanel1_->setObjectName("TabPanel1");
+  TabPanel1_->addTab(buildrs422(), "RS422");
+  TabPanel1_->addTab(buildconfig(), "Config");
+  TabPanel1_->addTab(buildenet(), "ENet");
+
+  khide_ = bevel("khide", "Hide");
+  corerev_ = label("corerev", "?.?");
+  coredate_ = label("coredate", "?\\?\\?");
+  auto* lower = new QGridLayout;
+  lower->addWidget(khide_, 0, 0, 2, 1);
+  lower->addWidget(label("lrevision", "S/W Revision"), 0, 1);
+  lower->addWidget(corerev_, 0, 2);
+  lower->addWidget(label("ldate", "S/W Date yy\\mm\\dd"), 1, 1);
+  lower->addWidget(coredate_, 1, 2);
+  lower->setColumnStretch(2, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(TabPanel1_, 1);
+  layout->addLayout(lower);
+
+  connect(khide_, &QToolButton::clicked, this, [this] { hide(); });
+}
+
+QWidget* prefw::buildrs422() {
+  auto* tab = new QWidget;
+  auto* group = new QGroupBox("RS-422 Port");
+  group->setObjectName("GroupBox1");
+  portselect1_ = new portselect(*p2serial1_);
+  portselect1_->setObjectName("portselect1");
+  krefresh_ = bevel("krefresh", "Refresh");
+  auto* row = new QHBoxLayout(group);
+  row->addWidget(portselect1_, 1);
+  row->addWidget(krefresh_);
+  auto* layout = new QVBoxLayout(tab);
+  layout->addWidget(group);
+  layout->addStretch();
+  connect(krefresh_, &QToolButton::clicked, this, [this] { portselect1_->refresh(); });
+  return tab;
+}
+
+QWidget* prefw::buildconfig() {
+  auto* tab = new QWidget;
+  auto* group = new QGroupBox("Stem && Track Display");
+  group->setObjectName("GroupBox2");
+  auto* row = new QHBoxLayout(group);
+  for (int i = 0; i < 2; ++i) {
+    auto* key = new stemdeskui::znkey;
+    key->setObjectName("znkey1");
+    key->index = i;
+    key->litcolor = keylit;
+    key->offcolor = keyoff;
+    key->border = true;
+    key->setFixedSize(130, 28);
+    connect(key, &stemdeskui::znkey::open1, this,
+            [key, i] { key->setcaption(i == 0 ? "Logical" : "Stem & track"); });
+    connect(key, &stemdeskui::znkey::action, this, [this, i] { znkey1_Action(i); });
+    znkey1_[static_cast<std::size_t>(i)] = key;
+    row->addWidget(key);
+  }
+  row->addStretch();
+  auto* layout = new QVBoxLayout(tab);
+  layout->addWidget(group);
+  layout->addStretch();
+  return tab;
+}
+
+QWidget* prefw::buildenet() {
+  auto* tab = new QWidget;
+
+  auto* computer = new QGroupBox("Computer Address - Network interface");
+  computer->setObjectName("GroupBox3");
+  localaddress_ = label("localaddress", "Default");
+  net_ = new QComboBox;
+  net_->setObjectName("net");
+  scan_ = bevel("scan", "refresh");
+  auto* computerrow = new QHBoxLayout(computer);
+  computerrow->addWidget(localaddress_, 1);
+  computerrow->addWidget(net_);
+  computerrow->addWidget(scan_);
+
+  auto* known = new QGroupBox("IP Address - If Known");
+  known->setObjectName("GroupBox4");
+  ip1_ = new QLineEdit;
+  ip1_->setObjectName("ip1");
+  led_ip_ = new oval;
+  led_ip_->setObjectName("led_ip");
+  led_ip_->setFixedSize(16, 16);
+  auto* knownrow = new QHBoxLayout(known);
+  knownrow->addWidget(ip1_, 1);
+  knownrow->addWidget(led_ip_);
+
+  ksend_ = new QPushButton("Discover");
+  ksend_->setObjectName("ksend");
+
+  Listbox1_ = new QListView;
+  Listbox1_->setObjectName("Listbox1");
+  Listbox1_->setModel(network_->log());
+  Listbox1_->setUniformItemSizes(true);
+  Listbox1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  lb2_ = new lbenet;
+  lb2_->setObjectName("lb2");
+  lb2_->setModel(network_->units());
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(computer, 1);
+  auto* side = new QVBoxLayout;
+  side->addWidget(known);
+  side->addWidget(ksend_);
+  top->addLayout(side);
+
+  auto* layout = new QVBoxLayout(tab);
+  layout->addLayout(top);
+  layout->addWidget(Listbox1_, 1);
+  layout->addWidget(lb2_, 1);
+
+  connect(net_, &QComboBox::currentIndexChanged, this, [this](int row) { net_Change(row); });
+  connect(scan_, &QToolButton::clicked, this, [this] { scan_Action(); });
+  connect(ksend_, &QPushButton::clicked, this, [this] { network_->Discover(); });
+  connect(ip1_, &QLineEdit::textChanged, this, [this] { ip1_TextChange(); });
+  return tab;
+}
+
+void prefw::listinterfaces() {
+  quiet_ = true;
+  net_->clear();
+  net_->addItem("Default");
+  interfaces_ = QNetworkInterface::allInterfaces();
+  for (int k = 0; k < interfaces_.size(); ++k) net_->addItem(QString("N/W-%1").arg(k));
+  net_->setCurrentIndex(0);
+  quiet_ = false;
+}
+
+void prefw::net_Change(int row) {
+  if (quiet_ || row < 0) return;
+  std::optional<QNetworkInterface> chosen;
+  if (row > 0 && row - 1 < interfaces_.size()) chosen = interfaces_[row - 1];
+  localaddress_->setText(chosen ? udpdiscovery::ipv4of(*chosen) : defaultaddress());
+  network_->bindto(chosen);
+}
+
+void prefw::scan_Action() {
+  const bool wasdefault = net_->currentIndex() <= 0;
+  listinterfaces();
+  // The list starts again on "Default"; the socket follows unless it is
+  // there already.
+  if (!wasdefault) net_Change(0);
+}
+
+void prefw::ip1_TextChange() {
+  const auto check = gvnet::checkaddress(ip1_->text().toStdString());
+  led_ip_->setfill(check.valid ? ledvalid : ledwhite);
+  network_->suggestedip = check.suggestedip;
+}
+
+void prefw::znkey1_Action(int index) {
+  p2sr::wrteemu(2, 0x0C, static_cast<std::uint8_t>(index));
+  znkey1_[static_cast<std::size_t>(index)]->setlit(true);
+  znkey1_[static_cast<std::size_t>(1 - index)]->setlit(false);
+}
+
+void prefw::Timer() {
+  comscheck_ = gvnet::wrapadd(comscheck_, 1);
+  if (comscheck_ % 50 == 0) {
+    p2sr::waitack = 10;
+    p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  }
+  if (comscheck_ > 50 && setcoms) setcoms(false);
+  network_->tick();
+}
+
+void prefw::Toggle() { setVisible(!isVisible()); }
+
+void prefw::Rxack() {}
+
+void prefw::Rxname(const p2sr::frame&) {}
+
+const std::string& prefw::suggestedip() const { return network_->suggestedip; }
+
+std::int32_t prefw::target1() const { return network_->deadline.target1; }
+
+void prefw::p2serial1_parseinput(const p2sr::frame& frame) {
+  if (setcoms) setcoms(true);
+  comscheck_ = 0;
+  // Cleared here, with the frame's own effects, so that the sequencer never
+  // sees the answer as come before it has been handled.
+  p2sr::waitack = 0;
+  p2sr::parsep2(frame);
+}
