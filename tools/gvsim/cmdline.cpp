@@ -21,6 +21,10 @@ writes what it received.
   --led MS             send the LED status report 14 B9 0A every MS ms
   --led-status HEX     its 3 status bytes (default 01 00 00)
 
+Stem table (GV-2), as if stemdesk had written it:
+  --layout FILE.znt    the table of a stemdesk layout file
+  --demo               stemdesk's built-in demo table
+
 Faults:
   --silent-after N     answer the first N frames only (LED reports stop too)
   --delay MS           send every reply MS ms after its request arrived
@@ -199,6 +203,11 @@ cmdline parsecmdline(int argc, const char* const* argv) {
       textof(o.udp.format);
     } else if (name == "--udp-serial") {
       bytesof(o.udp.serial);
+    } else if (name == "--layout") {
+      textof(c.layout);
+    } else if (name == "--demo") {
+      flagonly();
+      c.demo = true;
     } else if (name == "--dump-image") {
       textof(c.dumpimage);
     } else if (name == "--dump-table") {
@@ -214,6 +223,7 @@ cmdline parsecmdline(int argc, const char* const* argv) {
       c.error = "unknown option " + name;
     }
   }
+  if (c.error.empty() && c.demo && !c.layout.empty()) c.error = "--layout and --demo exclude each other";
   if (c.error.empty() && (o.fault.delay.count() < 0 || o.ledperiod.count() < 0 || o.fault.bytegap.count() < 0))
     c.error = "times cannot be negative";
   return c;

@@ -10,6 +10,9 @@ struct cmdline {
   options sim;
   std::string dumpimage;
   std::string dumptable;
+  // The stem table to start with: a layout file, or stemdesk's demo table.
+  std::string layout;
+  bool demo = false;
   bool verbose = false;
   bool help = false;
   bool version = false;

@@ -83,6 +83,11 @@ struct options {
   std::array<std::uint8_t, 3> ledstatus{0x01, 0x00, 0x00};
   // A symbolic link made to the device while it exists (empty: none).
   std::string link;
+  // A GV-2's stem table to start with: the frames of a write (checksums
+  // included), applied in order before the device exists. Frames outside
+  // group 0xC (the configuration writes) are passed over. stemdesk's
+  // writeframes() gives them for a table.
+  std::vector<std::string> stemframes;
   // Called on the simulator's thread with one line per frame in and out
   // ("Rx 00 11 11", "Tx 12 11 47 32 8C").
   std::function<void(std::string_view)> trace;

@@ -7,8 +7,11 @@
 #include <iostream>
 
 #include "cmdline.h"
+#include "demotable.h"
 #include "gvsim.h"
 #include "gvversion.h"
+#include "layoutfile.h"
+#include "sequencer.h"
 
 namespace {
 
@@ -20,6 +23,25 @@ bool writefile(const std::string& path, const std::string& bytes) {
     if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) return false;
   }
   return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// The frames stemdesk would write for --layout or --demo into the options;
+// empty, or what stands in the way.
+std::string stemtable(gvsim::cmdline& c) {
+  if (c.layout.empty() && !c.demo) return {};
+  stemdesk::stemdoc doc;
+  if (c.demo) {
+    doc = stemdesk::demotable();
+  } else {
+    stemdesk::layoutload load = stemdesk::loadlayout(c.layout, false);
+    if (!load) return load.error;
+    doc = std::move(*load.doc);
+  }
+  const std::string source = c.demo ? std::string("the demo table") : c.layout;
+  if (doc.table.rows() == 0) return source + ": No Stems defined";
+  if (const std::string refused = stemdesk::checkwrite(doc.table); !refused.empty()) return source + ": " + refused;
+  c.sim.stemframes = stemdesk::writeframes(doc);
+  return {};
 }
 
 }  // namespace
@@ -37,6 +59,10 @@ int main(int argc, char** argv) {
   if (c.version) {
     std::cout << "gvsim " GV_VERSION "\n";
     return 0;
+  }
+  if (const std::string why = stemtable(c); !why.empty()) {
+    std::cerr << "gvsim: " << why << '\n';
+    return 1;
   }
   if (c.verbose) c.sim.trace = [](std::string_view line) { std::cerr << line << '\n'; };
 

@@ -101,6 +101,7 @@ struct simulator::impl {
   termios settings{};  // the device as made
   int holders = 0;     // programs that have the device open
 
+  bool preload(std::string& why);
   bool open(std::string& why);
   void closeall();
   void run();
@@ -119,6 +120,26 @@ struct simulator::impl {
     if (opt.trace) opt.trace(std::string(what) + " " + std::string(text));
   }
 };
+
+bool simulator::impl::preload(std::string& why) {
+  if (opt.stemframes.empty()) return true;
+  if (opt.unit != gvsim::model::gv2) {
+    why = "a GV-1 keeps no stem table";
+    return false;
+  }
+  for (std::size_t i = 0; i < opt.stemframes.size(); ++i) {
+    const std::string& f = opt.stemframes[i];
+    const p2sr::frame bytes(f.begin(), f.end());
+    std::uint8_t sum = 0;
+    for (std::size_t k = 0; k + 1 < bytes.size(); ++k) sum = static_cast<std::uint8_t>(sum + bytes[k]);
+    if (bytes.size() < 3 || static_cast<int>(bytes.size()) != p2sr::framelength(bytes[0]) || sum != bytes.back()) {
+      why = "stem table frame " + std::to_string(i + 1) + " is not a frame: " + hex(f);
+      return false;
+    }
+    model.preload(bytes);
+  }
+  return true;
+}
 
 bool simulator::impl::open(std::string& why) {
   char name[256] = {};
@@ -444,7 +465,7 @@ bool simulator::start() {
       return false;
     }
     d_->started = true;
-    if (!d_->open(why)) {
+    if (!d_->preload(why) || !d_->open(why)) {
       d_->error = why;
       d_->closeall();
       return false;

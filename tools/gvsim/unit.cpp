@@ -177,6 +177,10 @@ std::vector<std::string> unit::answer(const p2sr::frame& f) {
   }
 }
 
+void unit::preload(const p2sr::frame& f) {
+  if (f.size() >= 3 && f[0] >> 4 == 0xC) stems_.answer(f);
+}
+
 std::string unit::update(const p2sr::frame& f) {
   const bool gv1 = model_ == model::gv1;
   const std::string gv1ready = p2sr::makeframe({0x10, 0xCB});

@@ -33,6 +33,9 @@ class unit {
 
   // The frames to send back for one good frame, checksums included.
   std::vector<std::string> answer(const p2sr::frame& f);
+  // A frame of a write taken into the stem table unanswered, before the
+  // unit starts; frames of other groups are passed over.
+  void preload(const p2sr::frame& f);
 
   const std::vector<std::uint8_t>& image() const { return image_; }
   bool endofimage() const { return endofimage_; }
