@@ -1,0 +1,324 @@
+// The Comm Port window against the simulator and over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <chrono>
+#include <thread>
+
+#include "config.h"
+#include "deadline.h"
+#include "gvsim.h"
+#include "p2parse.h"
+#include "p2serial.h"
+#include "p2view.h"
+#include "portselect.h"
+#include "prefw.h"
+#include "ptypair.h"
+#include "qtsupport.h"
+#include "testsupport.h"
+#include "udpdiscovery.h"
+#include "znkey.h"
+
+namespace {
+
+using testsupport::bytes;
+using testsupport::waitfor;
+
+class prefwtest : public ::testing::Test {
+ protected:
+  void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void TearDown() override {
+    delete window.data();
+    p2sr::waitack = 0;
+  }
+
+  void make(const std::string& device) {
+    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
+    monitor->setUpdatesEnabled(false);
+    window = new prefw(monitor.get(), QString::fromStdString(device));
+    // Nothing here looks at pixels; Qt paints on its own thread pool.
+    window->setUpdatesEnabled(false);
+    window->setcoms = [this](bool on) { coms.push_back(on); };
+    window->gv2reply = [this](const p2sr::frame& f) {
+      gv2.push_back(f);
+      ackwhenhandled.push_back(p2sr::waitack);
+    };
+  }
+  void makeonunit() {
+    gvsim::options o;
+    o.udp.address = "127.0.0.1";
+    o.udp.port = 0;
+    unit = std::make_unique<gvsim::simulator>(o);
+    ASSERT_TRUE(unit->start()) << unit->error();
+    make(unit->device());
+  }
+
+  template <class T>
+  T* get(const char* name) {
+    auto* w = window->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  stemdeskui::znkey* key(int index) {
+    for (auto* k : window->findChildren<stemdeskui::znkey*>("znkey1"))
+      if (k->index == index) return k;
+    ADD_FAILURE() << "znkey1 " << index;
+    return nullptr;
+  }
+  bool unitgot(const std::string& frame) {
+    return unit->waitfor(
+        [&] {
+          for (const auto& e : unit->received())
+            if (testsupport::hexframe(e.frame) == frame) return true;
+          return false;
+        },
+        std::chrono::seconds(10));
+  }
+  bool lastcoms(bool on) const { return !coms.empty() && coms.back() == on; }
+
+  QTemporaryDir dir;
+  std::unique_ptr<gvsim::simulator> unit;
+  std::unique_ptr<p2view> monitor;
+  QPointer<prefw> window;
+  std::vector<bool> coms;
+  std::vector<p2sr::frame> gv2;
+  std::vector<std::int32_t> ackwhenhandled;
+};
+
+TEST_F(prefwtest, built_hidden_with_its_controls) {
+  makeonunit();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Comm Port");
+  EXPECT_EQ(window->size(), QSize(444, 488));
+  EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+  auto* tabs = get<QTabWidget>("TabPanel1");
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(0), "RS422");
+  EXPECT_EQ(tabs->tabText(1), "Config");
+  EXPECT_EQ(tabs->tabText(2), "ENet");
+  QStringList groups;
+  for (auto* g : window->findChildren<QGroupBox*>()) groups << g->title();
+  groups.sort();
+  // "&&" shows as one "&".
+  EXPECT_EQ(groups, (QStringList{"Computer Address - Network interface", "IP Address - If Known", "RS-422 Port",
+                                 "Stem && Track Display"}));
+
+  // The serial link on the device named at start, which is not remembered.
+  ASSERT_EQ(window->serial(), window->findChild<p2serial*>("p2serial1"));
+  EXPECT_TRUE(window->serial()->serialopen());
+  EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(unit->device()));
+  EXPECT_EQ(config::getstring("serport-2147483648"), "");
+  EXPECT_EQ(get<QToolButton>("krefresh")->text(), "Refresh");
+
+  for (int i : {0, 1}) {
+    ASSERT_NE(key(i), nullptr);
+    EXPECT_EQ(key(i)->caption, i == 0 ? "Logical" : "Stem & track");
+    EXPECT_FALSE(key(i)->lit);
+    EXPECT_EQ(key(i)->litcolor, QColor(0x80, 0xFF, 0x80));
+    EXPECT_EQ(key(i)->offcolor, QColor(0x24, 0x4F, 0x6E));
+    EXPECT_TRUE(key(i)->border);
+  }
+  EXPECT_EQ(config::getstring("znkey10"), "Logical");
+  EXPECT_EQ(config::getstring("znkey11"), "Stem & track");
+
+  auto* net = get<QComboBox>("net");
+  EXPECT_EQ(net->itemText(0), "Default");
+  EXPECT_EQ(net->currentIndex(), 0);
+  ASSERT_EQ(net->count(), QNetworkInterface::allInterfaces().size() + 1);
+  for (int k = 1; k < net->count(); ++k) EXPECT_EQ(net->itemText(k), QString("N/W-%1").arg(k - 1));
+  EXPECT_FALSE(get<QLabel>("localaddress")->text().isEmpty());
+  EXPECT_EQ(get<QToolButton>("scan")->text(), "refresh");
+  EXPECT_EQ(get<QPushButton>("ksend")->text(), "Discover");
+  EXPECT_EQ(get<QLineEdit>("ip1")->text(), "");
+  EXPECT_EQ(get<oval>("led_ip")->fill(), QColor(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(get<QToolButton>("khide")->text(), "Hide");
+  EXPECT_EQ(get<QLabel>("corerev")->text(), "?.?");
+  EXPECT_EQ(get<QLabel>("coredate")->text(), "?\\?\\?");
+
+  // The socket was bound as the window was built (or the log says why not).
+  auto* log = get<QListView>("Listbox1");
+  const QString first = log->model()->index(log->model()->rowCount() - 1, 0).data().toString();
+  EXPECT_TRUE(first.startsWith("UDP1 connected to 0.0.0.0-10008") || first == "UDP1 connection failed!") << first.toStdString();
+
+  auto* lb2 = get<lbenet>("lb2");
+  QStringList headings;
+  for (int c = 0; c < 6; ++c) headings << lb2->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(headings, (QStringList{"device", "Unit Name", "Format", "IP Address", "Build Date", "Serial No."}));
+  EXPECT_FALSE(lb2->horizontalHeader()->isHidden());
+  EXPECT_TRUE(lb2->showGrid());
+  QStringList widths;
+  for (int c = 0; c < 6; ++c) widths << QString::number(lb2->columnWidth(c));
+  EXPECT_EQ(widths.join(","), "100,80,60,110,90,210");
+  EXPECT_TRUE(lb2->isColumnHidden(6));
+}
+
+TEST_F(prefwtest, discover_lists_the_unit_and_selects_its_row) {
+  makeonunit();
+  ASSERT_TRUE(window->network().setports(0, unit->udpport()));
+  auto* ip1 = get<QLineEdit>("ip1");
+  QTest::keyClicks(ip1, "127.0.0.1");
+  EXPECT_EQ(get<oval>("led_ip")->fill(), QColor(0, 255, 0));
+  EXPECT_EQ(window->suggestedip(), "127.0.0.1");
+
+  auto* lb2 = get<lbenet>("lb2");
+  for (int round = 0; round < 2; ++round) {
+    QTest::mouseClick(get<QPushButton>("ksend"), Qt::LeftButton);
+    EXPECT_EQ(window->target1(), enet_var::tcount + 4);
+    ASSERT_TRUE(waitfor([&] { return lb2->model()->rowCount() == 1; }));
+    // A second Discover empties the list first: still one row.
+    EXPECT_EQ(lb2->model()->index(0, 1).data().toString(), "GVSIM");
+    EXPECT_EQ(lb2->model()->index(0, 3).data().toString(), "127.0.0.1");
+    EXPECT_EQ(lb2->model()->index(0, 5).data().toString(), "0 1B 47 56 0 0 1 23 45 67 ");
+    EXPECT_EQ(lb2->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(lb2->currentIndex().row(), 0);
+    EXPECT_EQ(window->target1(), 0);
+  }
+
+  // An address that is not one lights white and is not asked.
+  ip1->clear();
+  QTest::keyClicks(ip1, "192.168.1.");
+  EXPECT_EQ(get<oval>("led_ip")->fill(), QColor(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(window->suggestedip(), "");
+}
+
+TEST_F(prefwtest, display_keys_send_the_configuration_write) {
+  makeonunit();
+  window->show();
+  monitor->show();
+  struct press {
+    int index;
+    const char* frame;
+    const char* line;
+  };
+  for (const auto& p : {press{0, "03 B1 02 0C 00", "03 B1 02 0C 00 C2 "}, press{1, "03 B1 02 0C 01", "03 B1 02 0C 01 C3 "},
+                        press{0, "03 B1 02 0C 00", "03 B1 02 0C 00 C2 "}}) {
+    const std::size_t before = unit->receivedcount();
+    QTest::mouseClick(key(p.index), Qt::LeftButton);
+    EXPECT_TRUE(key(p.index)->lit);
+    EXPECT_FALSE(key(1 - p.index)->lit);
+    ASSERT_TRUE(unit->waitfor([&] { return unit->receivedcount() > before; }, std::chrono::seconds(10)));
+    EXPECT_EQ(testsupport::hexframe(unit->received().back().frame), p.frame);
+    // Sent and received lines interleave on the monitor.
+    ASSERT_TRUE(waitfor([&] {
+      auto* lines = monitor->lines();
+      for (int r = 0; r < std::min(lines->count(), 3); ++r)
+        if (lines->line(r) == p.line) return true;
+      return false;
+    }));
+  }
+  // The unit's acknowledgements light "Connect" and set no wait.
+  ASSERT_TRUE(waitfor([&] { return lastcoms(true); }));
+  EXPECT_EQ(p2sr::waitack, 0);
+}
+
+TEST_F(prefwtest, revision_report_shows_in_corerev) {
+  makeonunit();
+  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
+  ASSERT_TRUE(waitfor([&] { return get<QLabel>("corerev")->text() != "?.?"; }));
+  // The simulator's core revision and build: 01 07 and 00 2A.
+  EXPECT_EQ(get<QLabel>("corerev")->text(), "core rev - 01 07 00 2A ");
+  EXPECT_EQ(get<QLabel>("coredate")->text(), "?\\?\\?");
+}
+
+// The watchdog over a silent line, then a frame from the unit.
+TEST_F(prefwtest, watchdog_asks_after_fifty_calls_and_darkens_connect) {
+  ptypair pty;
+  make(pty.device);
+  ASSERT_TRUE(window->serial()->serialopen());
+  for (int call = 1; call <= 49; ++call) window->Timer();
+  EXPECT_EQ(pty.drain(), "");
+  EXPECT_EQ(p2sr::waitack, 0);
+  window->Timer();  // 50
+  EXPECT_EQ(pty.read(3), bytes({0x00, 0x11, 0x11}));
+  EXPECT_EQ(p2sr::waitack, 10);
+  EXPECT_TRUE(coms.empty());
+  window->Timer();  // 51: "Connect" goes dark
+  EXPECT_TRUE(lastcoms(false));
+
+  // A good frame lights it again and starts the count afresh.
+  pty.write(bytes({0x10, 0x01, 0x11}));
+  ASSERT_TRUE(waitfor([&] { return lastcoms(true); }));
+  EXPECT_EQ(window->comscheck(), 0);
+  EXPECT_EQ(p2sr::waitack, 0);
+  for (int call = 1; call <= 49; ++call) window->Timer();
+  EXPECT_TRUE(lastcoms(true));
+  EXPECT_EQ(pty.drain(), "");
+  window->Timer();
+  EXPECT_EQ(pty.read(3), bytes({0x00, 0x11, 0x11}));
+}
+
+// The pending acknowledgement is cleared where the frame is handled, never
+// on the link's reader thread ahead of it.
+TEST_F(prefwtest, frame_clears_the_pending_acknowledgement_as_it_is_handled) {
+  ptypair pty;
+  make(pty.device);
+  p2sr::waitack = 10;
+  pty.write(bytes({0xD0, 0x5A, 0x2A}));
+  // The reader thread cuts the frame out meanwhile; the GUI thread has not
+  // handled it yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(p2sr::waitack, 10);
+  ASSERT_TRUE(waitfor([&] { return gv2.size() == 1; }));
+  EXPECT_EQ(testsupport::hexframe(gv2[0]), "D0 5A");
+  EXPECT_EQ(ackwhenhandled, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(p2sr::waitack, 0);
+}
+
+TEST_F(prefwtest, missing_reply_logged_by_the_timer) {
+  ptypair pty;
+  make(pty.device);
+  QUdpSocket closed;
+  closed.bind(QHostAddress::LocalHost, 0);
+  const quint16 nobody = closed.localPort();
+  closed.close();
+  ASSERT_TRUE(window->network().setports(0, nobody));
+  QTest::keyClicks(get<QLineEdit>("ip1"), "127.0.0.1");
+  enet_var::tcount = 200;
+  QTest::mouseClick(get<QPushButton>("ksend"), Qt::LeftButton);
+  auto* log = get<QListView>("Listbox1");
+  auto top = [&] { return log->model()->index(0, 0).data().toString(); };
+  EXPECT_EQ(top(), "Suggested:127.0.0.1:@ZNdev");
+  for (int i = 0; i < 4; ++i) window->Timer();
+  EXPECT_EQ(top(), "Error: 00 - No Reply, try different network interface or set subnet address");
+  EXPECT_EQ(window->target1(), 0);
+}
+
+TEST_F(prefwtest, hide_and_toggle_hide_the_close_box_destroys) {
+  ptypair pty;
+  make(pty.device);
+  window->show();
+  QTest::mouseClick(get<QToolButton>("khide"), Qt::LeftButton);
+  EXPECT_FALSE(window->isVisible());
+  window->Toggle();
+  EXPECT_TRUE(window->isVisible());
+  window->Toggle();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window.isNull());
+
+  window->show();
+  window->close();
+  ASSERT_TRUE(waitfor([&] { return window.isNull(); }));
+  // The parser no longer leads into the window, and sending goes nowhere.
+  EXPECT_NO_FATAL_FAILURE(p2sr::parsep2(p2sr::frame{0x10, 0x01, 0x11}));
+  EXPECT_NO_FATAL_FAILURE(p2sr::parsep2(p2sr::frame{0xD0, 0x5A, 0x2A}));
+  EXPECT_TRUE(gv2.empty());
+  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(pty.drain(), "");
+}
+
+}  // namespace
