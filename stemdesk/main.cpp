@@ -1,0 +1,154 @@
+// stemdesk: the stem table editor of the GV-2.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "batch.h"
+#include "configlocation.h"
+#include "demotable.h"
+#include "gvsim.h"
+#include "gvversion.h"
+#include "mainwindow.h"
+#include "p2view.h"
+#include "rundiscover.h"
+#include "screenshots.h"
+#include "sequencer.h"
+
+namespace {
+
+// An error that no handler catches ends that handler only; the user is told
+// and the program goes on.
+class App : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::out_of_range&) {
+      QMessageBox::warning(nullptr, "stemdesk", "An OutOfBounds Exception error has occurred!");
+    } catch (const std::exception& e) {
+      QMessageBox::warning(nullptr, "stemdesk", QString("An error has occurred: %1").arg(e.what()));
+    } catch (...) {
+      QMessageBox::warning(nullptr, "stemdesk", "An error has occurred.");
+    }
+    return true;
+  }
+};
+
+bool hasflag(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]) == flag) return true;
+  return false;
+}
+
+int usage(const char* text) {
+  std::fprintf(stderr, "stemdesk: %s\n", text);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Batch and discovery need no display; screenshots are drawn off screen.
+  const bool windowless = hasflag(argc, argv, "--batch") || hasflag(argc, argv, "--discover");
+  if (hasflag(argc, argv, "--screenshots") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app;
+  if (windowless)
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  else
+    app = std::make_unique<App>(argc, argv);
+  QCoreApplication::setApplicationName("stemdesk");
+  QCoreApplication::setApplicationVersion(GV_VERSION);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Edits the stem table of a GV-2 unit.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption port("port", "Open this serial device instead of the remembered one (not stored).",
+                                "DEVICE");
+  const QCommandLineOption configdir("config-dir", "Keep gv-2.ini in DIR.", "DIR");
+  const QCommandLineOption simulate("simulate", "Start a simulated GV-2 holding a demo table and open its port.",
+                                    "gv2");
+  const QCommandLineOption screenshots("screenshots", "Render the windows to PNG files in DIR.", "DIR");
+  const QCommandLineOption batch("batch", "No window: one --read or --write (needs --port or --simulate).");
+  const QCommandLineOption read("read", "With --batch: read the unit's table into the layout FILE.", "FILE");
+  const QCommandLineOption write("write", "With --batch: write the layout FILE to the unit.", "FILE");
+  const QCommandLineOption fast("fast", "With --batch: the next step as soon as the unit has answered.");
+  const QCommandLineOption verify("verify", "With --batch --write: read the table back and compare.");
+  const QCommandLineOption discover("discover", "No window: list the units on the network.");
+  const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
+  const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
+  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, discover, ip, wait});
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "stemdesk: %s\n", qPrintable(parser.errorText()));
+    return 2;
+  }
+  if (parser.isSet("help")) parser.showHelp(0);
+  if (parser.isSet("version")) parser.showVersion();
+  if (!parser.positionalArguments().isEmpty()) return usage("unexpected arguments; see --help");
+  if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
+
+  if (parser.isSet(discover)) {
+    if (parser.isSet(batch)) return usage("--discover and --batch exclude each other");
+    double seconds = 2;
+    if (parser.isSet(wait)) {
+      bool ok = false;
+      seconds = parser.value(wait).toDouble(&ok);
+      if (!ok || seconds < 0) return usage("--wait takes a number of seconds");
+    }
+    return rundiscover(parser.value(ip), seconds);
+  }
+
+  std::optional<gvsim::simulator> unit;
+  QString device = parser.value(port);
+  if (parser.isSet(simulate)) {
+    gvsim::options o;
+    o.linerate = true;
+    o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+    unit.emplace(o);
+    if (!unit->start()) {
+      std::fprintf(stderr, "stemdesk: cannot start the simulated GV-2: %s\n", unit->error().c_str());
+      return 1;
+    }
+    device = QString::fromStdString(unit->device());
+  }
+
+  if (parser.isSet(batch)) {
+    if (device.isEmpty()) return usage("--batch needs --port DEVICE or --simulate gv2");
+    if (parser.isSet(read) == parser.isSet(write)) return usage("--batch needs one of --read FILE and --write FILE");
+    if (parser.isSet(verify) && !parser.isSet(write)) return usage("--verify goes with --write");
+    stemdesk::batchsettings settings;
+    settings.port = device;
+    settings.write = parser.isSet(write);
+    settings.layout = parser.value(settings.write ? write : read);
+    settings.fast = parser.isSet(fast);
+    settings.verify = parser.isSet(verify);
+#ifdef STEMDESK_NO_BATCH
+    (void)settings;
+    std::fprintf(stderr, "stemdesk: this build has no batch mode\n");
+    return 1;
+#else
+    return stemdesk::runbatch(settings);
+#endif
+  }
+
+  // The configuration store before any window.
+  const auto opened = config::openstore("gv-2", config::stemdeskfolder(), parser.value(configdir));
+  const QString problem = config::stemdeskmessage(opened);
+  if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
+
+  p2view monitor(p2view::variant::stemdesk);
+  stemdesk::mainwindow main(&monitor, device);
+  if (parser.isSet(screenshots)) return stemdesk::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
+  main.show();
+  const int status = QCoreApplication::exec();
+  // The Comm Port window and the monitor close with the program.
+  monitor.close();
+  return status;
+}

@@ -1,0 +1,432 @@
+#include "mainwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "config.h"
+#include "layoutfile.h"
+#include "p2view.h"
+#include "pickers.h"
+#include "prefw.h"
+#include "replies.h"
+#include "windowplace.h"
+#include "znkey.h"
+#include "znlistbox.h"
+
+namespace stemdesk {
+
+namespace {
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+void settext(QLineEdit* field, const std::string& text) {
+  const QString t = qtext(text);
+  if (field->text() != t) field->setText(t);
+}
+
+}  // namespace
+
+mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
+    : QMainWindow(parent),
+      monitor_(monitor),
+      port_(port),
+      editor_(doc_, config::current()),
+      sequencer_(doc_, *this) {
+  setObjectName("main");
+  setWindowTitle("stemdesk");
+  // Close and minimise boxes, no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  resize(1032, 421);
+  setMinimumSize(64, 64);
+
+  showmessage = [this](const QString& text) { QMessageBox::warning(this, "stemdesk", text); };
+  savefile = [this](const QString& name) { return saveaszntfile(this, name); };
+  openfile = [this](const QString& name) { return openzntfile(this, name); };
+  askquestion = [this] {
+    auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", "Communications error do you want to restart",
+                                QMessageBox::NoButton, this);
+    box->setInformativeText(" ");
+    auto* restart = box->addButton("Restart", QMessageBox::AcceptRole);
+    box->addButton("Abort", QMessageBox::RejectRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    // The sequencer waits for the answer; no step runs meanwhile.
+    connect(box, &QMessageBox::finished, this, [this, box, restart] { answerrestart(box->clickedButton() == restart); });
+    box->open();
+  };
+  quit = [] { QApplication::quit(); };
+
+  build();
+  buildmenus();
+  wsetformat_ = new wsetformat(this);
+  wlink_ = new wlink(doc_.table, this);
+  connectcontrols();
+
+  // The window's opening.
+  restoreplace();
+  {
+    const QSignalBlocker block(gv1x2_);
+    gv1x2_->setChecked(config::getbool("gv1x2"));
+  }
+  Setwidths();
+  editor_.open();
+  for (int i = 0; i < stemeditor::formatkeys; ++i) {
+    auto* key = fmt_[static_cast<std::size_t>(i)];
+    connect(key, &stemdeskui::znkey::open1, this, [this, key, i] { key->setcaption(qtext(editor_.caption(i))); });
+    key->open();
+  }
+  connect(kcoms_, &stemdeskui::znkey::open1, this, [this] { kcoms_->setcaption("Connect"); });
+  kcoms_->open();
+  mirror();
+
+  clock_.start();
+  Timer1_ = new QTimer(this);
+  Timer1_->setObjectName("Timer1");
+  Timer1_->setInterval(50);
+  connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
+  Timer1_->start();
+}
+
+mainwindow::~mainwindow() {
+  Timer1_->stop();
+  delete prefw_.data();
+}
+
+void mainwindow::connectcontrols() {
+  auto clicked = [this](const char* name, auto action) {
+    for (auto* b : findChildren<QAbstractButton*>(name))
+      connect(b, &QAbstractButton::clicked, this, [this, b, action] { action(b->property("index").toInt()); });
+  };
+  auto editing = [this](auto change) {
+    return [this, change](int) { edit(change); };
+  };
+  clicked("kadd", editing([this] { editor_.Add(); return std::string(); }));
+  clicked("kupdate", editing([this] { return editor_.Update(); }));
+  clicked("kdelete", editing([this] { return editor_.deletecurrentstem(); }));
+  clicked("kclear", editing([this] { editor_.clearall(); return std::string(); }));
+  clicked("BevelButton3", editing([this] { editor_.clearselected(); return std::string(); }));
+  clicked("kstemname_add1", editing([this] { editor_.znstemname.Addt(); return std::string(); }));
+  clicked("kstemname_del1", editing([this] { editor_.znstemname.Delt(); return std::string(); }));
+  clicked("kincdec", [this](int index) { edit([this, index] { editor_.incdec(index == 0); return std::string(); }); });
+  clicked("rbport", [this](int index) { editor_.port = index; });
+  clicked("ksave", [this](int) { ksave_Action(); });
+  clicked("kload", [this](int) { kload_Action(); });
+  clicked("kwrite", [this](int) { sequencer_.kwrite(); });
+  clicked("kread", [this](int) {
+    sequencer_.kread();
+    refreshtable();
+  });
+  clicked("BevelButton4", [this](int) { sequencer_.BevelButton4(); });
+  clicked("BevelButton1", [this](int) { sequencer_.BevelButton1(); });
+  clicked("kp2view", [this](int) {
+    if (!monitor_) return;
+    monitor_->show();
+    monitor_->raise();
+  });
+  clicked("showall", [this](int) { Setwidths(); });
+  clicked("gv1x2", [this](int) {
+    config::putbool("gv1x2", gv1x2_->isChecked());
+    Setwidths();
+  });
+  clicked("znop2", [this](int) { editor_.setop2(znop2_->isChecked()); });
+  connect(kcoms_, &stemdeskui::znkey::action, this, [this] { comport()->Toggle(); });
+
+  for (int i = 0; i < stemeditor::formatkeys; ++i) {
+    auto* key = fmt_[static_cast<std::size_t>(i)];
+    connect(key, &stemdeskui::znkey::action, this, [this, i] { edit([this, i] { editor_.Formatkey(i); return std::string(); }); });
+    connect(key, &stemdeskui::znkey::mousedown1, this, [this, i](bool contextual) { fmt_mousedown1(i, contextual); });
+  }
+  wsetformat_->updateformat = [this](int index, const QString& caption, const QString& list) {
+    edit([&] {
+      editor_.updateformat(index, caption.toStdString(), list.toStdString());
+      return std::string();
+    });
+  };
+  wlink_->cellset = [this](int row, int column) { lbstem_->model()->cellchanged(row, column); };
+
+  // Typing goes straight into the editor's fields.
+  connect(znstemname_->lineEdit(), &QLineEdit::textEdited, this,
+          [this](const QString& text) { editor_.znstemname.text = text.toStdString(); });
+  connect(znstemname_, &QComboBox::activated, this,
+          [this](int index) { edit([this, index] { editor_.znstemname.select(index); return std::string(); }); });
+  connect(trkfmt_, &QLineEdit::textEdited, this, [this](const QString& text) { editor_.trkfmt = text.toStdString(); });
+  connect(pfix_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { edit([&] { editor_.setpfix(text.toStdString()); return std::string(); }); });
+  connect(oqty_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { edit([&] { editor_.setoqty(text.toStdString()); return std::string(); }); });
+  for (QWidget* w : {static_cast<QWidget*>(pfix_), static_cast<QWidget*>(oqty_), static_cast<QWidget*>(trkfmt_)})
+    w->installEventFilter(this);
+
+  // Clicks on the table are cell clicks; the selection follows the editor.
+  lbstem_->viewport()->installEventFilter(this);
+  connect(lbstem_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    // A row chosen with the keyboard is offered to the editor as a click.
+    if (mirroring_) return;
+    edit([this] { editor_.selectrow(lbstem_->selectedrow()); return std::string(); });
+  });
+}
+
+bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (watched == lbstem_->viewport() &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex at = lbstem_->indexAt(mouse->position().toPoint());
+    lbstem_->setFocus(Qt::MouseFocusReason);
+    if (mouse->button() == Qt::LeftButton && at.isValid()) lbstem_CellClick(at.row(), at.column());
+    return true;
+  }
+  if (type == QEvent::FocusIn && (watched == pfix_ || watched == oqty_))
+    edit([this] { editor_.fieldfocus(); return std::string(); });
+  if (type == QEvent::FocusOut && watched == trkfmt_) editor_.trkfmtfocuslost();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void mainwindow::edit(const std::function<std::string()>& change) {
+  const std::string said = change();
+  mirror();
+  if (!said.empty()) message(qtext(said));
+}
+
+void mainwindow::mirror() {
+  mirroring_ = true;
+  auto& names = editor_.znstemname;
+  {
+    const QSignalBlocker block(znstemname_);
+    QStringList rows;
+    for (const auto& r : names.rows) rows << qtext(r);
+    QStringList shown;
+    for (int i = 0; i < znstemname_->count(); ++i) shown << znstemname_->itemText(i);
+    if (rows != shown) {
+      znstemname_->clear();
+      znstemname_->addItems(rows);
+    }
+    znstemname_->setCurrentIndex(names.listindex);
+    if (znstemname_->currentText() != qtext(names.text)) znstemname_->setEditText(qtext(names.text));
+  }
+  {
+    const QSignalBlocker block(rbport_[0]);
+    const QSignalBlocker block1(rbport_[1]);
+    rbport_[editor_.port == 0 ? 0 : 1]->setChecked(true);
+  }
+  for (int i = 0; i < stemeditor::formatkeys; ++i) {
+    auto* key = fmt_[static_cast<std::size_t>(i)];
+    key->setcaption(qtext(editor_.caption(i)));
+    key->setlit(editor_.litkey() == i);
+  }
+  settext(trkfmt_, editor_.trkfmt);
+  settext(pfix_, editor_.pfix());
+  settext(oqty_, editor_.oqty());
+  kupdate_->setEnabled(editor_.updateenabled());
+  {
+    const QSignalBlocker block(znop2_);
+    znop2_->setChecked(editor_.op2());
+  }
+  mirroring_ = false;
+  refreshtable();
+}
+
+void mainwindow::refreshtable() {
+  const bool was = mirroring_;
+  mirroring_ = true;
+  lbstem_->refresh();
+  lbstem_->selectrow(editor_.selected());
+  {
+    const QSignalBlocker block(znop2_);
+    znop2_->setChecked(doc_.op2);
+  }
+  mirroring_ = was;
+  wlink_->tablechanged();
+}
+
+void mainwindow::Setwidths() {
+  const QStringList widths =
+      qtext(stemtable::Setwidths(showall_->isChecked(), gv1x2_->isChecked())).split(',');
+  auto* header = lbstem_->horizontalHeader();
+  for (int c = 0; c < stemtable::columns; ++c) {
+    // "*" and the columns after the list share what is left; 0 hides a
+    // column, which keeps its cells.
+    const QString w = c < widths.size() ? widths[c].trimmed() : QString("*");
+    if (w == "*") {
+      lbstem_->setColumnHidden(c, false);
+      header->setSectionResizeMode(c, QHeaderView::Stretch);
+      continue;
+    }
+    const int pixels = w.toInt();
+    header->setSectionResizeMode(c, QHeaderView::Interactive);
+    lbstem_->setColumnHidden(c, pixels == 0);
+    if (pixels > 0) header->resizeSection(c, pixels);
+  }
+}
+
+void mainwindow::lbstem_CellClick(int row, int column) {
+  const QString text = qtext(doc_.table.cell(row, column));
+  switch (doc_.table.cellclick(row, column)) {
+    case clickaction::toggled:
+      // A port change renumbers "Start" of every row.
+      lbstem_->model()->cellchanged(row, column);
+      for (int r = 0; r < doc_.table.rows(); ++r) lbstem_->model()->cellchanged(r, stemtable::t_start);
+      break;
+    case clickaction::linkto:
+      wlink_->Settype(text, column, row);
+      break;
+    case clickaction::editor:
+      edit([this, row] { editor_.selectrow(row); return std::string(); });
+      break;
+    case clickaction::none:
+      break;
+  }
+}
+
+void mainwindow::fmt_mousedown1(int index, bool contextual) {
+  // Objects have no caption or list of their own to set.
+  if (!contextual || index >= stemeditor::objectskey) return;
+  wsetformat_->setformat(index, qtext(editor_.caption(index)), trkfmt_->text());
+}
+
+void mainwindow::ksave_Action() {
+  const QString chosen = savefile ? savefile("GV-2_layout.znt") : QString();
+  if (chosen.isEmpty()) return;
+  const std::string path = zntname(chosen.toStdString());
+  config::putstring("znt_absolutepath", path);
+  if (const std::string failed = savelayout(path, doc_); !failed.empty()) message(qtext(failed));
+}
+
+void mainwindow::kload_Action() {
+  const QString chosen = openfile ? openfile("format.znt") : QString();
+  if (chosen.isEmpty()) return;
+  config::putstring("znt_absolutepath", chosen.toStdString());
+  const layoutload loaded = loadlayout(chosen.toStdString(), doc_.op2);
+  if (!loaded) {
+    // Nothing was read: the table, the title and "O/P 2" stay as they were.
+    message(qtext(loaded.error));
+    return;
+  }
+  settable(*loaded.doc);
+  setWindowTitle("GV-2  " + QFileInfo(chosen).fileName());
+}
+
+void mainwindow::settable(const stemdoc& from) {
+  // Row by row, so that the table counts the change of its rows.
+  stemtable& table = doc_.table;
+  table.clear();
+  for (int r = 0; r < from.table.rows(); ++r) {
+    table.addrow();
+    for (int c = 0; c < stemtable::columns; ++c) table.setcell(r, c, from.table.cell(r, c));
+  }
+  editor_.setop2(from.op2);
+  mirror();
+}
+
+prefw* mainwindow::comport() {
+  if (!prefw_) {
+    prefw_ = new prefw(monitor_, port_, nullptr);
+    prefw_->setcoms = [this](bool on) { kcoms_->setlit(on); };
+    prefw_->gv2reply = [this](const p2sr::frame& frame) { gv2reply(frame); };
+  }
+  return prefw_;
+}
+
+prefw* mainwindow::comportifmade() const { return prefw_.data(); }
+
+void mainwindow::gv2reply(const p2sr::frame& frame) {
+  parsegv2(doc_, frame, sequencer_.gv2flag);
+  refreshtable();
+}
+
+void mainwindow::answerrestart(bool restart) {
+  sequencer_.answer(restart);
+  refreshtable();
+}
+
+std::int64_t mainwindow::ticks() const { return clock_.elapsed() * 60 / 1000; }
+
+void mainwindow::Timer1_Action() { sequencer_.Timer(ticks()); }
+
+void mainwindow::message(const QString& text) {
+  if (showmessage) showmessage(text);
+}
+
+void mainwindow::restoreplace() {
+  config::getwindowpoz(this, "main");
+  config::getwindowsize(this, "main");
+  // A place stored on a screen that is gone brings the window back to the
+  // first screen, where its title bar can be reached.
+  const QScreen* first = QGuiApplication::primaryScreen();
+  const bool onscreen = QGuiApplication::screenAt(QPoint(x() + 40, y() + 10)) ||
+                        QGuiApplication::screenAt(QPoint(x() + width() - 40, y() + 10));
+  if (first && !onscreen) move(first->availableGeometry().topLeft());
+}
+
+void mainwindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (y() > 0 && QGuiApplication::screens().size() == 1) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (y() < area.top()) {
+      move(x(), area.top());
+      return;
+    }
+  }
+  config::putwindowpoz(this, "main");
+}
+
+void mainwindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  config::putwindowsize(this, "main");
+}
+
+void mainwindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  // The Comm Port window and the monitor do not keep the program alive.
+  if (quit) quit();
+}
+
+// sequencerview
+
+void mainwindow::send(const std::string& frame) {
+  comport();
+  p2sr::p2write(frame);
+}
+
+void mainwindow::wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+  comport();
+  p2sr::wrteemu(block, address, value);
+}
+
+void mainwindow::wheel(bool on) {
+  pwheel_->setVisible(on);
+  pwheel_->setEnabled(on);
+}
+
+void mainwindow::errorcount(int count) { ecount_->setText(QString::number(count)); }
+
+void mainwindow::incnoack() {
+  if (monitor_) monitor_->incnoack();
+}
+
+void mainwindow::idle() { comport()->Timer(); }
+
+void mainwindow::scrolltop() { lbstem_->scrollToTop(); }
+
+void mainwindow::askrestart() {
+  if (askquestion) askquestion();
+}
+
+void mainwindow::message(const std::string& text) { message(qtext(text)); }
+
+}  // namespace stemdesk

@@ -1,0 +1,139 @@
+#pragma once
+// stemdesk's main window: the stem table, the stem editor beside it, and
+// the groups that clear, save, load, write and read the table.
+//
+// The window keeps no logic of its own: it forwards each event to the core
+// (the stem editor, the table's cell clicks, the sequencer, the layout file)
+// and then mirrors the core's state into its widgets.
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+#include "editor.h"
+#include "sequencer.h"
+#include "stemtable.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+class p2view;
+class prefw;
+class znlistbox;
+namespace stemdeskui {
+class znkey;
+}
+
+namespace stemdesk {
+
+class wlink;
+class wsetformat;
+
+class mainwindow : public QMainWindow, public sequencerview {
+  Q_OBJECT
+ public:
+  // `monitor` is the communications monitor; `port` a device the Comm Port
+  // window opens instead of the remembered one (not stored). The
+  // configuration store is open by now.
+  explicit mainwindow(p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
+  ~mainwindow() override;
+
+  // Replaceable for tests and screenshots: message boxes, the two file
+  // dialogs (they return the name chosen, empty when cancelled), the
+  // Restart/Abort question (answered later through answerrestart) and what
+  // closing the window does.
+  std::function<void(const QString&)> showmessage;
+  std::function<QString(const QString& defaultname)> savefile;
+  std::function<QString(const QString& defaultname)> openfile;
+  std::function<void()> askquestion;
+  std::function<void()> quit;
+
+  // The answer to "Communications error do you want to restart".
+  void answerrestart(bool restart);
+
+  stemdoc& doc() { return doc_; }
+  stemeditor& editor() { return editor_; }
+  commsequencer& sequencer() { return sequencer_; }
+  // The Comm Port window, made on first use (again after its close box).
+  prefw* comport();
+  // Only when it exists.
+  prefw* comportifmade() const;
+  wlink* linkwindow() const { return wlink_; }
+  wsetformat* formatwindow() const { return wsetformat_; }
+
+  // The table or the editor changed: the widgets show the core's state again.
+  void mirror();
+  // Replaces the table and "O/P 2" with those of `from` (a loaded layout).
+  void settable(const stemdoc& from);
+
+  // sequencerview
+  void send(const std::string& frame) override;
+  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override;
+  void wheel(bool on) override;
+  void errorcount(int count) override;
+  void incnoack() override;
+  void idle() override;
+  void scrolltop() override;
+  void askrestart() override;
+  void message(const std::string& text) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void buildmenus();
+  void connectcontrols();
+  void restoreplace();
+  void Setwidths();
+  void refreshtable();
+  void lbstem_CellClick(int row, int column);
+  void fmt_mousedown1(int index, bool contextual);
+  void ksave_Action();
+  void kload_Action();
+  void Timer1_Action();
+  void gv2reply(const p2sr::frame& frame);
+  std::int64_t ticks() const;
+  void message(const QString& text);
+  // Runs `edit` on the editor, then mirrors; a message it returns is shown.
+  void edit(const std::function<std::string()>& change);
+
+  p2view* monitor_;
+  QString port_;
+  QPointer<prefw> prefw_;
+  stemdoc doc_;
+  stemeditor editor_;
+  commsequencer sequencer_;
+  QElapsedTimer clock_;
+  bool mirroring_ = false;
+
+  znlistbox* lbstem_ = nullptr;
+  QComboBox* znstemname_ = nullptr;
+  std::array<QRadioButton*, 2> rbport_{};
+  std::array<stemdeskui::znkey*, stemeditor::formatkeys> fmt_{};
+  QLineEdit* pfix_ = nullptr;
+  QLineEdit* oqty_ = nullptr;
+  QLineEdit* trkfmt_ = nullptr;
+  QPushButton* kupdate_ = nullptr;
+  QCheckBox* showall_ = nullptr;
+  QCheckBox* gv1x2_ = nullptr;
+  QCheckBox* znop2_ = nullptr;
+  stemdeskui::znkey* kcoms_ = nullptr;
+  QProgressBar* pwheel_ = nullptr;
+  QLabel* ecount_ = nullptr;
+  QTimer* Timer1_ = nullptr;
+  wsetformat* wsetformat_ = nullptr;
+  wlink* wlink_ = nullptr;
+};
+
+}  // namespace stemdesk

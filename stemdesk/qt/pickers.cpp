@@ -1,0 +1,143 @@
+#include "pickers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "linkto.h"
+#include "stemtable.h"
+
+namespace stemdesk {
+
+namespace {
+
+QToolButton* bevel(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(caption);
+  return b;
+}
+
+QLineEdit* field(const char* name, const char* help) {
+  auto* f = new QLineEdit;
+  f->setObjectName(name);
+  f->setToolTip(help);
+  return f;
+}
+
+// "Documents" at the top of the first volume where there is one, else the
+// user's own documents folder.
+QString documents() {
+  const QString top = QDir::rootPath() + "Documents";
+  if (QFileInfo(top).isDir()) return top;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+const char* zntfilter = "zntxt (*.znt)";
+
+}  // namespace
+
+wsetformat::wsetformat(QWidget* parent) : popupwindow(parent) {
+  setObjectName("wsetformat");
+  setWindowTitle("Set Format");
+  setFixedSize(294, 185);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* namebox = new QGroupBox("Name");
+  tname_ = field("tname", "Enter Stem format here");
+  (new QVBoxLayout(namebox))->addWidget(tname_);
+  auto* formatbox = new QGroupBox("Track Format");
+  tformat_ = field("tformat", "Enter stem track list here as a comma separated list");
+  (new QVBoxLayout(formatbox))->addWidget(tformat_);
+  auto* buttons = new QHBoxLayout;
+  kabort_ = bevel(this, "kabort", "Abort");
+  kset_ = bevel(this, "kset", "Set");
+  buttons->addStretch();
+  buttons->addWidget(kabort_);
+  buttons->addWidget(kset_);
+  layout->addWidget(namebox);
+  layout->addWidget(formatbox);
+  layout->addLayout(buttons);
+
+  connect(kabort_, &QToolButton::clicked, this, &QWidget::hide);
+  connect(kset_, &QToolButton::clicked, this, [this] {
+    if (updateformat) updateformat(a, tname_->text(), tformat_->text());
+    hide();
+  });
+}
+
+void wsetformat::setformat(int index, const QString& caption, const QString& list) {
+  a = index;
+  tformat_->setText(list);
+  tname_->setText(caption);
+  popup("Set Format", 0, 0);
+  tname_->setFocus();
+}
+
+wlink::wlink(stemtable& table, QWidget* parent) : popupwindow(parent), table_(table) {
+  setObjectName("wlink");
+  setWindowTitle("Link To");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(146, 101);
+  plink_ = new QComboBox(this);
+  plink_->setObjectName("plink");
+  plink_->setGeometry(27, 22, 87, 20);
+  kabort_ = bevel(this, "kabort", "Abort");
+  kabort_->setGeometry(18, 66, 48, 26);
+  kset_ = bevel(this, "kset", "Set");
+  kset_->setGeometry(78, 66, 48, 26);
+
+  connect(kabort_, &QToolButton::clicked, this, &QWidget::hide);
+  connect(kset_, &QToolButton::clicked, this, [this] { kset_Action(); });
+}
+
+void wlink::Settype(const QString& text, int listcolumn, int listrow) {
+  row = listrow;
+  column = listcolumn;
+  revision_ = table_.rowsrevision();
+  plink_->hide();
+  plink_->clear();
+  buildstem(text);
+  plink_->show();
+  popup(QString::fromStdString(linktitle(listcolumn)), 1, listcolumn);
+}
+
+void wlink::buildstem(const QString& text) {
+  for (const std::string& item : stemdesk::buildstem(table_, column, text.toStdString()))
+    plink_->addItem(QString::fromStdString(item));
+  plink_->setCurrentIndex(0);
+}
+
+bool wlink::stale() const { return table_.rowsrevision() != revision_ || row >= table_.rows(); }
+
+void wlink::tablechanged() {
+  if (isVisible() && stale()) hide();
+}
+
+void wlink::kset_Action() {
+  // The row it was opened for may hold another stem by now, or be gone.
+  if (!stale()) {
+    table_.setcell(row, column, plink_->currentText().toStdString());
+    if (cellset) cellset(row, column);
+  }
+  hide();
+}
+
+QString saveaszntfile(QWidget* parent, const QString& defaultname) {
+  return QFileDialog::getSaveFileName(parent, "Select a file name ", QDir(documents()).filePath(defaultname),
+                                      zntfilter);
+}
+
+QString openzntfile(QWidget* parent, const QString& defaultname) {
+  return QFileDialog::getOpenFileName(parent, "Select a Format file", QDir(documents()).filePath(defaultname),
+                                      zntfilter);
+}
+
+}  // namespace stemdesk

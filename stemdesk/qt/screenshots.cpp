@@ -1,0 +1,70 @@
+#include "screenshots.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "demotable.h"
+#include "mainwindow.h"
+#include "p2view.h"
+#include "pickers.h"
+#include "prefw.h"
+
+namespace stemdesk {
+
+namespace {
+
+void settle(int ms = 100) {
+  QElapsedTimer wait;
+  wait.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (wait.elapsed() < ms);
+}
+
+bool save(QWidget* w, const QString& folder, const char* name) {
+  settle();
+  return w->grab().save(QDir(folder).filePath(name));
+}
+
+}  // namespace
+
+bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
+  QDir().mkpath(folder);
+  main.show();
+  main.settable(demotable());
+  // A stem read into the editor, as after a click on its row.
+  main.editor().selectrow(2);
+  main.mirror();
+  bool ok = save(&main, folder, "stemdesk-main.png");
+
+  prefw* comport = main.comport();
+  comport->show();
+  if (auto* tabs = comport->findChild<QTabWidget*>()) {
+    const char* names[] = {"stemdesk-comport-rs422.png", "stemdesk-comport-config.png", "stemdesk-comport-enet.png"};
+    for (int i = 0; i < tabs->count() && i < 3; ++i) {
+      tabs->setCurrentIndex(i);
+      ok = save(comport, folder, names[i]) && ok;
+    }
+  }
+  comport->hide();
+
+  main.formatwindow()->setformat(2, "5.1", "L,C,R,Ls,Rs,LFE");
+  ok = save(main.formatwindow(), folder, "stemdesk-setformat.png") && ok;
+  main.formatwindow()->hide();
+  main.linkwindow()->Settype("Stem 2", stemtable::t_gv1, 1);
+  ok = save(main.linkwindow(), folder, "stemdesk-linkto.png") && ok;
+  main.linkwindow()->hide();
+
+  // The test frame and the unit's answer, so the monitor shows its lines.
+  monitor.show();
+  settle();
+  if (auto* test = main.findChild<QToolButton*>("BevelButton1")) test->click();
+  settle(500);
+  ok = save(&monitor, folder, "stemdesk-monitor.png") && ok;
+  return ok;
+}
+
+}  // namespace stemdesk

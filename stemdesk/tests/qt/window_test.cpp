@@ -1,0 +1,752 @@
+// stemdesk's main window driven through its widgets, found by objectName.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "config.h"
+#include "gvsim.h"
+#include "layoutfile.h"
+#include "mainwindow.h"
+#include "p2view.h"
+#include "pickers.h"
+#include "prefw.h"
+#include "qtsupport.h"
+#include "stemtable.h"
+#include "testsupport.h"
+#include "znkey.h"
+#include "znlistbox.h"
+
+namespace {
+
+using stemdesk::stemtable;
+using t = stemdesk::stemtable;
+using testsupport::waitfor;
+using row = std::vector<std::string>;
+
+class windowtest : public ::testing::Test {
+ protected:
+  void SetUp() override { openstore(); }
+  void TearDown() override {
+    window.reset();
+    monitor.reset();
+  }
+
+  void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+
+  void make(const QString& device = {}) {
+    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
+    window = std::make_unique<stemdesk::mainwindow>(monitor.get(), device);
+    window->showmessage = [this](const QString& m) { messages << m; };
+    window->savefile = [this](const QString& name) {
+      suggested = name;
+      return chosen;
+    };
+    window->openfile = [this](const QString& name) {
+      suggested = name;
+      return chosen;
+    };
+    window->askquestion = [this] { ++questions; };
+    window->quit = [this] { ++quits; };
+    window->show();
+    // Fields get the focus as they would under a user's hands.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  // The program ends and starts again on the same configuration file.
+  void restart() {
+    window.reset();
+    monitor.reset();
+    openstore();
+    make();
+  }
+
+  template <class T = QWidget>
+  T* get(const char* name) {
+    auto* w = window->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // Member `index` of a control array.
+  template <class T>
+  T* member(const char* name, int index) {
+    for (auto* w : window->findChildren<T*>(name))
+      if (w->property("index").toInt() == index) return w;
+    ADD_FAILURE() << name << " " << index;
+    return nullptr;
+  }
+  stemdeskui::znkey* fmt(int index) {
+    for (auto* k : window->findChildren<stemdeskui::znkey*>("fmt"))
+      if (k->index == index) return k;
+    ADD_FAILURE() << "fmt " << index;
+    return nullptr;
+  }
+  znlistbox* lbstem() { return get<znlistbox>("lbstem"); }
+
+  void click(const char* name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+  void clickkey(QWidget* key, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseClick(key, button); }
+  void clickcell(int r, int c) {
+    QTest::mouseClick(lbstem()->viewport(), Qt::LeftButton, {},
+                      lbstem()->visualRect(lbstem()->model()->index(r, c)).center());
+  }
+  // Typing replaces what the field held, as a user selecting it all would.
+  void type(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+      QTest::keyClick(field, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(field, text);
+  }
+  void typename_(const QString& text) { type(get<QComboBox>("znstemname")->lineEdit(), text); }
+  QString text(const char* name) { return get<QLineEdit>(name)->text(); }
+
+  int rows() { return window->doc().table.rows(); }
+  std::string cell(int r, int c) { return window->doc().table.cell(r, c); }
+  row cells(int r) {
+    row all;
+    for (int c = 0; c < t::columns; ++c) all.push_back(cell(r, c));
+    return all;
+  }
+  // A stem through the editor: name, format key, then "Add".
+  void addstem(const QString& name, int key, int port = 0) {
+    typename_(name);
+    clickkey(fmt(key));
+    QTest::mouseClick(member<QRadioButton>("rbport", port), Qt::LeftButton);
+    click("kadd");
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<p2view> monitor;
+  std::unique_ptr<stemdesk::mainwindow> window;
+  QStringList messages;
+  QString chosen;
+  QString suggested;
+  int questions = 0;
+  int quits = 0;
+};
+
+struct control {
+  const char* name;
+  const char* caption;
+  const char* help;  // nullptr: not checked
+};
+
+TEST_F(windowtest, opens_with_its_window_groups_and_controls) {
+  make();
+  EXPECT_EQ(window->objectName(), "main");
+  EXPECT_EQ(window->windowTitle(), "stemdesk");
+  EXPECT_EQ(window->size(), QSize(1032, 421));
+  EXPECT_EQ(window->minimumSize(), QSize(64, 64));
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+
+  const control controls[] = {
+      {"kadd", "Add", nullptr},
+      {"kupdate", "Update", nullptr},
+      {"kdelete", "Delete", nullptr},
+      {"kclear", "All", nullptr},
+      {"BevelButton3", "Selected", nullptr},
+      {"ksave", "Save", "Save layout to disc"},
+      {"kload", "Load", "Load layout from Disc"},
+      {"kwrite", "Write", nullptr},
+      {"kread", "Read", nullptr},
+      {"BevelButton4", "Abort", nullptr},
+      {"BevelButton1", "Test", nullptr},
+      {"kp2view", "view comms", nullptr},
+      {"kstemname_add1", "Add", "Add to List"},
+      {"kstemname_del1", "Remove", "Remove From List"},
+      {"gv1x2", "GV-1*2", nullptr},
+      {"znop2", "O/P 2", nullptr},
+      {"showall", "show all", nullptr},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    auto* b = get<QAbstractButton>(c.name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), c.caption);
+    if (c.help) {
+      EXPECT_EQ(b->toolTip(), c.help);
+    }
+  }
+  for (const char* title : {"Add/Modify Stem", "StemName, Description", "Port", "Track Format", "Objects", "Clear",
+                            "Disk", "GV-1/2", "Test"}) {
+    auto* g = get<QGroupBox>(title);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->title(), title);
+  }
+  EXPECT_EQ(member<QRadioButton>("rbport", 0)->text(), "O/P 1");
+  EXPECT_EQ(member<QRadioButton>("rbport", 1)->text(), "O/P 2 (I/P)");
+  EXPECT_EQ(member<QPushButton>("kincdec", 0)->text(), "+");
+  EXPECT_EQ(member<QPushButton>("kincdec", 1)->text(), "-");
+
+  // First start: the built-in captions and names, no format lit.
+  const char* captions[] = {"Mono", "Stereo", "5.1", "7.1", "9.1", "Obj"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(fmt(i)->caption, captions[i]);
+    EXPECT_EQ(fmt(i)->toolTip(), "Select format, Right Click to name");
+    EXPECT_FALSE(fmt(i)->lit);
+  }
+  EXPECT_EQ(get<QLineEdit>("trkfmt")->toolTip(), "Comma Separated list");
+  EXPECT_EQ(text("trkfmt"), "");
+  EXPECT_EQ(text("pfix"), "O");
+  EXPECT_EQ(text("oqty"), "10");
+  auto* names = get<QComboBox>("znstemname");
+  EXPECT_EQ(names->toolTip(), "Select/Enter Stem Name");
+  ASSERT_EQ(names->count(), 4);
+  EXPECT_EQ(names->itemText(0), "Dx, Dialogue Stem");
+  EXPECT_TRUE(member<QRadioButton>("rbport", 0)->isChecked());
+
+  auto* kcoms = get<stemdeskui::znkey>("kcoms");
+  EXPECT_EQ(kcoms->caption, "Connect");
+  EXPECT_EQ(config::getstring("kcoms-2147483648"), "Connect");
+  EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_FALSE(get<QCheckBox>("gv1x2")->isChecked());
+  EXPECT_FALSE(get<QCheckBox>("showall")->isChecked());
+  auto* pwheel = get<QProgressBar>("pwheel");
+  EXPECT_FALSE(pwheel->isVisible());
+  EXPECT_FALSE(pwheel->isEnabled());
+  EXPECT_EQ(get<QLabel>("ecount")->text(), "0");
+  auto* timer = window->findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 50);
+  EXPECT_TRUE(timer->isActive());
+
+  auto* table = lbstem();
+  ASSERT_EQ(table->model()->columnCount(), 12);
+  EXPECT_TRUE(table->showGrid());
+  for (int c = 0; c < 12; ++c)
+    EXPECT_EQ(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+              std::string(stemtable::headings()[static_cast<std::size_t>(c)]));
+
+  const std::pair<const char*, const char*> menus[] = {
+      {"FileQuit", "&Quit"},       {"EditUndo", "&Undo"},   {"EditCut", "Cu&t"},
+      {"EditCopy", "&Copy"},       {"EditPaste", "&Paste"}, {"EditClear", "&Delete"},
+      {"EditSelectAll", "Select &All"}, {"viewCommPort", "Comm Port"}, {"viewP2Cmds", "P2 Cmds"}};
+  for (const auto& [name, caption] : menus) {
+    auto* a = window->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->text(), caption);
+  }
+  EXPECT_EQ(window->findChild<QAction*>("FileQuit")->shortcut(), QKeySequence("Ctrl+Q"));
+  EXPECT_EQ(window->findChild<QAction*>("EditCut")->shortcut(), QKeySequence("Ctrl+X"));
+  EXPECT_TRUE(window->findChild<QAction*>("EditClear")->shortcut().isEmpty());
+}
+
+struct widthcase {
+  const char* name;
+  bool showall;
+  bool gv1x2;
+  std::vector<int> hidden;
+  friend void PrintTo(const widthcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class widths : public windowtest, public ::testing::WithParamInterface<widthcase> {};
+
+// Hidden columns keep their cells; "GV-1*2" is stored and comes back.
+TEST_P(widths, follow_the_two_boxes) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  if (GetParam().showall) click("showall");
+  if (GetParam().gv1x2) click("gv1x2");
+  for (int c = 0; c < 12; ++c) {
+    const bool hidden = std::count(GetParam().hidden.begin(), GetParam().hidden.end(), c) > 0;
+    EXPECT_EQ(lbstem()->isColumnHidden(c), hidden) << c;
+  }
+  EXPECT_EQ(cell(0, t::t_gv2), "Stem 1");
+  EXPECT_EQ(cell(0, t::t_tracks), "M");
+  EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_desc), 130);
+  restart();
+  EXPECT_EQ(get<QCheckBox>("gv1x2")->isChecked(), GetParam().gv1x2);
+  EXPECT_FALSE(get<QCheckBox>("showall")->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(boxes, widths,
+                         ::testing::Values(widthcase{"neither", false, false, {t::t_gv2, t::t_index, t::t_tracks}},
+                                           widthcase{"gv1x2", false, true, {t::t_index, t::t_tracks}},
+                                           widthcase{"showall", true, false, {}}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(windowtest, stems_are_added_read_back_updated_and_deleted) {
+  make();
+  addstem("Dx, Dialogue Stem", 2);
+  EXPECT_EQ(text("trkfmt"), "L,C,R,Ls,Rs,LFE");
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(cells(0), (row{"Dialogue Stem", "Dx", "Stem 1", "Stem 1", "2", "L,C,R,Ls,Rs,LFE", "5.1", "6", "1", "",
+                           "", "O/P 1"}));
+
+  // 40 objects: the count is typed, which selects objects.
+  typename_("Ob, Objects");
+  type(get<QLineEdit>("oqty"), "40");
+  EXPECT_TRUE(fmt(5)->lit);
+  EXPECT_TRUE(text("trkfmt").startsWith("O1,O2,")) << text("trkfmt").toStdString();
+  EXPECT_TRUE(text("trkfmt").endsWith(",O40"));
+  click("kadd");
+  ASSERT_EQ(rows(), 4);
+  EXPECT_EQ(cell(1, t::t_index), "5");
+  EXPECT_EQ(cell(1, t::t_format), "O");
+  EXPECT_EQ(cell(1, t::t_len), "40");
+  EXPECT_EQ(cells(2), (row{"* Objects *", "Ob1", "Stem 3", "Stem 3", "6", "", "", "16", "23", "", "", "O/P 1"}));
+  EXPECT_EQ(cells(3), (row{"* Objects *", "Ob2", "Stem 4", "Stem 4", "6", "", "", "8", "39", "", "", "O/P 1"}));
+  EXPECT_EQ(lbstem()->model()->rowCount(), 4);
+
+  // A click on a stem row reads it back; a continuation row disables Update.
+  clickcell(0, t::t_name);
+  EXPECT_EQ(get<QComboBox>("znstemname")->currentText(), "Dx,Dialogue Stem");
+  EXPECT_TRUE(fmt(2)->lit);
+  EXPECT_EQ(lbstem()->selectedrow(), 0);
+  clickcell(2, t::t_desc);
+  EXPECT_FALSE(get<QPushButton>("kupdate")->isEnabled());
+  EXPECT_EQ(get<QComboBox>("znstemname")->currentText(), "Dx,Dialogue Stem");
+  clickcell(1, t::t_name);
+  EXPECT_TRUE(get<QPushButton>("kupdate")->isEnabled());
+  EXPECT_EQ(text("oqty"), "40");
+  EXPECT_EQ(text("pfix"), "O");
+
+  // Fewer objects: the old continuation rows go.
+  type(get<QLineEdit>("oqty"), "20");
+  click("kupdate");
+  ASSERT_EQ(rows(), 3);
+  EXPECT_EQ(cell(1, t::t_len), "20");
+  EXPECT_EQ(cell(2, t::t_len), "4");
+  EXPECT_EQ(lbstem()->selectedrow(), 1);
+
+  click("kdelete");
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(cell(0, t::t_name), "Dx");
+  EXPECT_EQ(lbstem()->selectedrow(), -1);
+  EXPECT_TRUE(messages.isEmpty());
+  click("kdelete");
+  click("kupdate");
+  EXPECT_EQ(messages, (QStringList{"Select Stem to delete", "Select Stem to update"}));
+  EXPECT_EQ(rows(), 1);
+
+  // "O/P 2 (I/P)" sets "O/P 2"; Clear All clears both.
+  addstem("Mx, Music Stem", 1, 1);
+  EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
+  EXPECT_EQ(cell(1, t::t_start), "1");
+  EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_EQ(config::getstring("mcnformat"), "true");
+  clickcell(0, t::t_name);
+  click("BevelButton3");
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(cell(0, t::t_name), "Mx");
+  click("kclear");
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(lbstem()->model()->rowCount(), 0);
+  EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
+}
+
+TEST_F(windowtest, object_count_buttons_stay_within_two_and_128) {
+  make();
+  type(get<QLineEdit>("oqty"), "128");
+  QTest::mouseClick(member<QPushButton>("kincdec", 0), Qt::LeftButton);
+  EXPECT_EQ(text("oqty"), "128");
+  type(get<QLineEdit>("oqty"), "");
+  QTest::mouseClick(member<QPushButton>("kincdec", 1), Qt::LeftButton);
+  EXPECT_EQ(text("oqty"), "2");
+  EXPECT_TRUE(fmt(5)->lit);
+  EXPECT_EQ(text("trkfmt"), "O1,O2");
+}
+
+TEST_F(windowtest, format_caption_and_list_set_by_right_click_survive_a_restart) {
+  make();
+  auto* picker = window->formatwindow();
+  clickkey(fmt(5), Qt::RightButton);  // objects have no caption to set
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_TRUE(fmt(5)->lit);  // the release selects, as for any click
+  clickkey(fmt(1));
+  EXPECT_EQ(text("trkfmt"), "L,R");
+
+  // The picker shows the list the field held before the click.
+  clickkey(fmt(2), Qt::RightButton);
+  ASSERT_TRUE(picker->isVisible());
+  EXPECT_EQ(picker->windowTitle(), "Set Format");
+  EXPECT_EQ(picker->size(), QSize(294, 185));
+  auto* tname = picker->findChild<QLineEdit*>("tname");
+  auto* tformat = picker->findChild<QLineEdit*>("tformat");
+  EXPECT_EQ(tname->text(), "5.1");
+  EXPECT_EQ(tformat->text(), "L,R");
+  EXPECT_EQ(tname->toolTip(), "Enter Stem format here");
+  EXPECT_EQ(tformat->toolTip(), "Enter stem track list here as a comma separated list");
+  type(tname, "LCR");
+  type(tformat, "L,C,R");
+  QTest::mouseClick(picker->findChild<QToolButton*>("kset"), Qt::LeftButton);
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(fmt(2)->caption, "LCR");
+  EXPECT_EQ(text("trkfmt"), "L,C,R");
+
+  // "Abort" changes nothing; the same window comes back.
+  clickkey(fmt(3), Qt::RightButton);
+  EXPECT_EQ(window->formatwindow(), picker);
+  type(tname, "never");
+  QTest::mouseClick(picker->findChild<QToolButton*>("kabort"), Qt::LeftButton);
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(fmt(3)->caption, "7.1");
+
+  restart();
+  EXPECT_EQ(fmt(2)->caption, "LCR");
+  EXPECT_TRUE(fmt(3)->lit);  // the last selection comes back
+  clickkey(fmt(2));
+  EXPECT_EQ(text("trkfmt"), "L,C,R");
+  EXPECT_EQ(window->doc().table.rows(), 0);
+}
+
+TEST_F(windowtest, track_list_edited_for_a_key_is_kept_when_the_field_is_left) {
+  make();
+  clickkey(fmt(1));
+  type(get<QLineEdit>("trkfmt"), "Lt,Rt");
+  get<QLineEdit>("pfix")->setFocus();  // leaving the field; the prefix field selects objects
+  EXPECT_TRUE(fmt(5)->lit);
+  clickkey(fmt(1));
+  EXPECT_EQ(text("trkfmt"), "Lt,Rt");
+}
+
+TEST_F(windowtest, stem_names_added_and_removed_survive_a_restart) {
+  make();
+  typename_("Bg, Background");
+  click("kstemname_add1");
+  auto* names = get<QComboBox>("znstemname");
+  ASSERT_EQ(names->count(), 5);
+  EXPECT_EQ(names->itemText(4), "Bg, Background");
+  EXPECT_EQ(names->currentIndex(), 4);
+  EXPECT_EQ(config::getstring("znstemname0"),
+            "Dx, Dialogue Stem:Mx, Music Stem:Fx, Effects Stem:Comp, Composite:Bg, Background");
+
+  restart();
+  names = get<QComboBox>("znstemname");
+  ASSERT_EQ(names->count(), 5);
+  EXPECT_EQ(names->currentIndex(), 4);
+  EXPECT_EQ(names->currentText(), "Bg, Background");
+
+  typename_("Mx, Music Stem");
+  click("kstemname_del1");
+  restart();
+  names = get<QComboBox>("znstemname");
+  QStringList shown;
+  for (int i = 0; i < names->count(); ++i) shown << names->itemText(i);
+  EXPECT_EQ(shown, (QStringList{"Dx, Dialogue Stem", "Fx, Effects Stem", "Comp, Composite", "Bg, Background"}));
+}
+
+TEST_F(windowtest, link_to_sets_aborts_and_never_writes_into_a_row_that_moved) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  addstem("Mx, Music Stem", 1);
+  addstem("Fx, Effects Stem", 2);
+  auto* link = window->linkwindow();
+  auto* plink = link->findChild<QComboBox*>("plink");
+  auto* kset = link->findChild<QToolButton*>("kset");
+  ASSERT_NE(plink, nullptr);
+
+  clickcell(1, t::t_gv1);
+  ASSERT_TRUE(link->isVisible());
+  EXPECT_EQ(link->windowTitle(), "Gv-1 #1 Stem ");
+  EXPECT_EQ(link->size(), QSize(146, 101));
+  ASSERT_EQ(plink->count(), 2 + 13);  // current, none, and the 13 stems no row links to
+  EXPECT_EQ(plink->itemText(0), "Stem 2");
+  EXPECT_EQ(plink->itemText(1), "");
+  EXPECT_EQ(plink->itemText(2), "Stem 4");
+  plink->setCurrentIndex(plink->findText("Stem 9"));
+  QTest::mouseClick(kset, Qt::LeftButton);
+  EXPECT_FALSE(link->isVisible());
+  EXPECT_EQ(cell(1, t::t_gv1), "Stem 9");
+  EXPECT_EQ(lbstem()->model()->index(1, t::t_gv1).data().toString(), "Stem 9");
+
+  clickcell(1, t::t_gv1);
+  EXPECT_EQ(window->linkwindow(), link);
+  plink->setCurrentIndex(1);
+  QTest::mouseClick(link->findChild<QToolButton*>("kabort"), Qt::LeftButton);
+  EXPECT_FALSE(link->isVisible());
+  EXPECT_EQ(cell(1, t::t_gv1), "Stem 9");
+
+  // Open for row 2, then the stem above it goes: row 2 no longer exists as
+  // it did, so the window closes and writes nothing.
+  clickcell(2, t::t_gv1);
+  plink->setCurrentIndex(1);
+  clickcell(0, t::t_name);
+  click("kdelete");
+  EXPECT_FALSE(link->isVisible());
+  kset->click();
+  ASSERT_EQ(rows(), 2);
+  EXPECT_EQ(cell(0, t::t_gv1), "Stem 9");
+  EXPECT_EQ(cell(1, t::t_gv1), "Stem 3");
+}
+
+struct flagcase {
+  const char* name;
+  int column;
+  const char* set;
+  QColor back;
+  QColor text;
+  friend void PrintTo(const flagcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class flags : public windowtest, public ::testing::WithParamInterface<flagcase> {};
+
+TEST_P(flags, toggle_with_their_colours) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  addstem("Mx, Music Stem", 1);
+  const auto& c = GetParam();
+  const std::string before = cell(1, c.column);
+  clickcell(1, c.column);
+  EXPECT_EQ(cell(1, c.column), c.set);
+  EXPECT_EQ(lbstem()->model()->index(1, c.column).data().toString(), c.set);
+  EXPECT_EQ(lbstem()->paintback(1, c.column), c.back);
+  if (c.back.isValid()) {
+    EXPECT_EQ(lbstem()->painttext(1, c.column), c.text);
+  }
+  clickcell(1, c.column);
+  EXPECT_EQ(cell(1, c.column), before);
+  EXPECT_EQ(cell(0, c.column), before);  // the other row is untouched
+  // A flag click leaves the editor and the selection where they were.
+  EXPECT_EQ(lbstem()->selectedrow(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cells, flags,
+    ::testing::Values(flagcase{"solosafe", t::t_ssafe, "S.Safe", QColor(0x00, 0xFF, 0x00), QColor(0, 0, 0)},
+                      flagcase{"playmaster", t::t_pmast, "PM", QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)},
+                      flagcase{"port", t::t_port, "O/P 2 (I/P)", QColor(), QColor()}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  type(get<QLineEdit>("oqty"), "20");
+  typename_("Ob, Objects");
+  QTest::mouseClick(member<QRadioButton>("rbport", 1), Qt::LeftButton);
+  click("kadd");
+  clickcell(0, t::t_ssafe);
+  ASSERT_EQ(rows(), 3);
+  ASSERT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  std::vector<row> saved;
+  for (int r = 0; r < rows(); ++r) saved.push_back(cells(r));
+
+  chosen = dir.filePath("mylayout");
+  click("ksave");
+  EXPECT_EQ(suggested, "GV-2_layout.znt");
+  const QString file = dir.filePath("mylayout.znt");
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_EQ(config::getstring("znt_absolutepath"), file.toStdString());
+
+  click("kclear");
+  ASSERT_EQ(rows(), 0);
+  chosen.clear();  // a cancelled dialog changes nothing
+  click("kload");
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(window->windowTitle(), "stemdesk");
+
+  chosen = file;
+  click("kload");
+  EXPECT_EQ(suggested, "format.znt");
+  ASSERT_EQ(rows(), 3);
+  for (int r = 0; r < rows(); ++r) EXPECT_EQ(cells(r), saved[static_cast<std::size_t>(r)]) << r;
+  EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_EQ(window->windowTitle(), "GV-2  mylayout.znt");
+  EXPECT_EQ(lbstem()->model()->rowCount(), 3);
+  EXPECT_TRUE(messages.isEmpty());
+
+  // A file that cannot be read keeps the table and the title, and says so.
+  chosen = dir.filePath("missing.znt");
+  click("kload");
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(window->windowTitle(), "GV-2  mylayout.znt");
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains("missing.znt")) << messages.front().toStdString();
+}
+
+// The unit's answers at full speed, the window's steps as fast as the timer
+// goes: the frames and their order are those of the 50 ms steps.
+class unittest : public windowtest {
+ protected:
+  void start(gvsim::options o = {}) {
+    unit = std::make_unique<gvsim::simulator>(o);
+    ASSERT_TRUE(unit->start()) << unit->error();
+    make(QString::fromStdString(unit->device()));
+    window->findChild<QTimer*>("Timer1")->setInterval(2);
+  }
+  // The frames the unit got, without the idle polls.
+  std::vector<std::string> exchange() {
+    std::vector<std::string> frames;
+    for (const auto& e : unit->received()) {
+      const std::string f(e.frame.begin(), e.frame.end());
+      if (f != p2sr::makeframe({0x00, 0x11})) frames.push_back(f);
+    }
+    return frames;
+  }
+  bool idle() { return !window->sequencer().running() && !window->sequencer().gv2flag; }
+
+  std::unique_ptr<gvsim::simulator> unit;
+};
+
+TEST_F(unittest, write_then_read_through_the_buttons) {
+  start();
+  addstem("Dx, Dialogue Stem", 0);
+  addstem("Comp, Composite", 3, 1);
+  clickcell(0, t::t_ssafe);
+  clickcell(1, t::t_pmast);
+  const auto expected = stemdesk::writeframes(window->doc());
+  ASSERT_FALSE(expected.empty());
+
+  click("kwrite");
+  // The window runs on this thread: wait with its events going.
+  ASSERT_TRUE(waitfor([&] { return unit->table().complete; }));
+  ASSERT_TRUE(waitfor(([&] { return idle(); })));
+  EXPECT_EQ(exchange(), expected);
+  EXPECT_TRUE(unit->table().stored(0));
+  EXPECT_TRUE(unit->table().stored(1));
+
+  click("kclear");
+  click("kread");
+  EXPECT_EQ(rows(), 0);
+  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  ASSERT_EQ(rows(), 2);
+  EXPECT_EQ(cell(0, t::t_name), "Dx      ");
+  EXPECT_EQ(cell(0, t::t_tracks), "M");
+  EXPECT_EQ(cell(0, t::t_port), "O/P 1");
+  EXPECT_EQ(cell(0, t::t_ssafe), "S.Safe");
+  EXPECT_EQ(cell(1, t::t_name), "Comp    ");
+  EXPECT_EQ(cell(1, t::t_len), "8");
+  EXPECT_EQ(cell(1, t::t_start), "1");
+  EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
+  EXPECT_EQ(cell(1, t::t_pmast), "PM");
+  EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_EQ(lbstem()->model()->rowCount(), 2);
+  EXPECT_EQ(get<QLabel>("ecount")->text(), "0");
+  ASSERT_TRUE(waitfor([&] { return get<QProgressBar>("pwheel")->isHidden(); }));
+  EXPECT_TRUE(get<stemdeskui::znkey>("kcoms")->lit);
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(questions, 0);
+}
+
+TEST_F(unittest, write_of_an_empty_table_says_no_stems_defined) {
+  start();
+  click("kwrite");
+  EXPECT_EQ(messages, QStringList{"No Stems defined"});
+  EXPECT_FALSE(window->sequencer().running());
+}
+
+// A silent unit: the question comes about 5 s after the send, no step runs
+// while it is open, and "Restart" begins the write again.
+TEST_F(unittest, time_out_asks_and_waits_for_the_answer) {
+  gvsim::options o;
+  o.fault.silentafter = 0;
+  start(o);
+  window->findChild<QTimer*>("Timer1")->setInterval(50);
+  addstem("Dx, Dialogue Stem", 0);
+  const std::string test = p2sr::makeframe({0xC0, 0x4A});
+  auto count = [&] {
+    const auto frames = exchange();
+    return std::count(frames.begin(), frames.end(), test);
+  };
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return questions == 1; }, 15000));
+  EXPECT_EQ(get<QLabel>("ecount")->text(), "1");
+  const auto sent = unit->receivedcount();
+  QTest::qWait(500);
+  EXPECT_EQ(unit->receivedcount(), sent);
+  EXPECT_EQ(count(), 1);
+  window->answerrestart(true);
+  ASSERT_TRUE(waitfor([&] { return count() == 2; }));
+  EXPECT_TRUE(window->sequencer().running());
+  EXPECT_EQ(questions, 1);
+}
+
+TEST_F(windowtest, menus_show_the_comm_port_and_the_monitor_and_closing_quits) {
+  make();
+  EXPECT_FALSE(monitor->isVisible());
+  window->findChild<QAction*>("viewP2Cmds")->trigger();
+  EXPECT_TRUE(monitor->isVisible());
+  window->findChild<QAction*>("viewCommPort")->trigger();
+  QPointer<prefw> comport = window->comportifmade();
+  ASSERT_NE(comport, nullptr);
+  EXPECT_TRUE(comport->isVisible());
+  EXPECT_EQ(comport->windowTitle(), "Comm Port");
+
+  // "Connect" hides and shows it.
+  clickkey(get<stemdeskui::znkey>("kcoms"));
+  EXPECT_FALSE(comport->isVisible());
+  clickkey(get<stemdeskui::znkey>("kcoms"));
+  EXPECT_TRUE(comport->isVisible());
+
+  // Its close box ends it; the next use makes a new one.
+  comport->close();
+  ASSERT_TRUE(waitfor([&] { return comport.isNull(); }));
+  window->findChild<QAction*>("viewCommPort")->trigger();
+  ASSERT_NE(window->comportifmade(), nullptr);
+  EXPECT_TRUE(window->comportifmade()->isVisible());
+
+  // "view comms" shows the monitor; closing the main window quits although
+  // both are open.
+  monitor->hide();
+  click("kp2view");
+  EXPECT_TRUE(monitor->isVisible());
+  window->close();
+  EXPECT_EQ(quits, 1);
+  window->findChild<QAction*>("FileQuit")->trigger();
+  EXPECT_EQ(quits, 2);
+}
+
+TEST_F(windowtest, edit_items_act_on_the_focused_field) {
+  make();
+  auto* field = get<QLineEdit>("trkfmt");
+  type(field, "L,R,C");
+  field->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  auto trigger = [&](const char* name) { window->findChild<QAction*>(name)->trigger(); };
+  trigger("EditSelectAll");
+  EXPECT_EQ(field->selectedText(), "L,R,C");
+  trigger("EditCut");
+  EXPECT_EQ(field->text(), "");
+  trigger("EditUndo");
+  EXPECT_EQ(field->text(), "L,R,C");
+  trigger("EditSelectAll");
+  trigger("EditClear");
+  EXPECT_EQ(field->text(), "");
+  trigger("EditPaste");
+  EXPECT_EQ(field->text(), "L,R,C");
+}
+
+TEST_F(windowtest, window_place_and_size_are_stored_and_kept_on_the_screen) {
+  make();
+  window->move(120, 140);
+  window->resize(700, 400);
+  QTest::qWait(50);
+  EXPECT_EQ(config::getint("main_left"), 120);
+  EXPECT_EQ(config::getint("main_top"), 140);
+  EXPECT_EQ(config::getint("main_width"), 700);
+  EXPECT_EQ(config::getint("main_height"), 400);
+  restart();
+  EXPECT_EQ(window->pos(), QPoint(120, 140));
+  EXPECT_EQ(window->size(), QSize(700, 400));
+
+  // A place on a screen that is gone comes back onto the first one.
+  config::putint("main_left", 30000);
+  config::putint("main_top", 20000);
+  restart();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.contains(window->pos())) << window->x() << "," << window->y();
+}
+
+}  // namespace
