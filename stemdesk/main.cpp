@@ -3,11 +3,10 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
+#include "app.h"
 #include "batch.h"
 #include "configlocation.h"
 #include "demotable.h"
@@ -20,25 +19,6 @@
 #include "sequencer.h"
 
 namespace {
-
-// An error that no handler catches ends that handler only; the user is told
-// and the program goes on.
-class App : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::out_of_range&) {
-      QMessageBox::warning(nullptr, "stemdesk", "An OutOfBounds Exception error has occurred!");
-    } catch (const std::exception& e) {
-      QMessageBox::warning(nullptr, "stemdesk", QString("An error has occurred: %1").arg(e.what()));
-    } catch (...) {
-      QMessageBox::warning(nullptr, "stemdesk", "An error has occurred.");
-    }
-    return true;
-  }
-};
 
 bool hasflag(int argc, char** argv, const char* flag) {
   for (int i = 1; i < argc; ++i)
@@ -62,7 +42,7 @@ int main(int argc, char** argv) {
   if (windowless)
     app = std::make_unique<QCoreApplication>(argc, argv);
   else
-    app = std::make_unique<App>(argc, argv);
+    app = std::make_unique<stemdesk::App>(argc, argv);
   QCoreApplication::setApplicationName("stemdesk");
   QCoreApplication::setApplicationVersion(GV_VERSION);
 
@@ -93,6 +73,11 @@ int main(int argc, char** argv) {
   if (parser.isSet("version")) parser.showVersion();
   if (!parser.positionalArguments().isEmpty()) return usage("unexpected arguments; see --help");
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
+
+  if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify)))
+    return usage("--read, --write, --fast and --verify go with --batch");
+  if (!parser.isSet(discover) && (parser.isSet(ip) || parser.isSet(wait)))
+    return usage("--ip and --wait go with --discover");
 
   if (parser.isSet(discover)) {
     if (parser.isSet(batch)) return usage("--discover and --batch exclude each other");

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app.h"
 #include "config.h"
 #include "gvsim.h"
 #include "layoutfile.h"
@@ -748,5 +749,36 @@ TEST_F(windowtest, window_place_and_size_are_stored_and_kept_on_the_screen) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(area.contains(window->pos())) << window->x() << "," << window->y();
 }
+
+struct errorcase {
+  const char* name;
+  std::function<void()> fault;
+  const char* message;
+  friend void PrintTo(const errorcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class uncaught : public ::testing::TestWithParam<errorcase> {};
+
+// A handler that throws ends alone: the user is told, later events run.
+TEST_P(uncaught, error_is_shown_and_the_program_goes_on) {
+  auto* app = static_cast<stemdesk::App*>(QCoreApplication::instance());
+  QStringList reported;
+  app->report = [&](const QString& text) { reported << text; };
+  bool later = false;
+  QTimer::singleShot(0, GetParam().fault);
+  QTimer::singleShot(10, [&] { later = true; });
+  EXPECT_TRUE(waitfor([&] { return later; }));
+  app->report = nullptr;
+  EXPECT_EQ(reported, QStringList{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    kinds, uncaught,
+    ::testing::Values(errorcase{"outofrange", [] { (void)std::vector<int>{}.at(3); },
+                                "An OutOfBounds Exception error has occurred!"},
+                      errorcase{"other", [] { throw std::runtime_error("disk on fire"); },
+                                "An error has occurred: disk on fire"},
+                      errorcase{"notanexception", [] { throw 7; }, "An error has occurred."}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
