@@ -20,12 +20,6 @@
 
 namespace {
 
-bool hasflag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]) == flag) return true;
-  return false;
-}
-
 int usage(const char* text) {
   std::fprintf(stderr, "stemdesk: %s\n", text);
   return 2;
@@ -34,22 +28,13 @@ int usage(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Batch and discovery need no display; screenshots are drawn off screen.
-  const bool windowless = hasflag(argc, argv, "--batch") || hasflag(argc, argv, "--discover");
-  if (hasflag(argc, argv, "--screenshots") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::unique_ptr<QCoreApplication> app;
-  if (windowless)
-    app = std::make_unique<QCoreApplication>(argc, argv);
-  else
-    app = std::make_unique<stemdesk::App>(argc, argv);
   QCoreApplication::setApplicationName("stemdesk");
   QCoreApplication::setApplicationVersion(GV_VERSION);
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Edits the stem table of a GV-2 unit.");
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption port("port", "Open this serial device instead of the remembered one (not stored).",
                                 "DEVICE");
   const QCommandLineOption configdir("config-dir", "Keep gv-2.ini in DIR.", "DIR");
@@ -65,30 +50,46 @@ int main(int argc, char** argv) {
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
   parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, discover, ip, wait});
-  if (!parser.parse(QCoreApplication::arguments())) {
+  // The options are read before any application object exists, so that a
+  // usage error, --help and the windowless modes need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (!parser.parse(arguments)) {
     std::fprintf(stderr, "stemdesk: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
-  if (parser.isSet("help")) parser.showHelp(0);
-  if (parser.isSet("version")) parser.showVersion();
   if (!parser.positionalArguments().isEmpty()) return usage("unexpected arguments; see --help");
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
-
   if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify)))
     return usage("--read, --write, --fast and --verify go with --batch");
   if (!parser.isSet(discover) && (parser.isSet(ip) || parser.isSet(wait)))
     return usage("--ip and --wait go with --discover");
-
-  if (parser.isSet(discover)) {
-    if (parser.isSet(batch)) return usage("--discover and --batch exclude each other");
-    double seconds = 2;
-    if (parser.isSet(wait)) {
-      bool ok = false;
-      seconds = parser.value(wait).toDouble(&ok);
-      if (!ok || seconds < 0) return usage("--wait takes a number of seconds");
-    }
-    return rundiscover(parser.value(ip), seconds);
+  if (parser.isSet(discover) && parser.isSet(batch)) return usage("--discover and --batch exclude each other");
+  double seconds = 2;
+  if (parser.isSet(wait)) {
+    bool ok = false;
+    seconds = parser.value(wait).toDouble(&ok);
+    if (!ok || seconds < 0) return usage("--wait takes a number of seconds");
   }
+  if (parser.isSet(batch)) {
+    if (!parser.isSet(port) && !parser.isSet(simulate)) return usage("--batch needs --port DEVICE or --simulate gv2");
+    if (parser.isSet(read) == parser.isSet(write)) return usage("--batch needs one of --read FILE and --write FILE");
+    if (parser.isSet(verify) && !parser.isSet(write)) return usage("--verify goes with --write");
+  }
+
+  const bool windowless =
+      parser.isSet(help) || parser.isSet(version) || parser.isSet(batch) || parser.isSet(discover);
+  if (parser.isSet(screenshots) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app;
+  if (windowless)
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  else
+    app = std::make_unique<stemdesk::App>(argc, argv);
+  if (parser.isSet(help)) parser.showHelp(0);
+  if (parser.isSet(version)) parser.showVersion();
+
+  if (parser.isSet(discover)) return rundiscover(parser.value(ip), seconds);
 
   std::optional<gvsim::simulator> unit;
   QString device = parser.value(port);
@@ -105,9 +106,6 @@ int main(int argc, char** argv) {
   }
 
   if (parser.isSet(batch)) {
-    if (device.isEmpty()) return usage("--batch needs --port DEVICE or --simulate gv2");
-    if (parser.isSet(read) == parser.isSet(write)) return usage("--batch needs one of --read FILE and --write FILE");
-    if (parser.isSet(verify) && !parser.isSet(write)) return usage("--verify goes with --write");
     stemdesk::batchsettings settings;
     settings.port = device;
     settings.write = parser.isSet(write);
@@ -132,8 +130,5 @@ int main(int argc, char** argv) {
   stemdesk::mainwindow main(&monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
   main.show();
-  const int status = QCoreApplication::exec();
-  // The Comm Port window and the monitor close with the program.
-  monitor.close();
-  return status;
+  return QCoreApplication::exec();
 }

@@ -243,6 +243,8 @@ void mainwindow::buildmenus() {
   file->setObjectName("FileMenu");
   auto* quititem = item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
   quititem->setMenuRole(QAction::QuitRole);
+  // The other windows have no menu bar of their own: Quit works from them too.
+  quititem->setShortcutContext(Qt::ApplicationShortcut);
   connect(quititem, &QAction::triggered, this, [this] {
     if (quit) quit();
   });
