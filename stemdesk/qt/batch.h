@@ -2,6 +2,9 @@
 // stemdesk without a window: one read or one write of the stem table from
 // the command line, progress on stderr, the outcome in the exit status.
 #include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 
 namespace stemdesk {
 
@@ -14,6 +17,13 @@ struct batchsettings {
   bool fast = false;
   // After a write, read the table back and compare what a read can restore.
   bool verify = false;
+  // Where the progress lines and the reason of a failure go; stderr when
+  // null.
+  std::FILE* messages = nullptr;
+  // The tick count (1/60 s) the sequencer is told; empty: counted from a
+  // steady clock since the start. Tests pass a faster clock to reach the
+  // time-out sooner.
+  std::function<std::int64_t()> ticks;
 };
 
 // 0: done; 1: failed, with a one-line reason on stderr.

@@ -1,0 +1,399 @@
+#include "batch.h"
+
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layoutfile.h"
+#include "p2parse.h"
+#include "p2serial.h"
+#include "records.h"
+#include "replies.h"
+#include "sequencer.h"
+#include "znsr.h"
+
+namespace stemdesk {
+
+namespace {
+
+using st = stemtable;
+using clock = std::chrono::steady_clock;
+using tickunit = std::chrono::duration<std::int64_t, std::ratio<1, 60>>;
+
+// The sequencer's own period.
+constexpr int stepms = 50;
+constexpr int groupgv2request = 0xC;
+constexpr int groupgv2reply = 0xD;
+// Bytes of the solo-safe and play-master track bitmaps; the second port's
+// tracks start at byte 16.
+constexpr int bitmapsize = 24;
+constexpr int secondbitmap = 16;
+
+// Everything a read fills in a row.
+constexpr int readcolumns[] = {st::t_name, st::t_tracks, st::t_len, st::t_start, st::t_port, st::t_ssafe, st::t_pmast};
+
+std::string at(const std::vector<std::string>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : std::string();
+}
+
+// The table a read gives back after a write of `doc`. The unit keeps the
+// names and flags per track and each row's track numbers, so every row is
+// rebuilt from the lists the write sends, at the row's own tracks: a wide
+// stem's continuation rows come back with their share of its track names and
+// flags, and a name the write never sent (the second port without "O/P 2", a
+// track name after the first empty one) comes back blank.
+stemtable restorable(const stemdoc& doc) {
+  const stemtable& table = doc.table;
+  std::vector<std::string> stemnames[2], tracknames[2];
+  for (int p = 0; p < 2 && (p == 0 || doc.op2); ++p) {
+    stemnames[p] = buildstemarray(table, porttext(p));
+    tracknames[p] = buildtrackarray(table, porttext(p));
+    auto& names = tracknames[p];
+    names.erase(std::find(names.begin(), names.end(), std::string()), names.end());
+  }
+  bytes bitmaps[2];
+  for (int f = 0; f < 2; ++f)
+    for (int first = 0; first < bitmapsize; first += 8) {
+      const bytes slice = ss_pm(table, f == 0 ? st::t_ssafe : st::t_pmast, first);
+      bitmaps[f].insert(bitmaps[f].end(), slice.begin(), slice.end());
+    }
+
+  stemtable expected;
+  for (int row = 0; row < table.rows(); ++row) {
+    const int r = expected.addrow();
+    const int count = getstemlen(table, row);
+    // A row without track numbers is not kept by the unit.
+    if (count == 0) continue;
+    const bool second = !table.firstport(row);
+    const int p = second ? 1 : 0;
+    const int start = table.number(row, st::t_start);
+    const int first = start - 1;
+    expected.setcell(r, st::t_name, name8(at(stemnames[p], first)));
+    // Joined as the read joins them: a blank name before any other adds no
+    // comma.
+    std::string tracks;
+    for (int i = 0; i < count; ++i) {
+      if (!tracks.empty()) tracks += ',';
+      tracks += znsr::trim(name8(at(tracknames[p], first + i)));
+    }
+    expected.setcell(r, st::t_tracks, tracks);
+    expected.setcell(r, st::t_len, std::to_string(count));
+    expected.setcell(r, st::t_start, std::to_string(start));
+    expected.setcell(r, st::t_port, std::string(second ? port2 : port1));
+    const int byte = first / 8 + (second ? secondbitmap : 0);
+    const auto flagged = [&](const bytes& bitmap) { return byte < bitmapsize && (bitmap[byte] >> (first % 8) & 1) != 0; };
+    if (flagged(bitmaps[0])) expected.setcell(r, st::t_ssafe, "S.Safe");
+    if (flagged(bitmaps[1])) expected.setcell(r, st::t_pmast, "PM");
+  }
+  return expected;
+}
+
+// One line per row that differs, naming each cell that does. Names are
+// compared as the 8 characters the unit holds.
+std::vector<std::string> differences(const stemtable& expected, const stemtable& read) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < std::max(expected.rows(), read.rows()); ++row) {
+    std::string text;
+    for (const int column : readcolumns) {
+      std::string want = expected.cell(row, column);
+      std::string got = read.cell(row, column);
+      if (column == st::t_name) {
+        want = name8(want);
+        got = name8(got);
+      }
+      if (want == got) continue;
+      text += text.empty() ? "" : "; ";
+      text += std::string(st::headings()[static_cast<std::size_t>(column)]) + " \"" + want + "\" read back as \"" +
+              got + "\"";
+    }
+    if (!text.empty()) rows.push_back("row " + std::to_string(row + 1) + ": " + text);
+  }
+  return rows;
+}
+
+enum class ending { done, timedout, lost };
+
+// The link, the reply parser and the sequencer, run by an event loop of
+// their own: the sequencer's face without a window.
+class exchange : public sequencerview {
+ public:
+  exchange(const batchsettings& settings, std::FILE* out)
+      : settings_(settings), out_(out), terminal_(isatty(fileno(out)) != 0) {
+    stemdeskreplies replies;
+    replies.parsegv2 = [this](const p2sr::frame& f) { parsegv2(doc, f, sequencer.gv2flag); };
+    installhooks(parser_.hooks, replies);
+    // The reason goes to stderr instead of a message box.
+    port_.showmessage = [](const QString&) {};
+    QObject::connect(
+        &port_, &p2serial::parseinput, &port_, [this](const p2sr::frame& f) { onframe(f); }, Qt::DirectConnection);
+    QObject::connect(&port_, &p2serial::portlost, &port_, [this](const QString&) {
+      lost_ = true;
+      finish(ending::lost);
+    });
+  }
+  exchange(const exchange&) = delete;
+  exchange& operator=(const exchange&) = delete;
+
+  stemdoc doc;
+  // The sequencer's pending-acknowledge counter. It is cleared where a frame
+  // is handled, so a step never sees a wait end before the frame's effects.
+  std::atomic<std::int32_t> waitack{0};
+  commsequencer sequencer{doc, *this, waitack};
+
+  bool open() {
+    port_.portopen(port_.addport(settings_.port));
+    return port_.serialopen();
+  }
+  void close() { port_.portclose(); }
+  const std::string& message() const { return message_; }
+
+  // Runs the sequence already started to its end.
+  ending run(const char* label, int total) {
+    label_ = label;
+    total_ = total;
+    frames_ = 0;
+    ending_.reset();
+    timedout_ = false;
+    if (lost_) return ending::lost;
+    elapsed_.start();
+    lastprint_ = 0;
+    printed_ = false;
+
+    QEventLoop loop;
+    loop_ = &loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(stepms);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [this] { tick(); });
+    timer.start();
+    if (settings_.fast) kick();
+    loop.exec();
+    loop_ = nullptr;
+
+    if (*ending_ == ending::done)
+      progress(true);
+    else if (terminal_ && printed_)
+      std::fputc('\n', out_);
+    return *ending_;
+  }
+
+  // A fast write's last request can be acknowledged by the configuration
+  // write's acknowledge before its own answer comes. Answers still due must
+  // not be taken for answers to the read that follows.
+  void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (answers_ <= 0 || lost_ || waited.elapsed() > commsequencer::gv2wait * 1000 / 60) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+  }
+
+  // sequencerview
+  void send(const std::string& frame) override {
+    if (!frame.empty() && static_cast<std::uint8_t>(frame[0]) >> 4 == groupgv2request) ++answers_;
+    ++frames_;
+    p2sr::p2write(frame);
+  }
+  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
+    ++frames_;
+    p2sr::p2write(p2sr::makeframe({0x03, 0xB1, block, address, value}));
+  }
+  void wheel(bool) override {}
+  void errorcount(int) override {}
+  void incnoack() override {}
+  // No watchdog: the batch ends as soon as the sequence does.
+  void idle() override {}
+  void scrolltop() override {}
+  // Nobody to ask: a time-out ends the batch.
+  void askrestart() override {
+    timedout_ = true;
+    sequencer.answer(false);
+  }
+  void message(const std::string& text) override { message_ = text; }
+
+ private:
+  std::int64_t now() const {
+    if (settings_.ticks) return settings_.ticks();
+    return std::chrono::duration_cast<tickunit>(clock::now() - start_).count();
+  }
+
+  void onframe(const p2sr::frame& f) {
+    waitack = 0;
+    if (f[0] >> 4 == groupgv2reply && answers_ > 0) --answers_;
+    parser_.parsep2(f);
+    if (settings_.fast) kick();
+  }
+
+  // The 50 ms timer. Fast, it only lets the sequencer notice a time-out or
+  // an acknowledge that never came; the steps themselves follow the answers.
+  void tick() {
+    if (ending_) return;
+    if (!settings_.fast || sequencer.waiting()) sequencer.Timer(now());
+    check();
+    if (settings_.fast) advance();
+    progress(false);
+  }
+
+  // Steps once all frames handed over together have been handled.
+  void kick() {
+    if (kickposted_ || !loop_) return;
+    kickposted_ = true;
+    QMetaObject::invokeMethod(
+        &port_,
+        [this] {
+          kickposted_ = false;
+          advance();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void advance() {
+    if (!loop_) return;
+    while (!ending_ && sequencer.running() && !sequencer.asking() && !sequencer.waiting()) {
+      sequencer.Timer(now());
+      check();
+    }
+    check();
+  }
+
+  void check() {
+    if (ending_) return;
+    if (timedout_)
+      finish(ending::timedout);
+    else if (!sequencer.running() && !sequencer.waiting())
+      finish(ending::done);
+  }
+
+  void finish(ending e) {
+    if (ending_ || !loop_) return;
+    ending_ = e;
+    loop_->quit();
+  }
+
+  void progress(bool last) {
+    const qint64 ms = elapsed_.elapsed();
+    if (!last && ms - lastprint_ < (terminal_ ? 200 : 1000)) return;
+    lastprint_ = ms;
+    printed_ = true;
+    const double fraction = sequencer.progress();
+    const double seconds = static_cast<double>(ms) / 1000.0;
+    char text[160];
+    if (last)
+      std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames  %.1f s", label_, 100, frames_, total_, seconds);
+    else if (fraction > 0)
+      std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames  %.0f s left", label_,
+                    static_cast<int>(fraction * 100), frames_, total_, seconds / fraction * (1 - fraction));
+    else
+      std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames", label_, 0, frames_, total_);
+    if (terminal_)
+      std::fprintf(out_, "\r%-60s%s", text, last ? "\n" : "");
+    else
+      std::fprintf(out_, "%s\n", text);
+    std::fflush(out_);
+  }
+
+  const batchsettings& settings_;
+  std::FILE* out_;
+  bool terminal_;
+  const clock::time_point start_ = clock::now();
+  std::string message_;
+
+  // Declared before the port, so that the port's reader thread stops first.
+  p2sr::replyparser parser_;
+  p2serial port_;
+
+  QEventLoop* loop_ = nullptr;
+  std::optional<ending> ending_;
+  bool timedout_ = false;
+  bool lost_ = false;
+  bool kickposted_ = false;
+  // GV-2 answers still due: every request of group 0xC gets one.
+  int answers_ = 0;
+
+  const char* label_ = "";
+  int frames_ = 0;
+  int total_ = 0;
+  QElapsedTimer elapsed_;
+  qint64 lastprint_ = 0;
+  bool printed_ = false;
+};
+
+}  // namespace
+
+int runbatch(const batchsettings& settings) {
+  std::FILE* out = settings.messages ? settings.messages : stderr;
+  const auto fail = [out](const std::string& reason) {
+    std::fprintf(out, "stemdesk: %s\n", reason.c_str());
+    std::fflush(out);
+    return 1;
+  };
+  const std::string path = settings.layout.toStdString();
+  const std::string device = settings.port.toStdString();
+  const char* sequence = settings.write ? "write" : "read";
+
+  exchange x(settings, out);
+  stemdoc written;
+  if (settings.write) {
+    auto load = loadlayout(path, false);
+    if (!load) return fail(load.error);
+    x.doc = std::move(*load.doc);
+    // Refused before the port opens: nothing goes out for such a table.
+    if (!x.sequencer.kwrite()) return fail(x.message());
+    written = x.doc;
+  }
+  if (!x.open()) return fail("cannot open serial port " + device);
+
+  auto failure = [&](ending e, const char* during) {
+    x.close();
+    if (e == ending::timedout)
+      return fail(std::string("no answer from the GV-2 for 5 s during the ") + during);
+    return fail("serial port " + device + " failed during the " + during);
+  };
+
+  int total = commsequencer::readframes;
+  if (settings.write)
+    total = static_cast<int>(writeframes(x.doc).size());
+  else
+    x.sequencer.kread();
+  if (const ending e = x.run(sequence, total); e != ending::done) return failure(e, sequence);
+
+  if (settings.write && settings.verify) {
+    x.settle();
+    const stemtable expected = restorable(written);
+    x.sequencer.kread();
+    if (const ending e = x.run("verify", commsequencer::readframes); e != ending::done)
+      return failure(e, "read back");
+    x.close();
+    const auto rows = differences(expected, x.doc.table);
+    if (!rows.empty()) {
+      std::string list;
+      for (const auto& row : rows) list += (list.empty() ? "" : ", ") + row.substr(0, row.find(':'));
+      fail("the table read back differs in " + list);
+      for (const auto& row : rows) std::fprintf(out, "  %s\n", row.c_str());
+      std::fflush(out);
+      return 1;
+    }
+    return 0;
+  }
+  x.close();
+
+  if (!settings.write) {
+    if (const std::string error = savelayout(path, x.doc); !error.empty()) return fail(error);
+  }
+  return 0;
+}
+
+}  // namespace stemdesk

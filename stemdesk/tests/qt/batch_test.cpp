@@ -1,0 +1,438 @@
+// The batch read and write end to end: stemdesk::runbatch against the
+// simulated GV-2 over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "config.h"
+#include "demotable.h"
+#include "gvsim.h"
+#include "layoutfile.h"
+#include "sequencer.h"
+#include "testsupport.h"
+#include "znsr.h"
+
+namespace {
+
+using stemdesk::stemdoc;
+using stemdesk::stemtable;
+
+// A stem as the editor adds it: the stem row, a continuation row for every
+// further 16 tracks, then the start numbering of both ports.
+struct stem {
+  std::string name;
+  std::string tracks;  // comma-separated
+  std::string_view port = stemdesk::port1;
+  bool solosafe = false;
+  bool playmaster = false;
+};
+
+stemdoc document(const std::vector<stem>& stems, bool op2) {
+  stemdoc doc;
+  stemtable& t = doc.table;
+  for (const stem& s : stems) {
+    int count = 0;
+    for (std::string rest = s.tracks; !rest.empty(); ++count) znsr::splitcomma(rest);
+    const int row = t.addrow();
+    t.setcell(row, stemtable::t_name, s.name);
+    t.setcell(row, stemtable::t_index, count > 16 ? "5" : "0");
+    t.setcell(row, stemtable::t_tracks, s.tracks);
+    t.setcell(row, stemtable::t_len, std::to_string(count));
+    t.setcell(row, stemtable::t_port, std::string(s.port));
+    t.setcell(row, stemtable::t_ssafe, s.solosafe ? "S.Safe" : "");
+    t.setcell(row, stemtable::t_pmast, s.playmaster ? "PM" : "");
+    for (int k = 1, left = count - 16; left > 0; ++k, left -= 16) {
+      const int r = t.addrow();
+      t.setcell(r, stemtable::t_name, s.name.substr(0, 3) + std::to_string(k));
+      t.setcell(r, stemtable::t_index, "6");
+      t.setcell(r, stemtable::t_len, std::to_string(std::min(left, 16)));
+      t.setcell(r, stemtable::t_port, std::string(s.port));
+    }
+  }
+  t.numberboth();
+  doc.op2 = op2;
+  return doc;
+}
+
+// "O1,O2,...,On"
+std::string objects(int n) {
+  std::string list;
+  for (int i = 1; i <= n; ++i) list += (i > 1 ? "," : "") + ("O" + std::to_string(i));
+  return list;
+}
+
+// The demo table read back: names as the unit holds them, the rest of each
+// row from its tracks and flags; nothing else of the rows comes back.
+const std::string demoread =
+    "[Stem]\n"
+    "\tDx      \t\t\t\tM\t\t1\t1\tS.Safe\t\tO/P 1\n"
+    "\tMx      \t\t\t\tL,R\t\t2\t2\t\t\tO/P 1\n"
+    "\tFx      \t\t\t\tL,C,R,Ls,Rs,LFE\t\t6\t4\t\tPM\tO/P 1\n"
+    "\tComp    \t\t\t\tL,R,C,LFE,Ls,Rs,Lb,Rb\t\t8\t1\tS.Safe\tPM\tO/P 2 (I/P)\n"
+    "[O/P2]\n"
+    "true\n";
+
+const std::string oldfile = "[Stem]\n\told\t\t\t\t\t\t\t\t\t\t\n[O/P2]\nfalse\n";
+
+gvsim::options healthy() { return {}; }
+
+gvsim::options withfault(const gvsim::faults& f) {
+  gvsim::options o;
+  o.fault = f;
+  return o;
+}
+
+class batchtest : public ::testing::Test {
+ protected:
+  void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+
+  struct outcome {
+    int status = -1;
+    std::string messages;  // what went to stderr
+  };
+
+  QString path(const char* name) const { return dir.filePath(name); }
+
+  QString save(const stemdoc& doc, const char* name = "table.znt") {
+    const QString file = path(name);
+    EXPECT_EQ(stemdesk::savelayout(file.toStdString(), doc), "");
+    return file;
+  }
+
+  static void put(const QString& file, const std::string& text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+  }
+
+  static std::string contents(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return "(missing)";
+    return f.readAll().toStdString();
+  }
+
+  static outcome run(stemdesk::batchsettings s) {
+    std::FILE* out = std::tmpfile();
+    s.messages = out;
+    outcome o;
+    o.status = stemdesk::runbatch(s);
+    std::rewind(out);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);
+    std::fclose(out);
+    return o;
+  }
+
+  static outcome write(gvsim::simulator& sim, const QString& file, bool verify = true, bool fast = true) {
+    return run({QString::fromStdString(sim.device()), file, true, fast, verify, nullptr, {}});
+  }
+
+  static outcome read(gvsim::simulator& sim, const QString& file, bool fast = true) {
+    return run({QString::fromStdString(sim.device()), file, false, fast, false, nullptr, {}});
+  }
+
+  static void start(gvsim::simulator& sim) { ASSERT_TRUE(sim.start()) << sim.error(); }
+
+  // The frames the unit received, checksums included.
+  static std::vector<std::string> received(const gvsim::simulator& sim) {
+    std::vector<std::string> frames;
+    for (const auto& e : sim.received()) frames.emplace_back(e.frame.begin(), e.frame.end());
+    return frames;
+  }
+
+  // Every frame goes out only once the unit's answer to the frame before it
+  // is out (the unit answers each frame once, in order), so no step takes an
+  // earlier answer for its own. The frame after a configuration write is
+  // exempt: that write waits for nothing.
+  static void expectinturn(const gvsim::simulator& sim) {
+    const auto in = sim.received();
+    const auto out = sim.sent();
+    for (std::size_t i = 1; i < in.size() && i - 1 < out.size(); ++i) {
+      if (testsupport::hexframe(in[i - 1].frame).rfind("03 B1", 0) == 0) continue;
+      const auto early = std::chrono::duration_cast<std::chrono::microseconds>(out[i - 1].when - in[i].when);
+      EXPECT_LE(early.count(), 0) << "frame " << i << " (" << testsupport::hexframe(in[i].frame)
+                                  << ") came this many microseconds before the answer to the frame before it";
+    }
+  }
+
+  QTemporaryDir dir;
+};
+
+struct tablecase {
+  const char* name;
+  stemdoc doc;
+  friend void PrintTo(const tablecase& c, std::ostream* os) { *os << c.name; }
+};
+
+class roundtrip : public batchtest, public ::testing::WithParamInterface<tablecase> {};
+
+// The write sends exactly the window's frames, and the read that --verify
+// runs after it finds the table the unit now holds.
+TEST_P(roundtrip, write_then_verify) {
+  const stemdoc& doc = GetParam().doc;
+  gvsim::simulator sim(healthy());
+  start(sim);
+  const auto o = write(sim, save(doc));
+  ASSERT_EQ(o.status, 0) << o.messages;
+
+  const auto frames = stemdesk::writeframes(doc);
+  const auto got = received(sim);
+  ASSERT_GE(got.size(), frames.size());
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(frames.size())), frames);
+  // The read back followed: all 274 requests, nothing else.
+  EXPECT_EQ(got.size(), frames.size() + stemdesk::commsequencer::readframes);
+  EXPECT_TRUE(sim.table().complete);
+  expectinturn(sim);
+  EXPECT_NE(o.messages.find("write  100%"), std::string::npos) << o.messages;
+  EXPECT_NE(o.messages.find("verify 100%  274/274 frames"), std::string::npos) << o.messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tables, roundtrip,
+    ::testing::Values(
+        tablecase{"demo", stemdesk::demotable()},
+        tablecase{"demowithoutop2",
+                  [] {
+                    auto d = stemdesk::demotable();
+                    d.op2 = false;
+                    return d;
+                  }()},
+        tablecase{"objects40andstereo", document({{"Obj", objects(40), stemdesk::port1, true, false},
+                                                  {"St", "L,R", stemdesk::port1, false, true}},
+                                                 false)},
+        tablecase{"objects40onsecondport", document({{"Mx", "L,R"}, {"Obj", objects(40), stemdesk::port2, true, true}},
+                                                    true)},
+        tablecase{"longnamesandablankname",
+                  document({{"Dialogue", "Left-hand,Right-hand"}, {"Fx", "L,,R"}, {"Mx", "A,B"}}, false)}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A unit preloaded with the demo table (written by a first batch) gives it
+// back to --read, in the layout file's own form.
+TEST_F(batchtest, read_of_a_loaded_unit) {
+  gvsim::simulator sim(healthy());
+  start(sim);
+  ASSERT_EQ(write(sim, save(stemdesk::demotable()), false).status, 0);
+
+  const QString file = path("read.znt");
+  const auto o = read(sim, file);
+  ASSERT_EQ(o.status, 0) << o.messages;
+  EXPECT_EQ(contents(file), demoread);
+  EXPECT_NE(o.messages.find("read   100%  274/274 frames"), std::string::npos) << o.messages;
+
+  // Nothing on the second port: "[O/P2]" false. An existing file is replaced.
+  gvsim::simulator first(healthy());
+  start(first);
+  ASSERT_EQ(write(first, save(document({{"Mx", "L,R"}}, true)), false).status, 0);
+  ASSERT_EQ(read(first, file).status, 0);
+  EXPECT_EQ(contents(file), "[Stem]\n\tMx      \t\t\t\tL,R\t\t2\t1\t\t\tO/P 1\n[O/P2]\nfalse\n");
+}
+
+// An empty unit reads as an empty table.
+TEST_F(batchtest, read_of_an_empty_unit) {
+  gvsim::simulator sim(healthy());
+  start(sim);
+  const QString file = path("empty.znt");
+  ASSERT_EQ(read(sim, file).status, 0);
+  EXPECT_EQ(contents(file), "[Stem]\n[O/P2]\nfalse\n");
+}
+
+// One run at the window's pace: one step per 50 ms tick, the same frames.
+TEST_F(batchtest, paced_write) {
+  const stemdoc doc = document({{"Dx", "M", stemdesk::port1, true}, {"Mx", "L,R", stemdesk::port2}}, true);
+  gvsim::simulator sim(healthy());
+  start(sim);
+  const auto o = write(sim, save(doc), false, false);
+  ASSERT_EQ(o.status, 0) << o.messages;
+  const auto frames = stemdesk::writeframes(doc);
+  ASSERT_TRUE(sim.waitfor([&] { return sim.receivedcount() >= frames.size(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(received(sim), frames);
+  EXPECT_TRUE(sim.table().complete);
+}
+
+// --verify reports rows that the unit cannot hold as the table has them:
+// two stems on the same tracks leave the second one without tracks.
+TEST_F(batchtest, verify_lists_the_rows_that_differ) {
+  stemdoc doc = document({{"Dx", "L,R"}, {"Mx", "A,B"}, {"Fx", "C"}}, false);
+  doc.table.setcell(1, stemtable::t_start, "1");
+  gvsim::simulator sim(healthy());
+  start(sim);
+  const auto o = write(sim, save(doc));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.messages.find("stemdesk: the table read back differs in row 2\n"), std::string::npos) << o.messages;
+  EXPECT_NE(o.messages.find("  row 2: tracks \"L,R\" read back as \"\"; Len \"2\" read back as \"\""),
+            std::string::npos)
+      << o.messages;
+}
+
+struct refusedcase {
+  const char* name;
+  std::string file;     // layout file text; empty: no file at all
+  std::string message;  // the reason given
+  friend void PrintTo(const refusedcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class refused : public batchtest, public ::testing::WithParamInterface<refusedcase> {};
+
+// A table that cannot be written fails before the port opens: the unit
+// hears nothing.
+TEST_P(refused, nothing_is_sent) {
+  gvsim::simulator sim(healthy());
+  start(sim);
+  const QString file = path("refused.znt");
+  if (!GetParam().file.empty()) put(file, GetParam().file);
+  const auto o = write(sim, file);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.messages, "stemdesk: " + GetParam().message + "\n");
+  sim.waitfor([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_TRUE(sim.received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tables, refused,
+    ::testing::Values(refusedcase{"empty", "[Stem]\n[O/P2]\nfalse\n", "No Stems defined"},
+                      refusedcase{"pastthelasttrack", "[Stem]\n\tWide\t\t\t0\tL\t\t16\t120\t\t\tO/P 1\n",
+                                  "row 1: track 135 passes track 127 of O/P 1"},
+                      refusedcase{"seventeenrows",
+                                  [] {
+                                    std::string text = "[Stem]\n";
+                                    for (int i = 0; i < 17; ++i) text += "\tS\t\t\t0\tM\t\t1\t" + std::to_string(i + 1) + "\t\t\tO/P 1\n";
+                                    return text;
+                                  }(),
+                                  "row 17: a GV-2 holds at most 16 rows"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(batchtest, unreadable_file_and_absent_port) {
+  gvsim::simulator sim(healthy());
+  start(sim);
+  const auto absent = write(sim, path("absent.znt"));
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_NE(absent.messages.find("absent.znt"), std::string::npos) << absent.messages;
+  EXPECT_EQ(std::count(absent.messages.begin(), absent.messages.end(), '\n'), 1) << absent.messages;
+
+  const QString file = path("kept.znt");
+  put(file, oldfile);
+  const auto o = run({"/dev/gv-no-such-port", file, false, true, false, nullptr, {}});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.messages, "stemdesk: cannot open serial port /dev/gv-no-such-port\n");
+  EXPECT_EQ(contents(file), oldfile);
+}
+
+// A unit that falls silent: the time-out is answered "Abort", the batch ends
+// with status 1, and the file a read would have replaced stays as it was.
+// The ticks run ten times as fast to reach the 5 s sooner.
+TEST_F(batchtest, silent_unit_keeps_the_old_file) {
+  for (const bool write : {false, true}) {
+    SCOPED_TRACE(write ? "write" : "read");
+    gvsim::faults f;
+    f.silentafter = 20;
+    gvsim::simulator sim(withfault(f));
+    start(sim);
+    const QString file = write ? save(stemdesk::demotable()) : path("kept.znt");
+    if (!write) put(file, oldfile);
+    const std::string before = contents(file);
+    QElapsedTimer clock;
+    clock.start();
+    const auto o = run({QString::fromStdString(sim.device()), file, write, true, write, nullptr,
+                        [clock] { return clock.elapsed() * 60 / 100; }});
+    EXPECT_EQ(o.status, 1);
+    const std::string reason = std::string("stemdesk: no answer from the GV-2 for 5 s during the ") +
+                               (write ? "write" : "read") + "\n";
+    EXPECT_NE(o.messages.find(reason), std::string::npos) << o.messages;
+    EXPECT_EQ(contents(file), before);
+    // No restart: nothing after the request that went unanswered.
+    EXPECT_EQ(sim.receivedcount(), 21u);
+  }
+}
+
+struct faultcase {
+  const char* name;
+  gvsim::options unit;
+  int status;
+  const char* reason;  // the start of the reason when the status is 1
+  friend void PrintTo(const faultcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class faulty : public batchtest, public ::testing::WithParamInterface<faultcase> {};
+
+// Misbehaving lines: each run ends, either with the right table or with a
+// reason and the old file untouched.
+TEST_P(faulty, read_ends_cleanly) {
+  gvsim::simulator sim(GetParam().unit);
+  start(sim);
+  const QString file = path("read.znt");
+  put(file, oldfile);
+  // The unit gets its table from a first batch, which meets the fault too;
+  // an early vanishing ends it there.
+  const auto w = write(sim, save(stemdesk::demotable()), false);
+  const auto o = w.status == 0 ? read(sim, file) : w;
+  EXPECT_EQ(o.status, GetParam().status) << o.messages;
+  if (GetParam().status == 0) {
+    EXPECT_EQ(contents(file), demoread);
+  } else {
+    EXPECT_NE(o.messages.find(GetParam().reason), std::string::npos) << o.messages;
+    EXPECT_EQ(contents(file), oldfile);
+  }
+}
+
+TEST_P(faulty, write_and_verify_end_cleanly) {
+  gvsim::simulator sim(GetParam().unit);
+  start(sim);
+  const auto o = write(sim, save(stemdesk::demotable()));
+  EXPECT_EQ(o.status, GetParam().status) << o.messages;
+  if (GetParam().status != 0) {
+    EXPECT_NE(o.messages.find(GetParam().reason), std::string::npos) << o.messages;
+  } else {
+    expectinturn(sim);
+  }
+}
+
+gvsim::options noise() {
+  gvsim::faults f;
+  f.noise = std::string("\xF0\xF0\xF0", 3);
+  return withfault(f);
+}
+
+gvsim::options bytewise() {
+  gvsim::faults f;
+  f.bytewise = true;
+  return withfault(f);
+}
+
+gvsim::options vanish(int after) {
+  gvsim::faults f;
+  f.vanishafter = after;
+  return withfault(f);
+}
+
+gvsim::options delayed() {
+  gvsim::faults f;
+  f.delay = std::chrono::milliseconds(3);
+  return withfault(f);
+}
+
+// The acknowledge of the configuration write and the answer to the last
+// write frame arrive apart, as on a real line.
+gvsim::options linerate() {
+  gvsim::options o;
+  o.linerate = true;
+  return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    lines, faulty,
+    ::testing::Values(faultcase{"noise", noise(), 0, ""}, faultcase{"bytewise", bytewise(), 0, ""},
+                      faultcase{"delayed", delayed(), 0, ""},
+                      faultcase{"linerate", linerate(), 0, ""},
+                      // During the write (which has far fewer frames than 100) or the read after it.
+                      faultcase{"vanishing", vanish(100), 1, "stemdesk: serial port "},
+                      faultcase{"vanishingearly", vanish(5), 1, "stemdesk: serial port "}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
