@@ -150,10 +150,14 @@ TEST_F(prefwtest, built_hidden_with_its_controls) {
   EXPECT_EQ(get<QLabel>("corerev")->text(), "?.?");
   EXPECT_EQ(get<QLabel>("coredate")->text(), "?\\?\\?");
 
-  // The socket was bound as the window was built (or the log says why not).
+  // The socket was bound on port 10008 as the window was built, or the log
+  // says why not (another program may hold the port).
   auto* log = get<QListView>("Listbox1");
-  const QString first = log->model()->index(log->model()->rowCount() - 1, 0).data().toString();
-  EXPECT_TRUE(first.startsWith("UDP1 connected to 0.0.0.0-10008") || first == "UDP1 connection failed!") << first.toStdString();
+  const QString top = log->model()->index(0, 0).data().toString();
+  const QString below = log->model()->index(1, 0).data().toString();
+  const bool bound = top == "UDP1 connected to 0.0.0.0-10008";
+  const bool failed = top == "UDP1 connection failed!" && below == "Error: 105 - Port in Use";
+  EXPECT_TRUE(bound || failed) << top.toStdString();
 
   auto* lb2 = get<lbenet>("lb2");
   QStringList headings;
