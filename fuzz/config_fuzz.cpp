@@ -1,7 +1,9 @@
 // The configuration file reader, fed any file content.
 //
 // Input: the content of gv-2.ini as it stands; its first bytes also serve as
-// a key and a value to store afterwards.
+// a key and a value to store afterwards. Everything runs in memory, through
+// the text the store's file functions read and write (loadtext, text), so
+// no file is made per input.
 //
 // Checked for every input:
 // - the table holds the file's first 256 lines, whatever their line ends
@@ -11,14 +13,9 @@
 // - the typed getters agree between the table read and the table re-read;
 // - after storing a key and a value taken from the input, whatever bytes
 //   they hold, a save writes 256 lines that read back as the table in memory.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,53 +24,30 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void require(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "property failed: %s\n", what);
   std::abort();
 }
 
-const fs::path& folder() {
-  // Never destroyed, so that the exit handler can still remove it.
-  static const fs::path* made = [] {
-    // A memory-backed folder when there is one: every run writes the file
-    // several times.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    auto* p = new fs::path(base / ("gvfuzz-config-" + std::to_string(::getpid())));
-    fs::create_directories(*p);
-    return p;
-  }();
-  static const bool cleanup = [] {
-    return std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(*made, ignored);
-    }) == 0;
-  }();
-  (void)cleanup;
-  return *made;
-}
-
-std::string readfile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Line ends turned into LF, then split; a line end at the very end opens no
 // further line. Only the first 256 lines count.
 std::vector<std::string> model(const std::string& text) {
   std::string unified;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      unified += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      unified += text[i];
+  unified.reserve(text.size());
+  for (std::size_t at = 0;;) {
+    const std::size_t cr = text.find('\r', at);
+    if (cr == std::string::npos) {
+      unified.append(text, at);
+      break;
     }
+    unified.append(text, at, cr - at);
+    unified += '\n';
+    at = cr + 1;
+    if (at < text.size() && text[at] == '\n') ++at;
   }
   std::vector<std::string> lines;
+  lines.reserve(config::store::lines);
   std::size_t start = 0;
   while (start < unified.size() && lines.size() < config::store::lines) {
     const std::size_t end = unified.find('\n', start);
@@ -98,14 +72,12 @@ bool sametable(const config::store& a, const config::store& b) {
   return true;
 }
 
-void requirewholefile(const config::store& s) {
-  const std::string text = readfile(s.path());
+// What a save of `s` writes.
+void requirewholefile(const config::store& s, const std::string& text) {
+  require(text.find('\r') == std::string::npos, "a saved file has no CR");
   std::size_t ends = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) ++ends;
   std::size_t expected = 0;
-  for (char c : text) {
-    require(c != '\r', "a saved file has no CR");
-    if (c == '\n') ++ends;
-  }
   for (int i = 0; i < config::store::lines; ++i) expected += s.entry(i).size() + 1;
   require(ends == config::store::lines, "a saved file has 256 lines");
   require(text.size() == expected, "a saved file holds exactly the table");
@@ -115,27 +87,22 @@ void requirewholefile(const config::store& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  const fs::path file = folder() / "gv-2.ini";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
-  }
 
+  // A store opened on no file: a change is kept in memory and saving it
+  // writes nothing.
   config::store first;
-  require(first.initconfig("gv-2", folder()) == config::openresult::loaded, "an existing file loads");
+  first.loadtext(content);
   const auto lines = model(content);
   for (int i = 0; i < config::store::lines; ++i)
     require(first.entry(i) == lines[static_cast<std::size_t>(i)], "the table holds the file's first 256 lines");
 
-  require(first.saveconfig(), "the file can be saved");
-  requirewholefile(first);
-  const std::string saved = readfile(file);
+  const std::string saved = first.text();
+  requirewholefile(first, saved);
 
   config::store again;
-  require(again.initconfig("gv-2", folder()) == config::openresult::loaded, "a saved file loads");
+  again.loadtext(saved);
   require(sametable(first, again), "a saved file reads back as the same 256 entries");
-  require(again.saveconfig(), "the file can be saved again");
-  require(readfile(file) == saved, "saving a re-read table gives the same file");
+  require(again.text() == saved, "saving a re-read table gives the same file");
 
   for (int pair = 0; pair < config::store::pairs; ++pair) {
     const std::string& key = first.entry(2 * pair);
@@ -149,12 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string key = content.substr(0, 16);
   const std::string value = content.size() > 16 ? content.substr(16, 64) : std::string();
   again.putstring(key, value);
-  // An unchanged value (or a new key with an empty one) is not written at
-  // once; the next save writes it with the rest.
-  again.saveconfig();
-  requirewholefile(again);
+  const std::string changed = again.text();
+  requirewholefile(again, changed);
   config::store after;
-  after.initconfig("gv-2", folder());
+  after.loadtext(changed);
   require(sametable(again, after), "after a change the file reads back as the table in memory");
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "config.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "znsr.h"
@@ -21,29 +23,42 @@ openresult store::initconfig(const std::string& basename, const std::filesystem:
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return openresult::nofolder;
   std::ifstream in(path_, std::ios::binary);
   if (!in) return openresult::nofile;
-  // Lines may end in LF, CR LF or a lone CR.
-  std::string line;
-  std::size_t i = 0;
-  char c;
-  bool pending = false;
-  auto finish = [&] {
-    if (i < parray_.size()) parray_[i++] = std::move(line);
-    line.clear();
-    pending = false;
-  };
-  while (i < parray_.size() && in.get(c)) {
-    if (c == '\n') {
-      finish();
-    } else if (c == '\r') {
-      finish();
-      if (in.peek() == '\n') in.get(c);
-    } else {
-      line += c;
-      pending = true;
-    }
-  }
-  if (pending) finish();
+  loadtext(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   return openresult::loaded;
+}
+
+void store::loadtext(std::string_view content) {
+  // Lines may end in LF, CR LF or a lone CR; a line end at the very end
+  // opens no further line. Each kind of line end is searched for once.
+  auto line = parray_.begin();
+  std::size_t start = 0;
+  std::size_t cr = content.find('\r');
+  std::size_t lf = content.find('\n');
+  while (start < content.size() && line != parray_.end()) {
+    if (cr < start) cr = content.find('\r', start);
+    if (lf < start) lf = content.find('\n', start);
+    const std::size_t end = std::min(cr, lf);
+    if (end == std::string_view::npos) {
+      (line++)->assign(content.substr(start));
+      break;
+    }
+    (line++)->assign(content.substr(start, end - start));
+    start = end + 1;
+    if (end == cr && lf == start) ++start;
+  }
+  for (; line != parray_.end(); ++line) line->clear();
+}
+
+std::string store::text() const {
+  std::size_t size = parray_.size();
+  for (const auto& line : parray_) size += line.size();
+  std::string all;
+  all.reserve(size);
+  for (const auto& line : parray_) {
+    all += line;
+    all += '\n';
+  }
+  return all;
 }
 
 bool store::saveconfig() {
@@ -53,7 +68,7 @@ bool store::saveconfig() {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    for (const auto& line : parray_) out << line << '\n';
+    out << text();
     out.flush();
     if (!out) {
       std::error_code ignored;
@@ -73,10 +88,12 @@ bool store::saveconfig() {
 
 int store::findconfig(std::string_view key) {
   cfound_ = false;
-  for (int i = 0; i < pairs; ++i) {
-    const std::string& k = parray_[static_cast<std::size_t>(2 * i)];
-    if (k.empty()) return i;
-    if (znsr::sametext(k, key)) {
+  // Walked by pointer: every lookup scans the keys, and the fuzzer runs
+  // thousands of lookups per input.
+  const std::string* k = parray_.data();
+  for (int i = 0; i < pairs; ++i, k += 2) {
+    if (k->empty()) return i;
+    if (k->size() == key.size() && znsr::sametext(*k, key)) {
       cfound_ = true;
       return i;
     }

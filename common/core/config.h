@@ -22,6 +22,13 @@ class store {
   // so an interrupted save never leaves a short file. False on failure.
   bool saveconfig();
 
+  // The file's content without the file: loadtext empties the table and
+  // takes the first 256 lines of `content` (ended by LF, CR LF or a lone
+  // CR); text gives the 256 lines, each ended by LF. initconfig and
+  // saveconfig go through these two.
+  void loadtext(std::string_view content);
+  std::string text() const;
+
   // Pair number of `key` (cfound set) or of the first free pair (cfound
   // clear); -1 when the key is absent and every pair is taken.
   int findconfig(std::string_view key);

@@ -1,6 +1,5 @@
 #include "znsr.h"
 
-#include <cctype>
 #include <limits>
 
 namespace znsr {
@@ -78,10 +77,13 @@ std::int32_t val(std::string_view text) {
 
 bool sametext(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+  // ASCII letters only, whatever locale the GUI toolkit sets, so a byte of a
+  // UTF-8 sequence only ever matches itself.
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const char* x = a.data();
+  const char* y = b.data();
+  for (const char* end = x + a.size(); x != end; ++x, ++y) {
+    if (*x != *y && lower(*x) != lower(*y)) return false;
   }
   return true;
 }
