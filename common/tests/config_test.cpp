@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -136,6 +137,21 @@ TEST_F(configtest, line_end_in_a_key_or_value_is_refused) {
   ASSERT_EQ(lines.size(), 256u);
   EXPECT_EQ(lines[1], "ttyS0");
   EXPECT_EQ(store.getstring("oprefix"), "");
+}
+
+// The text in memory is the file's content, both ways.
+TEST_F(configtest, text_is_what_the_file_holds) {
+  store.initconfig("gv-2", folder);
+  store.loadtext("controlport\r\nttyS0\rgv1x2\ntrue");
+  EXPECT_EQ(store.getstring("controlport"), "ttyS0");
+  EXPECT_TRUE(store.getbool("gv1x2"));
+  EXPECT_EQ(store.text(), "controlport\nttyS0\ngv1x2\ntrue\n" + std::string(252, '\n'));
+  ASSERT_TRUE(store.saveconfig());
+  std::ifstream in(folder / "gv-2.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), store.text());
+  config::store again;
+  again.initconfig("gv-2", folder);
+  EXPECT_EQ(again.text(), store.text());
 }
 
 // A save goes to a temporary file that is renamed over the old one, so a
