@@ -15,14 +15,16 @@
 //   between frames, comes out exactly, frame for frame, with nothing dropped
 //   and nothing left over;
 // - every delivered frame goes through the reply parser with each program's
-//   hooks, and the hooks are called as the parser promises.
+//   hooks, and the hooks are called as the parser promises;
+// - the stream is also the image of a download started in memory, which the
+//   ready and 0xCB replies among the frames drive; it never reads past the
+//   image. Nothing touches a file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,8 @@ struct outcome {
   std::size_t pending = 0;
 };
 
-// The deframer's rule on an unbounded buffer.
+// The deframer's rule on an unbounded buffer: the bytes held are those from
+// `head_` on.
 class model {
  public:
   void read(const bytes& chunk) {
@@ -59,38 +62,37 @@ class model {
   // The line went quiet: what is held is dropped byte by byte, delivering
   // the good frames it was hiding.
   void quiet() {
-    while (!held_.empty()) {
+    while (head_ < held_.size()) {
       dropfront();
       cut();
     }
   }
   outcome result() const {
     outcome m = out_;
-    m.pending = held_.size();
+    m.pending = held_.size() - head_;
     return m;
   }
 
  private:
-  void dropfront() {
-    out_.dropped.push_back(held_.front());
-    held_.pop_front();
-  }
+  void dropfront() { out_.dropped.push_back(held_[head_++]); }
   void cut() {
-    while (!held_.empty()) {
-      const std::size_t length = (held_.front() & 0x0Fu) + 3u;
-      if (held_.size() < length) return;
+    while (head_ < held_.size()) {
+      const std::uint8_t* start = held_.data() + head_;
+      const std::size_t length = (*start & 0x0Fu) + 3u;
+      if (held_.size() - head_ < length) return;
       unsigned sum = 0;
-      for (std::size_t i = 0; i + 1 < length; ++i) sum += held_[i];
-      if ((sum & 0xFFu) == held_[length - 1]) {
-        out_.frames.emplace_back(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length));
-        held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length));
+      for (const std::uint8_t* b = start; b != start + length - 1; ++b) sum += *b;
+      if ((sum & 0xFFu) == start[length - 1]) {
+        out_.frames.emplace_back(start, start + length);
+        head_ += length;
       } else {
         dropfront();
       }
     }
   }
 
-  std::deque<std::uint8_t> held_;
+  bytes held_;
+  std::size_t head_ = 0;
   outcome out_;
 };
 
@@ -171,6 +173,17 @@ class parsers {
     }
   }
 
+  // The stream itself is the image being downloaded, handed over in
+  // memory, so the ready and 0xCB replies among the frames drive a real
+  // download (GV-2 form, taken over by a GV-1 reply).
+  void download(const bytes& image) {
+    require(download_.Bytes2stream(image) == flashlink::imageerror::none, "an image in memory opens");
+    require(download_.start(false) == flashlink::imageerror::none, "a download starts");
+  }
+  void requireinside() const {
+    require(download_.position() <= download_.size(), "the download never reads past its image");
+  }
+
   void parse(const p2sr::frame& delivered) {
     // An exactly sized copy, so that a read past the frame's end is a read
     // past its allocation.
@@ -197,6 +210,7 @@ class parsers {
     require(p2sr::stemdeskrevision(f).empty() != full, "stemdesk revision text only for a full report");
     require(p2sr::flashlinkrevision(f).pcbrev.empty() != full, "flashlink revision texts only for a full report");
     visible_ = !visible_;
+    requireinside();
   }
 
  private:
@@ -310,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   parsers parse;
+  parse.download(stream);
 
   model rule;
   for (const auto& s : steps) {

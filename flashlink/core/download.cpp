@@ -21,11 +21,14 @@ imageerror download::openimage(const std::string& path) {
   if (!in) return imageerror::unreadable;
   // The whole image is read at once: a file that changes or vanishes during
   // the download cannot tear what goes to the unit.
-  image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    image_.clear();
-    return imageerror::unreadable;
-  }
+  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  if (in.bad()) return imageerror::unreadable;
+  return useimage(std::move(bytes));
+}
+
+imageerror download::useimage(std::vector<std::uint8_t> bytes) {
+  image_ = std::move(bytes);
+  pos_ = 0;
   open_ = true;
   view_.progress(0, static_cast<std::int64_t>(image_.size()));
   return imageerror::none;
@@ -34,12 +37,21 @@ imageerror download::openimage(const std::string& path) {
 imageerror download::File2stream(const std::string& path) {
   std::lock_guard lock(lock_);
   file_ = path;
+  inmemory_ = false;
   return openimage(path);
+}
+
+imageerror download::Bytes2stream(std::vector<std::uint8_t> image) {
+  std::lock_guard lock(lock_);
+  file_.clear();
+  inmemory_ = true;
+  return useimage(std::move(image));
 }
 
 imageerror download::enable() {
   std::lock_guard lock(lock_);
   view_.send(enableframe());
+  if (inmemory_) return useimage(std::move(image_));
   if (file_.empty()) return imageerror::nofile;
   return openimage(file_);
 }
@@ -47,6 +59,7 @@ imageerror download::enable() {
 imageerror download::fileselected(const std::string& path) {
   std::lock_guard lock(lock_);
   file_ = path;
+  inmemory_ = false;
   view_.send(selectedframe());
   return openimage(path);
 }
@@ -170,7 +183,7 @@ bool download::imageopen() const {
 }
 bool download::filechosen() const {
   std::lock_guard lock(lock_);
-  return !file_.empty();
+  return !file_.empty() || inmemory_;
 }
 std::string download::file() const {
   std::lock_guard lock(lock_);

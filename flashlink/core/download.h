@@ -50,6 +50,10 @@ class download {
   // Opens (or reopens from its first byte) the image file. On failure no
   // image is open.
   imageerror File2stream(const std::string& path);
+  // The same for an image already in memory (a test, a fuzzer, a caller
+  // that holds the bytes): it becomes the chosen image, which Enable
+  // reopens from its first byte as it does a file.
+  imageerror Bytes2stream(std::vector<std::uint8_t> image);
   // Enable: 01 B0 00, then the chosen image is opened again from its start.
   imageerror enable();
   // An image was picked: 02 B0 0B 00, then it is opened.
@@ -58,6 +62,7 @@ class download {
   void fileforgotten() {
     std::lock_guard lock(lock_);
     file_.clear();
+    inmemory_ = false;
   }
 
   // Start: the first step of the chosen variant. A GV-1 image too large for
@@ -87,6 +92,9 @@ class download {
 
  private:
   imageerror openimage(const std::string& path);
+  // File and memory meet here: the bytes become the image, read from its
+  // first byte.
+  imageerror useimage(std::vector<std::uint8_t> bytes);
   void step2();
   void step1();
   void Downdone();
@@ -95,6 +103,7 @@ class download {
   downloadview& view_;
   mutable std::mutex lock_;
   std::string file_;                // the chosen image file, empty for none
+  bool inmemory_ = false;           // the chosen image was given as bytes
   std::vector<std::uint8_t> image_;
   bool open_ = false;
   std::size_t pos_ = 0;

@@ -89,6 +89,35 @@ TEST_F(downloadtest, gv2_twenty_bytes) {
   EXPECT_EQ(view.frames.size(), 4u);
 }
 
+// An image handed over as bytes goes out as the same image read from a file
+// does, and Enable reopens it from its first byte.
+TEST_F(downloadtest, image_from_memory_goes_out_as_from_a_file) {
+  std::vector<std::uint8_t> bytes(20);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  ASSERT_EQ(d.Bytes2stream(bytes), flashlink::imageerror::none);
+  EXPECT_TRUE(d.filechosen());
+  EXPECT_EQ(view.total, 20);
+  d.start(false);
+  answer(false);
+  const std::vector<std::string> sent = view.frames;
+  view.frames.clear();
+  d.File2stream(image(20));
+  d.start(false);
+  answer(false);
+  EXPECT_EQ(view.frames, sent);
+
+  d.Bytes2stream(bytes);
+  d.start(false);
+  d.Abort();
+  EXPECT_FALSE(d.imageopen());
+  EXPECT_EQ(d.enable(), flashlink::imageerror::none);
+  EXPECT_TRUE(d.imageopen());
+  EXPECT_EQ(d.position(), 0);
+  EXPECT_EQ(d.size(), 20);
+  d.fileforgotten();
+  EXPECT_FALSE(d.filechosen());
+}
+
 TEST_F(downloadtest, gv1_one_whole_block) {
   d.File2stream(image(256));
   d.start(true);
