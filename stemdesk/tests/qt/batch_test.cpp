@@ -83,6 +83,13 @@ const std::string oldfile = "[Stem]\n\told\t\t\t\t\t\t\t\t\t\t\n[O/P2]\nfalse\n"
 
 gvsim::options healthy() { return {}; }
 
+// A unit that holds `doc` from the start.
+gvsim::options holding(const stemdoc& doc) {
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(doc);
+  return o;
+}
+
 gvsim::options withfault(const gvsim::faults& f) {
   gvsim::options o;
   o.fault = f;
@@ -213,23 +220,21 @@ INSTANTIATE_TEST_SUITE_P(
                   document({{"Dialogue", "Left-hand,Right-hand"}, {"Fx", "L,,R"}, {"Mx", "A,B"}}, false)}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A unit preloaded with the demo table (written by a first batch) gives it
-// back to --read, in the layout file's own form.
+// A unit that holds the demo table gives it back to --read, in the layout
+// file's own form.
 TEST_F(batchtest, read_of_a_loaded_unit) {
-  gvsim::simulator sim(healthy());
+  gvsim::simulator sim(holding(stemdesk::demotable()));
   start(sim);
-  ASSERT_EQ(write(sim, save(stemdesk::demotable()), false).status, 0);
-
   const QString file = path("read.znt");
   const auto o = read(sim, file);
   ASSERT_EQ(o.status, 0) << o.messages;
   EXPECT_EQ(contents(file), demoread);
   EXPECT_NE(o.messages.find("read   100%  274/274 frames"), std::string::npos) << o.messages;
+  expectinturn(sim);
 
   // Nothing on the second port: "[O/P2]" false. An existing file is replaced.
-  gvsim::simulator first(healthy());
+  gvsim::simulator first(holding(document({{"Mx", "L,R"}}, true)));
   start(first);
-  ASSERT_EQ(write(first, save(document({{"Mx", "L,R"}}, true)), false).status, 0);
   ASSERT_EQ(read(first, file).status, 0);
   EXPECT_EQ(contents(file), "[Stem]\n\tMx      \t\t\t\tL,R\t\t2\t1\t\t\tO/P 1\n[O/P2]\nfalse\n");
 }
@@ -308,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "row 17: a GV-2 holds at most 16 rows"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(batchtest, unreadable_file_and_absent_port) {
+TEST_F(batchtest, unreadable_file_absent_port_unsaved_read) {
   gvsim::simulator sim(healthy());
   start(sim);
   const auto absent = write(sim, path("absent.znt"));
@@ -322,6 +327,11 @@ TEST_F(batchtest, unreadable_file_and_absent_port) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.messages, "stemdesk: cannot open serial port /dev/gv-no-such-port\n");
   EXPECT_EQ(contents(file), oldfile);
+
+  // A read that cannot be saved fails, naming the file.
+  const auto unsaved = read(sim, path("nofolder/read.znt"));
+  EXPECT_EQ(unsaved.status, 1);
+  EXPECT_NE(unsaved.messages.find("nofolder/read.znt"), std::string::npos) << unsaved.messages;
 }
 
 // A unit that falls silent: the time-out is answered "Abort", the batch ends
@@ -346,8 +356,12 @@ TEST_F(batchtest, silent_unit_keeps_the_old_file) {
                                (write ? "write" : "read") + "\n";
     EXPECT_NE(o.messages.find(reason), std::string::npos) << o.messages;
     EXPECT_EQ(contents(file), before);
-    // No restart: nothing after the request that went unanswered.
-    EXPECT_EQ(sim.receivedcount(), 21u);
+    // No restart: the sequence's first frame went out once, and nothing
+    // followed the first request that went unanswered.
+    const auto frames = received(sim);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 1);
+    EXPECT_LE(frames.size(), 21u);
   }
 }
 
@@ -364,17 +378,17 @@ class faulty : public batchtest, public ::testing::WithParamInterface<faultcase>
 // Misbehaving lines: each run ends, either with the right table or with a
 // reason and the old file untouched.
 TEST_P(faulty, read_ends_cleanly) {
-  gvsim::simulator sim(GetParam().unit);
+  gvsim::options unit = GetParam().unit;
+  unit.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  gvsim::simulator sim(unit);
   start(sim);
   const QString file = path("read.znt");
   put(file, oldfile);
-  // The unit gets its table from a first batch, which meets the fault too;
-  // an early vanishing ends it there.
-  const auto w = write(sim, save(stemdesk::demotable()), false);
-  const auto o = w.status == 0 ? read(sim, file) : w;
+  const auto o = read(sim, file);
   EXPECT_EQ(o.status, GetParam().status) << o.messages;
   if (GetParam().status == 0) {
     EXPECT_EQ(contents(file), demoread);
+    expectinturn(sim);
   } else {
     EXPECT_NE(o.messages.find(GetParam().reason), std::string::npos) << o.messages;
     EXPECT_EQ(contents(file), oldfile);
@@ -430,9 +444,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(faultcase{"noise", noise(), 0, ""}, faultcase{"bytewise", bytewise(), 0, ""},
                       faultcase{"delayed", delayed(), 0, ""},
                       faultcase{"linerate", linerate(), 0, ""},
-                      // During the write (which has far fewer frames than 100) or the read after it.
-                      faultcase{"vanishing", vanish(100), 1, "stemdesk: serial port "},
-                      faultcase{"vanishingearly", vanish(5), 1, "stemdesk: serial port "}),
+                      // A write and its read back: during the read back.
+                      faultcase{"vanishing", vanish(100), 1, " failed during the "},
+                      faultcase{"vanishingearly", vanish(5), 1, " failed during the "}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
