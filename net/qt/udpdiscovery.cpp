@@ -1,6 +1,7 @@
 #include "udpdiscovery.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 #ifdef Q_OS_UNIX
@@ -24,6 +25,9 @@ udpdiscovery::udpdiscovery(quint16 bindport, quint16 destport, QObject* parent)
       bindport_(bindport),
       destport_(destport) {
   socket_->setObjectName("UDPSocket1");
+  // Discovery stays on the local network: a system proxy (an http_proxy in
+  // the environment) would only make the bind fail.
+  socket_->setProxy(QNetworkProxy::NoProxy);
   connect(socket_, &QUdpSocket::readyRead, this, [this] { readpending(); });
   connect(socket_, &QUdpSocket::errorOccurred, this,
           [this](QAbstractSocket::SocketError e) { socketerror(static_cast<int>(e)); });

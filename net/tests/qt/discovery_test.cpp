@@ -2,6 +2,7 @@
 // engine the window uses and through `stemdesk --discover`.
 #include <gtest/gtest.h>
 
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <cstdio>
@@ -34,6 +35,7 @@ std::unique_ptr<gvsim::simulator> unit(const std::function<void(gvsim::discovery
 // A port nothing listens on.
 quint16 closedport() {
   QUdpSocket s;
+  s.setProxy(QNetworkProxy::NoProxy);
   s.bind(QHostAddress::LocalHost, 0);
   return s.localPort();
 }

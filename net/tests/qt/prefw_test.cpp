@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -287,6 +288,7 @@ TEST_F(prefwtest, missing_reply_logged_by_the_timer) {
   ptypair pty;
   make(pty.device);
   QUdpSocket closed;
+  closed.setProxy(QNetworkProxy::NoProxy);
   closed.bind(QHostAddress::LocalHost, 0);
   const quint16 nobody = closed.localPort();
   closed.close();
