@@ -3,16 +3,20 @@
 // Checked for every input:
 // - every row has the table's 12 cells, none holding a TAB or a line end,
 //   and there are no more rows than lines;
+// - "O/P 2" is what the last line under "[O/P2]" says, and as it was
+//   before reading when there is no such line;
 // - what was read, written and read again is the same table and the same
-//   "O/P 2" state, and writing that gives the same text (a fixed point);
-// - the "O/P 2" state the file does not set is kept as it was.
+//   "O/P 2" state, and writing that gives the same text (a fixed point).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "layoutfile.h"
+#include "znsr.h"
 
 namespace {
 
@@ -25,14 +29,28 @@ void require(bool ok, const char* what) {
   std::abort();
 }
 
-bool sametable(const stemtable& a, const stemtable& b) {
-  if (a.rows() != b.rows()) return false;
-  for (int r = 0; r < a.rows(); ++r) {
-    for (int c = 0; c < stemtable::columns; ++c) {
-      if (a.cell(r, c) != b.cell(r, c)) return false;
-    }
+std::size_t occurrences(std::string_view text, char c) {
+  std::size_t n = 0;
+  for (auto at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++n;
+  return n;
+}
+
+// What the file says of "O/P 2", told apart from the reader: the last line
+// under "[O/P2]" decides; nothing when no such line exists.
+std::optional<bool> saidop2(std::string_view text) {
+  std::optional<bool> said;
+  bool inop2 = false;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\r'), text.find('\n'));
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.find('\t') == std::string_view::npos)
+      inop2 = znsr::sametext(line, "[O/P2]");
+    else if (inop2)
+      said = znsr::sametext(line, "true");
   }
-  return true;
+  return said;
 }
 
 }  // namespace
@@ -40,32 +58,25 @@ bool sametable(const stemtable& a, const stemtable& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
+  // The check box as it was before loading: a file that does not set it
+  // leaves it so.
+  const bool before = size % 2 == 1;
   stemdoc first;
+  first.op2 = before;
   stemdesk::readlayout(text, first);
+  require(first.op2 == saidop2(text).value_or(before), "\"O/P 2\" is what the file says, else as it was");
   require(first.table.grid().columns() == stemtable::columns, "the table has 12 columns");
-  std::size_t lines = 1;
-  for (char c : text) lines += c == '\n' || c == '\r' ? 1u : 0u;
+  const std::size_t lines = 1 + occurrences(text, '\r') + occurrences(text, '\n');
   require(static_cast<std::size_t>(first.table.rows()) <= lines, "no more rows than lines");
   for (int r = 0; r < first.table.rows(); ++r) {
-    std::size_t tabs = 0;
-    for (char c : first.table.getrow(r)) {
-      require(c != '\r' && c != '\n', "no cell holds a line end");
-      tabs += c == '\t' ? 1u : 0u;
-    }
-    require(tabs == stemtable::columns - 1, "a row is 12 cells without TABs inside");
+    const std::string row = first.table.getrow(r);
+    require(occurrences(row, '\t') == stemtable::columns - 1, "a row is 12 cells, none holding a TAB");
+    require(occurrences(row, '\r') + occurrences(row, '\n') == 0, "no cell holds a line end");
   }
-
-  // The file sets "O/P 2" or it does not; where it does not, the state
-  // before reading stays.
-  stemdoc set;
-  set.op2 = true;
-  stemdesk::readlayout(text, set);
-  require(sametable(set.table, first.table), "the table does not depend on \"O/P 2\"");
-  require(set.op2 == first.op2 || (set.op2 && !first.op2), "\"O/P 2\" is kept only when the file says nothing");
 
   const std::string written = stemdesk::writelayout(first);
   const stemdoc second = stemdesk::readlayout(written);
-  require(sametable(second.table, first.table), "written and read again it is the same table");
+  require(second.table.grid() == first.table.grid(), "written and read again it is the same table");
   require(second.op2 == first.op2, "written and read again it is the same \"O/P 2\"");
   require(stemdesk::writelayout(second) == written, "writing it again gives the same text");
   return 0;

@@ -1,5 +1,7 @@
 #include "textgrid.h"
 
+#include <string_view>
+
 #include "znsr.h"
 
 namespace znsr {
@@ -27,19 +29,36 @@ void textgrid::removerow(int row) {
 }
 
 std::string textgrid::getrow(int row) const {
+  if (row < 0 || row >= rows()) return std::string(static_cast<std::size_t>(columns_ - 1), '\t');
+  const auto& cells = cells_[static_cast<std::size_t>(row)];
+  std::size_t size = cells.size() - 1;
+  for (const auto& cell : cells) size += cell.size();
   std::string line;
-  for (int c = 0; c < columns_; ++c) {
-    if (c > 0) line += '\t';
-    line += cell(row, c);
+  line.reserve(size);
+  for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+    if (cell != cells.begin()) line += '\t';
+    line += *cell;
   }
   return line;
 }
 
 void textgrid::Rowadd(std::string text) {
   addrow();
-  const int row = rows() - 1;
-  setcell(row, 0, splittab(text));
-  for (int c = 1; !text.empty(); ++c) setcell(row, c, splittab(text));
+  auto& cells = cells_.back();
+  // splittab's rule, walked along the text instead of cutting it down field
+  // by field: a field followed by a TAB is trimmed, the last one is not, a
+  // TAB at the very end adds no column.
+  std::string_view rest(text);
+  for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+    const auto tab = rest.find('\t');
+    if (tab == std::string_view::npos) {
+      cell->assign(rest);
+      return;
+    }
+    *cell = trim(rest.substr(0, tab));
+    rest.remove_prefix(tab + 1);
+    if (rest.empty()) return;
+  }
 }
 
 }  // namespace znsr

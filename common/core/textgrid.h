@@ -29,6 +29,9 @@ class textgrid {
   // dropped; a TAB at the very end adds no column.
   void Rowadd(std::string text);
 
+  // Same columns and the same text in every cell.
+  bool operator==(const textgrid&) const = default;
+
  private:
   int columns_;
   std::vector<std::vector<std::string>> cells_;

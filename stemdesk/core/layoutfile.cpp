@@ -108,13 +108,17 @@ void addline(std::string_view line, section& current, stemdoc& doc) {
   }
   switch (current) {
     case section::stem: {
-      std::string row(line);
       // The last field of a line is taken untrimmed; a short line gets the
       // TAB a written row would have after that field, so its cells read as
       // they will after the table is saved and loaded again.
-      std::size_t tabs = 0;
-      for (char c : row) tabs += c == '\t' ? 1u : 0u;
-      if (tabs < static_cast<std::size_t>(stemtable::columns - 1)) row += '\t';
+      int tabs = 0;
+      for (auto at = line.find('\t'); at != std::string_view::npos && tabs < stemtable::columns - 1;
+           at = line.find('\t', at + 1))
+        ++tabs;
+      std::string row;
+      row.reserve(line.size() + 1);
+      row.assign(line);
+      if (tabs < stemtable::columns - 1) row += '\t';
       doc.table.Rowadd(std::move(row));
       break;
     }
