@@ -25,8 +25,8 @@ udpdiscovery::udpdiscovery(quint16 bindport, quint16 destport, QObject* parent)
       bindport_(bindport),
       destport_(destport) {
   socket_->setObjectName("UDPSocket1");
-  // Discovery stays on the local network: a system proxy (an http_proxy in
-  // the environment) would only make the bind fail.
+  // Discovery stays on the local network and never goes through a proxy;
+  // this also spares the system proxy lookup (and its threads) on each bind.
   socket_->setProxy(QNetworkProxy::NoProxy);
   connect(socket_, &QUdpSocket::readyRead, this, [this] { readpending(); });
   connect(socket_, &QUdpSocket::errorOccurred, this,
