@@ -189,6 +189,7 @@ class exchange : public sequencerview {
   // write's acknowledge before its own answer comes. Answers still due must
   // not be taken for answers to the read that follows.
   void settle() {
+    if (answers_ <= 0) return;
     QElapsedTimer waited;
     waited.start();
     QEventLoop loop;
