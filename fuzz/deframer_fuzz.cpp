@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deframer.h"
@@ -67,10 +68,9 @@ class model {
       cut();
     }
   }
-  outcome result() const {
-    outcome m = out_;
-    m.pending = held_.size() - head_;
-    return m;
+  outcome take() {
+    out_.pending = held_.size() - head_;
+    return std::move(out_);
   }
 
  private:
@@ -333,7 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
       rule.read(s.chunk);
   }
-  const outcome expected = rule.result();
+  const outcome expected = rule.take();
   const outcome got = run(steps, parse, false);
   require(got.frames == expected.frames, "the frames of the rule, however the stream is cut");
   require(got.dropped == expected.dropped, "the dropped bytes of the rule, in order");
