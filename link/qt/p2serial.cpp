@@ -153,7 +153,7 @@ void p2serial::portopen(int index) {
       portname_ = device;
       device_ = device;
       written_ = 0;
-      config::putconfig("controlport", device.toStdString());
+      if (storeport) config::putconfig("controlport", device.toStdString());
     } else {
       serialopen_ = false;
       portname_ = "None";

@@ -57,6 +57,10 @@ class p2serial : public QObject {
   explicit p2serial(QObject* parent = nullptr);
   ~p2serial() override;
 
+  // Whether an open stores its device under "controlport"; a device named
+  // on the command line is used without being remembered.
+  bool storeport = true;
+
   // Shows "Error opening Controller serial port"; a message box by default.
   std::function<void(const QString&)> showmessage;
 

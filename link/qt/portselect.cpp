@@ -31,7 +31,9 @@ void portselect::open() {
       // Selected quietly and opened here, so the port opens once and the
       // remembered name stays as it was written.
       select(row);
+      port_.storeport = override_.isEmpty();
       port_.portopen(row - 1);
+      port_.storeport = true;
       return;
     }
   }

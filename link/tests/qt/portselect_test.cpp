@@ -74,6 +74,10 @@ TEST_P(portselectstart, opens_the_remembered_port_once) {
     EXPECT_EQ(port.portname().toStdString(), selected);
   }
   EXPECT_EQ(config::getstring(chooser.key()), stored);
+  // The port object records what it opened, except a command-line device.
+  if (open) {
+    EXPECT_EQ(config::getstring("controlport"), c.override ? "" : selected);
+  }
   EXPECT_TRUE(messages.isEmpty());
 }
 
