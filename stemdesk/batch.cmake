@@ -1,18 +1,10 @@
 # stemdesk's batch mode: one read or write of the stem table without a
 # window, and its end-to-end tests against the simulator.
 
-# Made once this folder is done, and only when the window's build (qt/) has
-# not made the same library already.
-function(stemdesk_batch_library)
-  if(TARGET stemdesk_batch)
-    return()
-  endif()
-  add_library(stemdesk_batch STATIC ${CMAKE_CURRENT_SOURCE_DIR}/qt/batch.cpp)
-  target_include_directories(stemdesk_batch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/qt)
-  target_link_libraries(stemdesk_batch PUBLIC stemdesk_core gvlink_qt)
-  gv_warnings(stemdesk_batch)
-endfunction()
-cmake_language(DEFER CALL stemdesk_batch_library)
+add_library(stemdesk_batch STATIC ${CMAKE_CURRENT_SOURCE_DIR}/qt/batch.cpp)
+target_include_directories(stemdesk_batch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/qt)
+target_link_libraries(stemdesk_batch PUBLIC stemdesk_core gvlink_qt)
+gv_warnings(stemdesk_batch)
 
 gv_test(stemdesk_batch_tests OWNMAIN
         SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/batch_test.cpp ${CMAKE_SOURCE_DIR}/link/tests/qt/qtmain.cpp

@@ -112,13 +112,7 @@ int main(int argc, char** argv) {
     settings.layout = parser.value(settings.write ? write : read);
     settings.fast = parser.isSet(fast);
     settings.verify = parser.isSet(verify);
-#ifdef STEMDESK_NO_BATCH
-    (void)settings;
-    std::fprintf(stderr, "stemdesk: this build has no batch mode\n");
-    return 1;
-#else
     return stemdesk::runbatch(settings);
-#endif
   }
 
   // The configuration store before any window.
