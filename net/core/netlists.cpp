@@ -54,6 +54,16 @@ const std::string& unitlist::cell(std::size_t row, int column) const {
 
 void netlog::add(std::string entry) {
   if (limit_ == 0) return;
+  if (entry.size() > maxentrybytes) {
+    constexpr std::string_view more = "...";
+    std::size_t cut = maxentrybytes - more.size();
+    // Not inside a UTF-8 sequence, which shows as one character.
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(entry[cut]) & 0xC0) == 0x80; ++back) --cut;
+    // A new string: a shortened one would keep its whole buffer.
+    std::string shorter = entry.substr(0, cut);
+    shorter += more;
+    entry = std::move(shorter);
+  }
   while (full()) dropoldest();
   entries_.push_front(std::move(entry));
 }

@@ -64,10 +64,15 @@ class unitlist {
 class netlog {
  public:
   static constexpr std::size_t maxentries = 10000;
+  // A longer entry is cut to this many bytes, the last three "...". Every
+  // datagram an Ethernet frame carries is logged whole; logged whole, ten
+  // thousand 64 kB datagrams would hold 650 MB.
+  static constexpr std::size_t maxentrybytes = 2048;
 
   explicit netlog(std::size_t most = maxentries) : limit_(most) {}
 
-  // Puts the entry on top; past the limit the oldest entry goes.
+  // Puts the entry on top, cut to maxentrybytes; past the limit the oldest
+  // entry goes.
   void add(std::string entry);
   bool full() const { return entries_.size() >= limit_; }
   void dropoldest();

@@ -119,4 +119,27 @@ TEST(netlog, newest_first_and_keeps_the_newest_ten_thousand) {
   EXPECT_EQ(log.entry(log.size() - 1), "entry 6");
 }
 
+TEST(netlog, long_entries_cut_to_the_entry_limit) {
+  constexpr std::size_t most = gvnet::netlog::maxentrybytes;
+  const std::string euro = "\xE2\x82\xAC";
+  struct row {
+    const char* name;
+    std::string entry;
+    std::string kept;
+  };
+  const std::vector<row> rows = {
+      {"atthelimit", std::string(most, 'a'), std::string(most, 'a')},
+      {"onebytemore", std::string(most + 1, 'b'), std::string(most - 3, 'b') + "..."},
+      {"largestdatagram", "udp1:*" + std::string(65'507, 'c'), "udp1:*" + std::string(most - 9, 'c') + "..."},
+      // The three bytes of the euro sign would straddle the cut.
+      {"utf8notsplit", std::string(most - 4, 'd') + euro + "tail", std::string(most - 4, 'd') + "..."},
+  };
+  for (const auto& r : rows) {
+    gvnet::netlog log;
+    log.add(r.entry);
+    EXPECT_EQ(log.entry(0), r.kept) << r.name;
+    EXPECT_LE(log.entry(0).size(), most) << r.name;
+  }
+}
+
 }  // namespace
