@@ -14,6 +14,10 @@ namespace {
 // Requests may cross a few routers to reach a suggested address, no more.
 constexpr int hoplimit = 24;
 constexpr qsizetype largestdatagram = 1500;
+// Datagrams handled per readyRead. The socket signals again for the rest on
+// the next turn of the event loop, so timers and input run in between even
+// while datagrams come faster than they can be handled.
+constexpr int datagramsperturn = 32;
 
 }  // namespace
 
@@ -111,7 +115,7 @@ void udpdiscovery::tick() {
 }
 
 void udpdiscovery::readpending() {
-  while (socket_->hasPendingDatagrams()) {
+  for (int n = 0; n < datagramsperturn && socket_->hasPendingDatagrams(); ++n) {
     const QNetworkDatagram d = socket_->receiveDatagram();
     // Any datagram at all cancels the deadline.
     deadline.datagramarrived();
