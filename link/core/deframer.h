@@ -42,6 +42,10 @@ class deframer {
   void cut(std::string& dropped);
 
   std::array<std::uint8_t, 256> rxbuff_{};
+  // sums_[i]: the low 8 bits of the sum of every byte stored before the one
+  // at rxbuff_[i]; total_ includes the last byte stored.
+  std::array<std::uint8_t, 256> sums_{};
+  std::uint8_t total_ = 0;
   std::uint8_t inp_ = 0;
   std::uint8_t outp_ = 0;
   frame incmd_;
