@@ -1,6 +1,7 @@
 #include "config.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -14,8 +15,49 @@ store& current() {
   return s;
 }
 
+namespace {
+
+std::size_t slotof(std::string_view key) {
+  // FNV-1a over the key with bit 5 set in every byte: keys that sametext
+  // takes as equal land on the same slot (others may too).
+  std::uint32_t h = 2166136261u;
+  for (char c : key) h = (h ^ (static_cast<std::uint8_t>(c) | 0x20u)) * 16777619u;
+  return h ^ (h >> 16);
+}
+
+}  // namespace
+
+int store::lookup(std::string_view key) const {
+  for (std::size_t s = slotof(key) % slots;; s = (s + 1) % slots) {
+    const int pair = index_[s] - 1;
+    if (pair < 0) return -1;
+    const std::string& k = parray_[static_cast<std::size_t>(2 * pair)];
+    if (k.size() == key.size() && znsr::sametext(k, key)) return pair;
+  }
+}
+
+void store::reindex() {
+  index_.fill(0);
+  used_ = 0;
+  indexfrom(0);
+}
+
+// Takes in the keys from `pair` on up to the next empty one; a key spelt as
+// one already indexed stays hidden behind it.
+void store::indexfrom(int pair) {
+  for (used_ = pair; used_ < pairs; ++used_) {
+    const std::string& k = parray_[static_cast<std::size_t>(2 * used_)];
+    if (k.empty()) break;
+    if (lookup(k) >= 0) continue;
+    std::size_t s = slotof(k) % slots;
+    while (index_[s] != 0) s = (s + 1) % slots;
+    index_[s] = static_cast<std::uint8_t>(used_ + 1);
+  }
+}
+
 openresult store::initconfig(const std::string& basename, const std::filesystem::path& folder) {
   parray_.fill({});
+  reindex();
   cfound_ = false;
   saves_ = 0;
   path_ = folder / (basename + ".ini");
@@ -29,34 +71,42 @@ openresult store::initconfig(const std::string& basename, const std::filesystem:
 
 void store::loadtext(std::string_view content) {
   // Lines may end in LF, CR LF or a lone CR; a line end at the very end
-  // opens no further line. Each kind of line end is searched for once.
-  auto line = parray_.begin();
-  std::size_t start = 0;
-  std::size_t cr = content.find('\r');
-  std::size_t lf = content.find('\n');
-  while (start < content.size() && line != parray_.end()) {
-    if (cr < start) cr = content.find('\r', start);
-    if (lf < start) lf = content.find('\n', start);
-    const std::size_t end = std::min(cr, lf);
-    if (end == std::string_view::npos) {
-      (line++)->assign(content.substr(start));
+  // opens no further line. Each kind of line end is searched for once, and
+  // the walk is by pointer, as it runs for every input of the fuzzer.
+  const char* at = content.data();
+  const char* const end = at + content.size();
+  auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* cr = next(at, '\r');
+  const char* lf = next(at, '\n');
+  std::string* line = parray_.data();
+  std::string* const last = line + lines;
+  for (; at != end && line != last; ++line) {
+    if (cr < at) cr = next(at, '\r');
+    if (lf < at) lf = next(at, '\n');
+    const char* stop = std::min(cr, lf);
+    line->assign(at, static_cast<std::size_t>(stop - at));
+    if (stop == end) {
+      ++line;
       break;
     }
-    (line++)->assign(content.substr(start, end - start));
-    start = end + 1;
-    if (end == cr && lf == start) ++start;
+    at = stop + 1;
+    if (stop == cr && at == lf && lf != end) ++at;
   }
-  for (; line != parray_.end(); ++line) line->clear();
+  for (; line != last; ++line) line->clear();
+  reindex();
 }
 
 std::string store::text() const {
   std::size_t size = parray_.size();
   for (const auto& line : parray_) size += line.size();
-  std::string all;
-  all.reserve(size);
+  std::string all(size, '\n');
+  char* out = all.data();
   for (const auto& line : parray_) {
-    all += line;
-    all += '\n';
+    std::memcpy(out, line.data(), line.size());
+    out += line.size() + 1;  // past its LF
   }
   return all;
 }
@@ -87,18 +137,10 @@ bool store::saveconfig() {
 }
 
 int store::findconfig(std::string_view key) {
-  cfound_ = false;
-  // Walked by pointer: every lookup scans the keys, and the fuzzer runs
-  // thousands of lookups per input.
-  const std::string* k = parray_.data();
-  for (int i = 0; i < pairs; ++i, k += 2) {
-    if (k->empty()) return i;
-    if (k->size() == key.size() && znsr::sametext(*k, key)) {
-      cfound_ = true;
-      return i;
-    }
-  }
-  return -1;
+  const int found = lookup(key);
+  cfound_ = found >= 0;
+  if (cfound_) return found;
+  return used_ < pairs ? used_ : -1;
 }
 
 bool store::putconfig(std::string_view key, std::string_view value) {
@@ -112,6 +154,9 @@ bool store::putconfig(std::string_view key, std::string_view value) {
   auto& k = parray_[static_cast<std::size_t>(2 * i)];
   auto& v = parray_[static_cast<std::size_t>(2 * i + 1)];
   k = std::string(key);
+  // A new key fills the first empty one, which may bring the keys behind it
+  // back into reach.
+  if (!cfound_) indexfrom(i);
   if (v == value) return true;
   v = std::string(value);
   saveconfig();

@@ -52,7 +52,19 @@ class store {
   int saves() const { return saves_; }
 
  private:
+  // The index of the keys that findconfig reaches, rebuilt whenever the
+  // table is replaced: lookups take no scan of the table.
+  void reindex();
+  void indexfrom(int pair);
+  int lookup(std::string_view key) const;
+
   std::array<std::string, lines> parray_{};
+  // Open addressing on the key with letter case folded: 0 is a free slot,
+  // otherwise the pair number plus one. Only the pairs before the first
+  // empty key are reachable, and of keys spelt alike the first.
+  static constexpr std::size_t slots = 2 * pairs;
+  std::array<std::uint8_t, slots> index_{};
+  int used_ = 0;  // pairs before the first empty key
   std::filesystem::path path_;
   bool cfound_ = false;
   int saves_ = 0;

@@ -77,6 +77,19 @@ TEST_F(configtest, missing_and_odd_values) {
   EXPECT_FALSE(store.cfound());
 }
 
+TEST_F(configtest, first_of_keys_spelt_alike_wins_and_a_filled_gap_reaches_the_keys_behind) {
+  writefile("FLAG\nyes\nflag\nno\n\n\nhidden\nvalue\nFlag\nlate\n");
+  store.initconfig("gv-2", folder);
+  EXPECT_EQ(store.getstring("flag"), "yes");
+  EXPECT_EQ(store.findconfig("hidden"), 2);
+  EXPECT_FALSE(store.cfound());
+  // The new key takes the empty pair, and the keys after it count again.
+  EXPECT_TRUE(store.putstring("new", "1"));
+  EXPECT_EQ(store.getstring("hidden"), "value");
+  EXPECT_EQ(store.findconfig("FLAG"), 0);
+  EXPECT_EQ(store.findconfig("absent"), 5);
+}
+
 TEST_F(configtest, unchanged_value_is_not_written_again) {
   store.initconfig("gv-2", folder);
   store.putstring("serport-2147483648", "ttyUSB0");
@@ -97,6 +110,10 @@ TEST_F(configtest, reader_accepts_any_line_end_and_stops_at_256_lines) {
   EXPECT_EQ(store.entry(255), "extra");
   store.putstring("a", "changed");
   EXPECT_EQ(filelines().size(), 256u);
+  // A lone CR ending the text ends its last line and opens none.
+  store.loadtext("x\r");
+  EXPECT_EQ(store.entry(0), "x");
+  EXPECT_EQ(store.text(), "x" + std::string(256, '\n'));
 }
 
 TEST_F(configtest, full_table_refuses_a_new_key_and_keeps_the_rest) {
