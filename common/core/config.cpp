@@ -83,6 +83,18 @@ void store::loadtext(std::string_view content) {
   const char* lf = next(at, '\n');
   std::string* line = parray_.data();
   std::string* const last = line + lines;
+  if (cr == end) {
+    // LF alone, as every saved file has it.
+    for (; at != end && line != last; ++line) {
+      const char* stop = next(at, '\n');
+      // Most lines of a saved file are empty.
+      if (stop == at)
+        line->clear();
+      else
+        line->assign(at, static_cast<std::size_t>(stop - at));
+      at = stop == end ? end : stop + 1;
+    }
+  }
   for (; at != end && line != last; ++line) {
     if (cr < at) cr = next(at, '\r');
     if (lf < at) lf = next(at, '\n');
@@ -105,7 +117,7 @@ std::string store::text() const {
   std::string all(size, '\n');
   char* out = all.data();
   for (const auto& line : parray_) {
-    std::memcpy(out, line.data(), line.size());
+    if (!line.empty()) std::memcpy(out, line.data(), line.size());
     out += line.size() + 1;  // past its LF
   }
   return all;

@@ -48,6 +48,7 @@ class store {
   bool cfound() const { return cfound_; }
   const std::filesystem::path& path() const { return path_; }
   const std::string& entry(int i) const { return parray_[static_cast<std::size_t>(i)]; }
+  const std::array<std::string, lines>& entries() const { return parray_; }
   // How many times the file was written since initconfig.
   int saves() const { return saves_; }
 
