@@ -28,7 +28,7 @@ std::size_t slotof(std::string_view key) {
 }  // namespace
 
 int store::lookup(std::string_view key) const {
-  for (std::size_t s = slotof(key) % slots;; s = (s + 1) % slots) {
+  for (std::size_t s = slotof(key) % indexslots;; s = (s + 1) % indexslots) {
     const int pair = index_[s] - 1;
     if (pair < 0) return -1;
     const std::string& k = parray_[static_cast<std::size_t>(2 * pair)];
@@ -49,8 +49,8 @@ void store::indexfrom(int pair) {
     const std::string& k = parray_[static_cast<std::size_t>(2 * used_)];
     if (k.empty()) break;
     if (lookup(k) >= 0) continue;
-    std::size_t s = slotof(k) % slots;
-    while (index_[s] != 0) s = (s + 1) % slots;
+    std::size_t s = slotof(k) % indexslots;
+    while (index_[s] != 0) s = (s + 1) % indexslots;
     index_[s] = static_cast<std::uint8_t>(used_ + 1);
   }
 }

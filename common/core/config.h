@@ -63,8 +63,8 @@ class store {
   // Open addressing on the key with letter case folded: 0 is a free slot,
   // otherwise the pair number plus one. Only the pairs before the first
   // empty key are reachable, and of keys spelt alike the first.
-  static constexpr std::size_t slots = 2 * pairs;
-  std::array<std::uint8_t, slots> index_{};
+  static constexpr std::size_t indexslots = 2 * pairs;
+  std::array<std::uint8_t, indexslots> index_{};
   int used_ = 0;  // pairs before the first empty key
   std::filesystem::path path_;
   bool cfound_ = false;
