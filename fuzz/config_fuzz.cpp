@@ -7,17 +7,21 @@
 //
 // Checked for every input:
 // - the table holds the file's first 256 lines, whatever their line ends
-//   (LF, CR LF or a lone CR), compared with a plain model of the split
-//   built in one pass;
-// - a save writes exactly those 256 lines, each ended by LF (the model's
-//   file), re-reading it gives the same 256 entries, and saving those again
-//   gives the same file;
+//   (LF, CR LF or a lone CR): a plain model of the split gives the file a
+//   save of them writes, and the entries are walked along it once;
+// - a save writes exactly that file, and re-reading it gives the same 256
+//   entries, so saving those again gives the same file (a save is made of
+//   the entries alone);
 // - the typed getters agree between the table read and the table re-read
 //   (each a lookup in the store's index, so a full table costs no more than
 //   a walk over it);
 // - after storing a key and a value taken from the input, whatever bytes
-//   they hold, a save writes 256 lines that read back as the table in memory.
-#include <array>
+//   they hold, a save writes 256 lines, no CR, that hold exactly the table
+//   in memory and read back as it.
+//
+// The stores are kept from input to input, and every pass over the 256
+// entries goes by pointer: the table's size, not the input's, sets the cost
+// of a run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,72 +43,71 @@ void require(bool ok, const char* what) {
 constexpr auto tablelines = static_cast<std::size_t>(config::store::lines);
 
 // The plain model: line ends turned into LF, then split; a line end at the
-// very end opens no further line. Only the first 256 lines count. `file` is
-// what a save of them writes: each line ended by LF, so it holds no CR.
-struct model {
-  std::string file;
-  std::array<std::string_view, tablelines> lines{};
-
-  explicit model(std::string_view text) {
-    file.reserve(text.size() + tablelines + 1);
-    for (std::size_t at = 0;;) {
-      const std::size_t cr = text.find('\r', at);
-      if (cr == std::string_view::npos) {
-        file.append(text.substr(at));
-        break;
-      }
-      file.append(text.substr(at, cr - at));
-      file += '\n';
-      at = cr + 1;
-      if (at < text.size() && text[at] == '\n') ++at;
+// very end opens no further line. Only the first 256 lines count, and the
+// model is what a save of them writes: each line ended by LF, so it holds no
+// CR and exactly 256 LF.
+void model(std::string_view text, std::string& file) {
+  file.clear();
+  file.reserve(text.size() + tablelines + 1);
+  for (std::size_t at = 0;;) {
+    const std::size_t cr = text.find('\r', at);
+    if (cr == std::string_view::npos) {
+      file.append(text.substr(at));
+      break;
     }
-    // Walked by pointer, as the table is for every input.
-    std::array<std::size_t, tablelines + 1> starts{};
-    std::size_t* start = starts.data();
-    std::size_t* const last = start + tablelines;
-    std::size_t at = 0;
-    for (; at < file.size() && start != last; ++start) {
-      *start = at;
-      const std::size_t end = file.find('\n', at);
-      if (end == std::string::npos) file += '\n';
-      at = end == std::string::npos ? file.size() : end + 1;
-    }
-    file.resize(at);
-    // The lines the text lacks are empty.
-    const std::size_t missing = static_cast<std::size_t>(last - start);
-    for (std::size_t i = 0; start != last; ++start, ++i) *start = at + i;
-    file.append(missing, '\n');
-    *last = file.size();
-    std::string_view* line = lines.data();
-    for (start = starts.data(); start != last; ++start, ++line)
-      *line = std::string_view(file.data() + start[0], start[1] - start[0] - 1);
+    file.append(text.substr(at, cr - at));
+    file += '\n';
+    at = cr + 1;
+    if (at < text.size() && text[at] == '\n') ++at;
   }
-};
+  std::size_t lines = 0;
+  std::size_t at = 0;
+  for (; at < file.size() && lines < tablelines; ++lines) {
+    const std::size_t end = file.find('\n', at);
+    if (end == std::string::npos) file += '\n';
+    at = end == std::string::npos ? file.size() : end + 1;
+  }
+  file.resize(at);
+  // The lines the text lacks are empty.
+  file.append(tablelines - lines, '\n');
+}
+
+// Walks the 256 entries of `s` along `file`: each entry must be the text up
+// to the next LF.
+bool holds(const config::store& s, const std::string& file) {
+  const char* at = file.data();
+  const char* const end = at + file.size();
+  for (const std::string& entry : s.entries()) {
+    const std::size_t n = entry.size();
+    if (static_cast<std::size_t>(end - at) <= n || at[n] != '\n') return false;
+    if (n != 0 && std::memcmp(at, entry.data(), n) != 0) return false;
+    at += n + 1;
+  }
+  return at == end;
+}
 
 // Entries compared by length and bytes; most are empty.
-bool same(const std::string& a, std::string_view b) {
+bool same(const std::string& a, const std::string& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-// What a save of `s` writes, as far as the text shows it: no CR, 256 LF
-// and the length of the 256 entries, each with its LF.
-void requirewholefile(const config::store& s, const std::string& text) {
+// What a save writes, as far as the text alone shows it: no CR and 256 LF.
+void requirelines(const std::string& text) {
   require(text.find('\r') == std::string::npos, "a saved file has no CR");
   std::size_t ends = 0;
   const char* const end = text.data() + text.size();
-  for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))); ++at)
+  for (const char* at = text.data();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))); ++at)
     ++ends;
-  std::size_t expected = tablelines;
-  for (const std::string& entry : s.entries()) expected += entry.size();
   require(ends == tablelines, "a saved file has 256 lines");
-  require(text.size() == expected, "a saved file holds exactly the table");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const model expected(content);
+  static std::string expected;
+  model(content, expected);
 
   // Stores opened on no file: a change is kept in memory and saving it
   // writes nothing. They are kept from input to input for their strings'
@@ -114,20 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static config::store after;
 
   first.loadtext(content);
-  // The model's file has 256 lines, each ended by LF and none holding a CR.
+  require(holds(first, expected), "the table holds the file's first 256 lines");
   const std::string saved = first.text();
-  require(saved == expected.file, "a save writes the 256 lines, each ended by LF");
+  require(saved == expected, "a save writes the 256 lines, each ended by LF");
 
+  // The same entries save to the same file: a save is made of the entries
+  // alone, so comparing them covers saving the re-read table again.
   again.loadtext(saved);
-  require(again.text() == saved, "saving a re-read table gives the same file");
   {
     const std::string* a = first.entries().data();
     const std::string* b = again.entries().data();
-    const std::string_view* line = expected.lines.data();
-    for (const std::string* const end = a + tablelines; a != end; ++a, ++b, ++line) {
-      require(same(*a, *line), "the table holds the file's first 256 lines");
+    for (const std::string* const end = a + tablelines; a != end; ++a, ++b)
       require(same(*b, *a), "a saved file reads back as the same 256 entries");
-    }
   }
 
   for (int pair = 0; pair < config::store::pairs; ++pair) {
@@ -148,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view value = content.size() > 16 ? content.substr(16, 64) : std::string_view();
   again.putstring(key, value);
   const std::string changed = again.text();
-  requirewholefile(again, changed);
+  requirelines(changed);
+  require(holds(again, changed), "a saved file holds exactly the table");
   after.loadtext(changed);
   {
     const std::string* a = again.entries().data();

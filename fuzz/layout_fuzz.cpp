@@ -68,13 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(first.table.grid().columns() == stemtable::columns, "the table has 12 columns");
   const std::size_t lines = 1 + occurrences(text, '\r') + occurrences(text, '\n');
   require(static_cast<std::size_t>(first.table.rows()) <= lines, "no more rows than lines");
-  for (int r = 0; r < first.table.rows(); ++r) {
-    const std::string row = first.table.getrow(r);
-    require(occurrences(row, '\t') == stemtable::columns - 1, "a row is 12 cells, none holding a TAB");
-    require(occurrences(row, '\r') + occurrences(row, '\n') == 0, "no cell holds a line end");
-  }
 
+  // The written file is "[Stem]", a line per row (its 12 cells joined by
+  // TABs), "[O/P2]" and the state: walking it checks every row without
+  // joining each one again.
   const std::string written = stemdesk::writelayout(first);
+  require(occurrences(written, '\r') == 0, "no cell holds a line end");
+  std::string_view rest(written);
+  const std::string_view head = "[Stem]\n";
+  require(rest.substr(0, head.size()) == head, "a written layout starts with [Stem]");
+  rest.remove_prefix(head.size());
+  for (int r = 0; r < first.table.rows(); ++r) {
+    const std::size_t end = rest.find('\n');
+    require(end != std::string_view::npos, "a line per row");
+    require(occurrences(rest.substr(0, end), '\t') == stemtable::columns - 1, "a row is 12 cells, none holding a TAB");
+    rest.remove_prefix(end + 1);
+  }
+  require(rest == (first.op2 ? "[O/P2]\ntrue\n" : "[O/P2]\nfalse\n"), "no cell holds a line end");
+
   const stemdoc second = stemdesk::readlayout(written);
   require(second.table.grid() == first.table.grid(), "written and read again it is the same table");
   require(second.op2 == first.op2, "written and read again it is the same \"O/P 2\"");
