@@ -14,8 +14,11 @@
 // - a stream made only of valid frames, cut the same way and pausing only
 //   between frames, comes out exactly, frame for frame, with nothing dropped
 //   and nothing left over;
-// - every delivered frame goes through the reply parser with each program's
-//   hooks, and the hooks are called as the parser promises;
+// - every frame of the stream of valid frames goes through the reply parser
+//   with each program's hooks, and the hooks are called as the parser
+//   promises (the frames the first cut delivers are only compared with the
+//   model: any frame the parser could get from it, the valid stream can
+//   hold too);
 // - stemdesk's hooks are its real ones (installhooks), its GV-2 answers
 //   going to parsegv2 on one stem table kept across the frames of the
 //   input: every group 0xD frame clears gv2flag and no other touches it, the
@@ -27,9 +30,10 @@
 //
 // Kept cheap so that the fuzzer runs many inputs a second: steps point into
 // one stream instead of holding copies, the frames of a run are kept as one
-// byte string and their lengths, the model sums with running totals, and the
-// buffers are reused from input to input (each emptied first). Every frame
-// the parsers see is still an exactly sized copy.
+// byte string and their lengths, the model sums with running totals, hot
+// loops go by pointer, and the buffers are reused from input to input (each
+// emptied first). Every frame the parsers see is still an exactly sized
+// allocation: one kept for each frame length.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -183,9 +187,10 @@ struct quietview : flashlink::downloadview {
 };
 
 bool clean(const std::string& cell) {
-  for (const char c : cell)
-    if (c == '\t' || c == '\r' || c == '\n') return false;
-  return true;
+  if (cell.empty()) return true;
+  const char* const text = cell.data();
+  return !std::memchr(text, '\t', cell.size()) && !std::memchr(text, '\r', cell.size()) &&
+         !std::memchr(text, '\n', cell.size());
 }
 
 // The reply parser with each program's hooks; every call is checked against
@@ -288,7 +293,8 @@ class parsers {
     if (group == 0xD && p2sr::hasbyte(f, 2)) requirecells(f[2] >> 4);
     // The label texts of a short report are empty, never read past the end.
     // Every short frame is tried; of the full ones, which build the texts,
-    // the revision reports (the texts read no other byte).
+    // only the revision reports (the texts read bytes 2 to 11 alone, so any
+    // other full frame would build them the same way).
     const bool full = p2sr::fullrevision(f);
     if (!full || (group == 1 && f[1] == 0xB3)) {
       require(p2sr::stemdeskrevision(f).empty() != full, "stemdesk revision text only for a full report");
