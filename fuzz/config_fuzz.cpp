@@ -73,15 +73,19 @@ void model(std::string_view text, std::string& file) {
 }
 
 // Walks the 256 entries of `s` along `file`: each entry must be the text up
-// to the next LF.
+// to the next LF. (An empty entry reads one byte, at worst the string's
+// closing NUL.)
 bool holds(const config::store& s, const std::string& file) {
   const char* at = file.data();
   const char* const end = at + file.size();
   for (const std::string& entry : s.entries()) {
     const std::size_t n = entry.size();
-    if (static_cast<std::size_t>(end - at) <= n || at[n] != '\n') return false;
-    if (n != 0 && std::memcmp(at, entry.data(), n) != 0) return false;
-    at += n + 1;
+    if (n != 0) {
+      if (static_cast<std::size_t>(end - at) <= n || std::memcmp(at, entry.data(), n) != 0) return false;
+      at += n;
+    }
+    if (*at != '\n') return false;
+    ++at;
   }
   return at == end;
 }

@@ -40,6 +40,7 @@ void store::reindex() {
   index_.fill(0);
   used_ = 0;
   indexfrom(0);
+  indexed_ = true;
 }
 
 // Takes in the keys from `pair` on up to the next empty one; a key spelt as
@@ -86,12 +87,14 @@ void store::loadtext(std::string_view content) {
   if (cr == end) {
     // LF alone, as every saved file has it.
     for (; at != end && line != last; ++line) {
-      const char* stop = next(at, '\n');
       // Most lines of a saved file are empty.
-      if (stop == at)
+      if (*at == '\n') {
         line->clear();
-      else
-        line->assign(at, static_cast<std::size_t>(stop - at));
+        ++at;
+        continue;
+      }
+      const char* stop = next(at, '\n');
+      line->assign(at, static_cast<std::size_t>(stop - at));
       at = stop == end ? end : stop + 1;
     }
   }
@@ -108,7 +111,8 @@ void store::loadtext(std::string_view content) {
     if (stop == cr && at == lf && lf != end) ++at;
   }
   for (; line != last; ++line) line->clear();
-  reindex();
+  // Indexed at the first lookup: a table that is only saved needs none.
+  indexed_ = false;
 }
 
 std::string store::text() const {
@@ -149,6 +153,7 @@ bool store::saveconfig() {
 }
 
 int store::findconfig(std::string_view key) {
+  if (!indexed_) reindex();
   const int found = lookup(key);
   cfound_ = found >= 0;
   if (cfound_) return found;

@@ -53,8 +53,8 @@ class store {
   int saves() const { return saves_; }
 
  private:
-  // The index of the keys that findconfig reaches, rebuilt whenever the
-  // table is replaced: lookups take no scan of the table.
+  // The index of the keys that findconfig reaches, rebuilt at the first
+  // lookup after the table was replaced: lookups take no scan of the table.
   void reindex();
   void indexfrom(int pair);
   int lookup(std::string_view key) const;
@@ -65,7 +65,8 @@ class store {
   // empty key are reachable, and of keys spelt alike the first.
   static constexpr std::size_t indexslots = 2 * pairs;
   std::array<std::uint8_t, indexslots> index_{};
-  int used_ = 0;  // pairs before the first empty key
+  int used_ = 0;         // pairs before the first empty key
+  bool indexed_ = true;  // index_ and used_ describe parray_
   std::filesystem::path path_;
   bool cfound_ = false;
   int saves_ = 0;
