@@ -165,6 +165,8 @@ void mainwindow::build() {
   znstemname_ = named(new QComboBox, "znstemname", "Select/Enter Stem Name");
   znstemname_->setEditable(true);
   znstemname_->setInsertPolicy(QComboBox::NoInsert);
+  // Inline completion would show a text the editor never received.
+  znstemname_->setCompleter(nullptr);
   namerows->addWidget(znstemname_, 1);
   for (auto* b : {button("kstemname_add1", "Add", "Add to List"), button("kstemname_del1", "Remove", "Remove From List")}) {
     b->setFixedWidth(64);

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,8 +192,13 @@ bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
     if (mouse->button() == Qt::LeftButton && at.isValid()) lbstem_CellClick(at.row(), at.column());
     return true;
   }
-  if (type == QEvent::FocusIn && (watched == pfix_ || watched == oqty_))
-    edit([this] { editor_.fieldfocus(); return std::string(); });
+  if (type == QEvent::FocusIn && (watched == pfix_ || watched == oqty_)) {
+    // The user moving into the field selects objects; the field getting the
+    // focus back with its window (or after a popup) is not such a move.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      edit([this] { editor_.fieldfocus(); return std::string(); });
+  }
   if (type == QEvent::FocusOut && watched == trkfmt_) editor_.trkfmtfocuslost();
   return QMainWindow::eventFilter(watched, event);
 }
@@ -345,7 +351,10 @@ prefw* mainwindow::comport() {
 prefw* mainwindow::comportifmade() const { return prefw_.data(); }
 
 void mainwindow::gv2reply(const p2sr::frame& frame) {
+  const bool op2 = doc_.op2;
   parsegv2(doc_, frame, sequencer_.gv2flag);
+  // A stem read on the second port sets "O/P 2", stored as every change of it.
+  if (doc_.op2 != op2) editor_.setop2(doc_.op2);
   refreshtable();
 }
 
@@ -382,7 +391,8 @@ void mainwindow::moveEvent(QMoveEvent* event) {
       return;
     }
   }
-  config::putwindowpoz(this, "main");
+  // A top at 0 or above the screen is not stored.
+  if (y() > 0) config::putwindowpoz(this, "main");
 }
 
 void mainwindow::resizeEvent(QResizeEvent* event) {

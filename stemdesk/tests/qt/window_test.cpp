@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -422,6 +423,28 @@ TEST_F(windowtest, track_list_edited_for_a_key_is_kept_when_the_field_is_left) {
   EXPECT_EQ(text("trkfmt"), "Lt,Rt");
 }
 
+TEST_F(windowtest, object_fields_select_objects_only_when_the_user_moves_into_them) {
+  make();
+  get<QLineEdit>("oqty")->setFocus();
+  EXPECT_TRUE(fmt(5)->lit);
+  clickkey(fmt(2));  // the keys take no focus: the count field keeps it
+  ASSERT_TRUE(fmt(2)->lit);
+  // The field getting the focus back with its window changes nothing.
+  QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(get<QLineEdit>("oqty"), &back);
+  EXPECT_TRUE(fmt(2)->lit);
+  EXPECT_EQ(text("trkfmt"), "L,C,R,Ls,Rs,LFE");
+}
+
+TEST_F(windowtest, stem_name_typed_is_the_name_added_without_completion) {
+  make();
+  typename_("D");
+  EXPECT_EQ(get<QComboBox>("znstemname")->currentText(), "D");
+  clickkey(fmt(0));
+  click("kadd");
+  EXPECT_EQ(cell(0, t::t_name), "D");
+}
+
 TEST_F(windowtest, stem_names_added_and_removed_survive_a_restart) {
   make();
   typename_("Bg, Background");
@@ -633,6 +656,7 @@ TEST_F(unittest, write_then_read_through_the_buttons) {
   EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
   EXPECT_EQ(cell(1, t::t_pmast), "PM");
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_TRUE(config::getbool("mcnformat"));
   EXPECT_EQ(lbstem()->model()->rowCount(), 2);
   EXPECT_EQ(get<QLabel>("ecount")->text(), "0");
   ASSERT_TRUE(waitfor([&] { return get<QProgressBar>("pwheel")->isHidden(); }));
@@ -741,6 +765,13 @@ TEST_F(windowtest, window_place_and_size_are_stored_and_kept_on_the_screen) {
   restart();
   EXPECT_EQ(window->pos(), QPoint(120, 140));
   EXPECT_EQ(window->size(), QSize(700, 400));
+  // A top at 0 is not stored.
+  const int left = config::getint("main_left");
+  const int top = config::getint("main_top");
+  window->move(200, 0);
+  QTest::qWait(50);
+  EXPECT_EQ(config::getint("main_left"), left);
+  EXPECT_EQ(config::getint("main_top"), top);
 
   // A place on a screen that is gone comes back onto the first one.
   config::putint("main_left", 30000);
