@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
   if (!parser.isSet(discover) && (parser.isSet(ip) || parser.isSet(wait)))
     return usage("--ip and --wait go with --discover");
   if (parser.isSet(discover) && parser.isSet(batch)) return usage("--discover and --batch exclude each other");
+  if (parser.isSet(port) && parser.isSet(simulate)) return usage("--port and --simulate exclude each other");
+  if (parser.isSet(discover) && (parser.isSet(port) || parser.isSet(simulate) || parser.isSet(screenshots)))
+    return usage("--discover takes only --ip and --wait");
   double seconds = 2;
   if (parser.isSet(wait)) {
     bool ok = false;
@@ -115,8 +119,12 @@ int main(int argc, char** argv) {
     return stemdesk::runbatch(settings);
   }
 
-  // The configuration store before any window.
-  const auto opened = config::openstore("gv-2", config::stemdeskfolder(), parser.value(configdir));
+  // The configuration store before any window. Pictures are taken on a
+  // store of their own, so they never change the user's settings.
+  QTemporaryDir scratch;
+  QString folder = parser.value(configdir);
+  if (parser.isSet(screenshots) && folder.isEmpty()) folder = scratch.path();
+  const auto opened = config::openstore("gv-2", config::stemdeskfolder(), folder);
   const QString problem = config::stemdeskmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
