@@ -43,9 +43,10 @@ bool hasflag(int argc, char** argv, const char* flag) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The batch mode needs no display.
+  // The batch mode, --help and --version need no display.
   std::unique_ptr<QCoreApplication> app;
-  if (hasflag(argc, argv, "--batch"))
+  if (hasflag(argc, argv, "--batch") || hasflag(argc, argv, "--help") || hasflag(argc, argv, "-h") ||
+      hasflag(argc, argv, "--version") || hasflag(argc, argv, "-v"))
     app = std::make_unique<QCoreApplication>(argc, argv);
   else
     app = std::make_unique<application>(argc, argv);
