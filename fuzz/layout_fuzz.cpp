@@ -40,10 +40,15 @@ std::size_t occurrences(std::string_view text, char c) {
 std::optional<bool> saidop2(std::string_view text) {
   std::optional<bool> said;
   bool inop2 = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\r'), text.find('\n'));
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  // Each kind of line end is searched for once, not again for every line.
+  std::size_t cr = text.find('\r');
+  std::size_t lf = text.find('\n');
+  for (std::size_t start = 0; start < text.size();) {
+    if (cr < start) cr = text.find('\r', start);
+    if (lf < start) lf = text.find('\n', start);
+    const std::size_t end = std::min({cr, lf, text.size()});
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
     if (line.empty()) continue;
     if (line.front() == '[' && line.find('\t') == std::string_view::npos)
       inop2 = znsr::sametext(line, "[O/P2]");
