@@ -22,6 +22,7 @@
 
 #include "debugwatch.h"
 #include "flashreplies.h"
+#include "menus.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -270,40 +271,17 @@ void mainwindow::build() {
 void mainwindow::buildmenus() {
   auto* bar = menuBar();
   bar->setObjectName("MenuBar1");
-  auto item = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& keys = {}) {
-    auto* a = menu->addAction(text);
-    a->setObjectName(name);
-    if (!keys.isEmpty()) a->setShortcut(keys);
-    return a;
-  };
   auto* file = bar->addMenu("&File");
   file->setObjectName("FileMenu");
-  connect(item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, qApp, &QApplication::quit);
-  connect(item(file, "FileAbort", "Abort"), &QAction::triggered, this, [this] { Abort(); });
+  connect(menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, qApp, &QApplication::quit);
+  connect(menuitem(file, "FileAbort", "Abort"), &QAction::triggered, this, [this] { Abort(); });
 
-  // The Edit items work on the text field that has the focus.
-  auto* edit = bar->addMenu("&Edit");
-  edit->setObjectName("EditMenu");
-  auto onfield = [](auto op) {
-    return [op] {
-      if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) (field->*op)();
-    };
-  };
-  connect(item(edit, "EditUndo", "&Undo", QKeySequence("Ctrl+Z")), &QAction::triggered, this, onfield(&QLineEdit::undo));
-  edit->addSeparator()->setObjectName("UntitledMenu1");
-  connect(item(edit, "EditCut", "Cu&t", QKeySequence("Ctrl+X")), &QAction::triggered, this, onfield(&QLineEdit::cut));
-  connect(item(edit, "EditCopy", "&Copy", QKeySequence("Ctrl+C")), &QAction::triggered, this, onfield(&QLineEdit::copy));
-  connect(item(edit, "EditPaste", "&Paste", QKeySequence("Ctrl+V")), &QAction::triggered, this,
-          onfield(&QLineEdit::paste));
-  connect(item(edit, "EditClear", "&Delete"), &QAction::triggered, this, onfield(&QLineEdit::del));
-  edit->addSeparator()->setObjectName("UntitledMenu0");
-  connect(item(edit, "EditSelectAll", "Select &All", QKeySequence("Ctrl+A")), &QAction::triggered, this,
-          onfield(&QLineEdit::selectAll));
+  addeditmenu(bar);
 
   bar->addMenu("View")->setObjectName("ViewMenu");
   auto* help = bar->addMenu("Help");
   help->setObjectName("HelpMenu");
-  connect(item(help, "Helppdf", "Product PDF Manuals"), &QAction::triggered, this, [this] { znsr::openpdffile(this); });
+  connect(menuitem(help, "Helppdf", "Product PDF Manuals"), &QAction::triggered, this, [this] { znsr::openpdffile(this); });
 }
 
 void mainwindow::message(const QString& text) {

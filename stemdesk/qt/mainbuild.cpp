@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "mainwindow.h"
+#include "menus.h"
 #include "p2view.h"
 #include "prefw.h"
 #include "znkey.h"
@@ -235,15 +236,9 @@ void mainwindow::build() {
 void mainwindow::buildmenus() {
   auto* bar = menuBar();
   bar->setObjectName("MenuBar1");
-  auto item = [](QMenu* menu, const char* name, const QString& text, const QKeySequence& keys = {}) {
-    auto* a = menu->addAction(text);
-    a->setObjectName(name);
-    if (!keys.isEmpty()) a->setShortcut(keys);
-    return a;
-  };
   auto* file = bar->addMenu("&File");
   file->setObjectName("FileMenu");
-  auto* quititem = item(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
+  auto* quititem = menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
   quititem->setMenuRole(QAction::QuitRole);
   // The other windows have no menu bar of their own: Quit works from them too.
   quititem->setShortcutContext(Qt::ApplicationShortcut);
@@ -251,37 +246,16 @@ void mainwindow::buildmenus() {
     if (quit) quit();
   });
 
-  // The Edit items work on the text field that has the focus (the stem
-  // name's field too).
-  auto* edit = bar->addMenu("&Edit");
-  edit->setObjectName("EditMenu");
-  auto onfield = [](auto op) {
-    return [op] {
-      QWidget* focus = QApplication::focusWidget();
-      auto* field = qobject_cast<QLineEdit*>(focus);
-      if (auto* combo = qobject_cast<QComboBox*>(focus)) field = combo->lineEdit();
-      if (field) (field->*op)();
-    };
-  };
-  connect(item(edit, "EditUndo", "&Undo", QKeySequence("Ctrl+Z")), &QAction::triggered, this, onfield(&QLineEdit::undo));
-  edit->addSeparator()->setObjectName("UntitledMenu1");
-  connect(item(edit, "EditCut", "Cu&t", QKeySequence("Ctrl+X")), &QAction::triggered, this, onfield(&QLineEdit::cut));
-  connect(item(edit, "EditCopy", "&Copy", QKeySequence("Ctrl+C")), &QAction::triggered, this, onfield(&QLineEdit::copy));
-  connect(item(edit, "EditPaste", "&Paste", QKeySequence("Ctrl+V")), &QAction::triggered, this,
-          onfield(&QLineEdit::paste));
-  connect(item(edit, "EditClear", "&Delete"), &QAction::triggered, this, onfield(&QLineEdit::del));
-  edit->addSeparator()->setObjectName("UntitledMenu0");
-  connect(item(edit, "EditSelectAll", "Select &All", QKeySequence("Ctrl+A")), &QAction::triggered, this,
-          onfield(&QLineEdit::selectAll));
+  addeditmenu(bar);
 
   auto* view = bar->addMenu("view");
   view->setObjectName("viewMenu");
-  connect(item(view, "viewCommPort", "Comm Port"), &QAction::triggered, this, [this] {
+  connect(menuitem(view, "viewCommPort", "Comm Port"), &QAction::triggered, this, [this] {
     prefw* w = comport();
     w->show();
     w->raise();
   });
-  connect(item(view, "viewP2Cmds", "P2 Cmds"), &QAction::triggered, this, [this] {
+  connect(menuitem(view, "viewP2Cmds", "P2 Cmds"), &QAction::triggered, this, [this] {
     if (!monitor_) return;
     monitor_->show();
     monitor_->raise();

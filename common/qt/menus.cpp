@@ -1,0 +1,37 @@
+#include "menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+QAction* menuitem(QMenu* menu, const char* name, const QString& text, const QKeySequence& keys) {
+  auto* a = menu->addAction(text);
+  a->setObjectName(name);
+  if (!keys.isEmpty()) a->setShortcut(keys);
+  return a;
+}
+
+QMenu* addeditmenu(QMenuBar* bar) {
+  auto* edit = bar->addMenu("&Edit");
+  edit->setObjectName("EditMenu");
+  auto item = [edit](const char* name, const QString& text, auto op, const QKeySequence& keys = {}) {
+    QObject::connect(menuitem(edit, name, text, keys), &QAction::triggered, edit, [op] {
+      QWidget* focus = QApplication::focusWidget();
+      auto* field = qobject_cast<QLineEdit*>(focus);
+      if (auto* combo = qobject_cast<QComboBox*>(focus)) field = combo->lineEdit();
+      if (field) (field->*op)();
+    });
+  };
+  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"));
+  edit->addSeparator()->setObjectName("UntitledMenu1");
+  item("EditCut", "Cu&t", &QLineEdit::cut, QKeySequence("Ctrl+X"));
+  item("EditCopy", "&Copy", &QLineEdit::copy, QKeySequence("Ctrl+C"));
+  item("EditPaste", "&Paste", &QLineEdit::paste, QKeySequence("Ctrl+V"));
+  item("EditClear", "&Delete", &QLineEdit::del);
+  edit->addSeparator()->setObjectName("UntitledMenu0");
+  item("EditSelectAll", "Select &All", &QLineEdit::selectAll, QKeySequence("Ctrl+A"));
+  return edit;
+}
