@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls.h"
 #include "debugwatch.h"
 #include "flashreplies.h"
 #include "menus.h"
@@ -44,19 +45,6 @@ QPushButton* button(const char* name, const char* caption) {
   auto* b = new QPushButton(caption);
   b->setObjectName(name);
   return b;
-}
-
-QToolButton* bevel(const char* name, const char* caption) {
-  auto* b = new QToolButton;
-  b->setObjectName(name);
-  b->setText(caption);
-  return b;
-}
-
-QLabel* label(const char* name, const QString& text) {
-  auto* l = new QLabel(text);
-  l->setObjectName(name);
-  return l;
 }
 
 }  // namespace

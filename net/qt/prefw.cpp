@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "addresscheck.h"
+#include "controls.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -30,19 +31,6 @@ const QColor keylit(0x80, 0xFF, 0x80);
 const QColor keyoff(0x24, 0x4F, 0x6E);
 const QColor ledvalid(0x00, 0xFF, 0x00);
 const QColor ledwhite(0xFF, 0xFF, 0xFF);
-
-QToolButton* bevel(const char* name, const char* caption) {
-  auto* b = new QToolButton;
-  b->setObjectName(name);
-  b->setText(caption);
-  return b;
-}
-
-QLabel* label(const char* name, const QString& text) {
-  auto* l = new QLabel(text);
-  l->setObjectName(name);
-  return l;
-}
 
 // What "Default" shows: the address of the first interface that is up and
 // not the loopback, as the system would pick it for the LAN.
