@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stemfixture.h"
 #include "testsupport.h"
 
 namespace {
@@ -14,59 +15,10 @@ namespace {
 using stemdesk::commsequencer;
 using stemdesk::stemdoc;
 using stemdesk::stemtable;
-
-// A stem as the editor adds it: the stem row, a continuation row for every
-// further 16 tracks, links to the GV-1 stems of the same number, then the
-// start numbering of both ports.
-struct stem {
-  std::string name;
-  std::string tracks;  // comma-separated
-  std::string_view port = stemdesk::port1;
-  std::string index = "0";
-  bool solosafe = false;
-  bool playmaster = false;
-};
-
-void add(stemtable& t, const stem& s) {
-  int count = 0;
-  for (std::string rest = s.tracks; !rest.empty(); ++count) znsr::splitcomma(rest);
-  const int row = t.addrow();
-  auto links = [&t](int r) {
-    t.setcell(r, stemtable::t_gv1, "Stem " + std::to_string(r + 1));
-    t.setcell(r, stemtable::t_gv2, "Stem " + std::to_string(r + 1));
-  };
-  links(row);
-  t.setcell(row, stemtable::t_name, s.name);
-  t.setcell(row, stemtable::t_index, s.index);
-  t.setcell(row, stemtable::t_tracks, s.tracks);
-  t.setcell(row, stemtable::t_len, std::to_string(count));
-  t.setcell(row, stemtable::t_port, std::string(s.port));
-  t.setcell(row, stemtable::t_ssafe, s.solosafe ? "S.Safe" : "");
-  t.setcell(row, stemtable::t_pmast, s.playmaster ? "PM" : "");
-  for (int k = 1, left = count - 16; left > 0; ++k, left -= 16) {
-    const int r = t.addrow();
-    links(r);
-    t.setcell(r, stemtable::t_name, s.name.substr(0, 3) + std::to_string(k));
-    t.setcell(r, stemtable::t_index, "6");
-    t.setcell(r, stemtable::t_len, std::to_string(std::min(left, 16)));
-    t.setcell(r, stemtable::t_port, std::string(s.port));
-  }
-  t.numberboth();
-}
-
-stemdoc document(const std::vector<stem>& stems, bool op2 = false) {
-  stemdoc doc;
-  for (const stem& s : stems) add(doc.table, s);
-  doc.op2 = op2;
-  return doc;
-}
-
-// "O1,O2,...,On"
-std::string objects(int n) {
-  std::string list;
-  for (int i = 1; i <= n; ++i) list += (i > 1 ? "," : "") + ("O" + std::to_string(i));
-  return list;
-}
+using stemfixture::add;
+using stemfixture::document;
+using stemfixture::objects;
+using stemfixture::stem;
 
 std::string hex(int b) { return znsr::byte2hex(static_cast<std::uint8_t>(b)); }
 
@@ -201,7 +153,7 @@ const std::vector<std::string> onestemwrite = {
 };
 
 TEST_F(sequencer, write_of_one_stem_sends_the_records_frame_by_frame) {
-  load(document({{"Dx", "L,C,R", stemdesk::port1, "2", true}}));
+  load(document({{"Dx", "L,C,R", stemdesk::port1, true, false, "2"}}));
   ASSERT_TRUE(seq.kwrite());
   EXPECT_EQ(view.ecounts, std::vector<int>{0});
   EXPECT_DOUBLE_EQ(seq.progress(), 0.0);
@@ -263,7 +215,7 @@ TEST_F(sequencer, twelve_tracks_go_in_two_frames_in_consecutive_steps) {
 TEST_F(sequencer, objects_stem_with_continuation_rows_and_a_second_port) {
   for (const bool op2 : {false, true}) {
     SCOPED_TRACE(op2 ? "O/P 2 in use" : "O/P 2 not in use");
-    const stemdoc d = document({{"Obj", objects(40), stemdesk::port1, "5", false, true}, {"Mx", "L,R", stemdesk::port2}}, op2);
+    const stemdoc d = document({{"Obj", objects(40), stemdesk::port1, false, true, "5"}, {"Mx", "L,R", stemdesk::port2}}, op2);
     ASSERT_EQ(d.table.rows(), 4);
 
     std::vector<std::string> want{"C0 4A", "03 B1 02 18 00", "C0 40",

@@ -16,6 +16,7 @@
 #include "gvsim.h"
 #include "layoutfile.h"
 #include "sequencer.h"
+#include "stemfixture.h"
 #include "testsupport.h"
 #include "znsr.h"
 
@@ -23,50 +24,8 @@ namespace {
 
 using stemdesk::stemdoc;
 using stemdesk::stemtable;
-
-// A stem as the editor adds it: the stem row, a continuation row for every
-// further 16 tracks, then the start numbering of both ports.
-struct stem {
-  std::string name;
-  std::string tracks;  // comma-separated
-  std::string_view port = stemdesk::port1;
-  bool solosafe = false;
-  bool playmaster = false;
-};
-
-stemdoc document(const std::vector<stem>& stems, bool op2) {
-  stemdoc doc;
-  stemtable& t = doc.table;
-  for (const stem& s : stems) {
-    int count = 0;
-    for (std::string rest = s.tracks; !rest.empty(); ++count) znsr::splitcomma(rest);
-    const int row = t.addrow();
-    t.setcell(row, stemtable::t_name, s.name);
-    t.setcell(row, stemtable::t_index, count > 16 ? "5" : "0");
-    t.setcell(row, stemtable::t_tracks, s.tracks);
-    t.setcell(row, stemtable::t_len, std::to_string(count));
-    t.setcell(row, stemtable::t_port, std::string(s.port));
-    t.setcell(row, stemtable::t_ssafe, s.solosafe ? "S.Safe" : "");
-    t.setcell(row, stemtable::t_pmast, s.playmaster ? "PM" : "");
-    for (int k = 1, left = count - 16; left > 0; ++k, left -= 16) {
-      const int r = t.addrow();
-      t.setcell(r, stemtable::t_name, s.name.substr(0, 3) + std::to_string(k));
-      t.setcell(r, stemtable::t_index, "6");
-      t.setcell(r, stemtable::t_len, std::to_string(std::min(left, 16)));
-      t.setcell(r, stemtable::t_port, std::string(s.port));
-    }
-  }
-  t.numberboth();
-  doc.op2 = op2;
-  return doc;
-}
-
-// "O1,O2,...,On"
-std::string objects(int n) {
-  std::string list;
-  for (int i = 1; i <= n; ++i) list += (i > 1 ? "," : "") + ("O" + std::to_string(i));
-  return list;
-}
+using stemfixture::document;
+using stemfixture::objects;
 
 // The demo table read back: names as the unit holds them, the rest of each
 // row from its tracks and flags; nothing else of the rows comes back.
