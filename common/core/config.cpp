@@ -57,7 +57,8 @@ void store::indexfrom(int pair) {
 }
 
 openresult store::initconfig(const std::string& basename, const std::filesystem::path& folder) {
-  parray_.fill({});
+  for (std::size_t i = 0; i < extent_; ++i) parray_[i].clear();
+  extent_ = 0;
   reindex();
   cfound_ = false;
   saves_ = 0;
@@ -110,19 +111,24 @@ void store::loadtext(std::string_view content) {
     at = stop + 1;
     if (stop == cr && at == lf && lf != end) ++at;
   }
-  for (; line != last; ++line) line->clear();
+  const std::size_t filled = static_cast<std::size_t>(line - parray_.data());
+  for (std::string* const stale = parray_.data() + extent_; line < stale; ++line) line->clear();
+  extent_ = filled;
   // Indexed at the first lookup: a table that is only saved needs none.
   indexed_ = false;
 }
 
 std::string store::text() const {
+  const std::string* const first = parray_.data();
+  const std::string* const end = first + extent_;
   std::size_t size = parray_.size();
-  for (const auto& line : parray_) size += line.size();
+  for (const std::string* line = first; line != end; ++line) size += line->size();
+  // The lines past extent_ are empty: their LFs are already in place.
   std::string all(size, '\n');
   char* out = all.data();
-  for (const auto& line : parray_) {
-    if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    out += line.size() + 1;  // past its LF
+  for (const std::string* line = first; line != end; ++line) {
+    std::memcpy(out, line->data(), line->size());
+    out += line->size() + 1;  // past its LF
   }
   return all;
 }
@@ -170,6 +176,7 @@ bool store::putconfig(std::string_view key, std::string_view value) {
   if (i < 0) return false;
   auto& k = parray_[static_cast<std::size_t>(2 * i)];
   auto& v = parray_[static_cast<std::size_t>(2 * i + 1)];
+  extent_ = std::max(extent_, static_cast<std::size_t>(2 * i + 2));
   k = std::string(key);
   // A new key fills the first empty one, which may bring the keys behind it
   // back into reach.

@@ -60,6 +60,9 @@ class store {
   int lookup(std::string_view key) const;
 
   std::array<std::string, lines> parray_{};
+  // Every line from this one on is empty: a table of a few dozen keys is
+  // read, saved and cleared without a walk over all 256 lines.
+  std::size_t extent_ = 0;
   // Open addressing on the key with letter case folded: 0 is a free slot,
   // otherwise the pair number plus one. Only the pairs before the first
   // empty key are reachable, and of keys spelt alike the first.

@@ -169,6 +169,17 @@ TEST_F(configtest, text_is_what_the_file_holds) {
   config::store again;
   again.initconfig("gv-2", folder);
   EXPECT_EQ(again.text(), store.text());
+
+  // A shorter text, or a file that is not there, replaces every line: none
+  // of the longer table stays behind, whether it was read or stored.
+  store.putstring("fast", "true");
+  store.loadtext("a\nb");
+  EXPECT_EQ(store.text(), "a\nb\n" + std::string(254, '\n'));
+  EXPECT_EQ(store.getstring("fast"), "");
+  again.loadtext(std::string(300, '\n').replace(200, 1, "x"));
+  EXPECT_EQ(again.entry(200), "x");
+  again.initconfig("none", folder);
+  EXPECT_EQ(again.text(), std::string(256, '\n'));
 }
 
 // A save goes to a temporary file that is renamed over the old one, so a
