@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The check box as it was before loading: a file that does not set it
   // leaves it so.
   const bool before = size % 2 == 1;
-  stemdoc first;
+  // The documents are kept from input to input, as the window keeps its
+  // own: reading replaces the whole table and keeps only its room.
+  static stemdoc first;
+  static stemdoc second;
   first.op2 = before;
   stemdesk::readlayout(text, first);
   require(first.op2 == saidop2(text).value_or(before), "\"O/P 2\" is what the file says, else as it was");
@@ -91,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(rest == (first.op2 ? "[O/P2]\ntrue\n" : "[O/P2]\nfalse\n"), "no cell holds a line end");
 
-  const stemdoc second = stemdesk::readlayout(written);
+  second.op2 = !first.op2;
+  stemdesk::readlayout(written, second);
   require(second.table.grid() == first.table.grid(), "written and read again it is the same table");
   require(second.op2 == first.op2, "written and read again it is the same \"O/P 2\"");
   require(stemdesk::writelayout(second) == written, "writing it again gives the same text");

@@ -108,18 +108,20 @@ void addline(std::string_view line, section& current, stemdoc& doc) {
   }
   switch (current) {
     case section::stem: {
-      // The last field of a line is taken untrimmed; a short line gets the
-      // TAB a written row would have after that field, so its cells read as
-      // they will after the table is saved and loaded again.
+      // The last field of a line is taken untrimmed; a short line's last
+      // field is trimmed as the TAB a written row has after it would have
+      // it, so its cells read as they will after the table is saved and
+      // loaded again.
       int tabs = 0;
       for (auto at = line.find('\t'); at != std::string_view::npos && tabs < stemtable::columns - 1;
            at = line.find('\t', at + 1))
         ++tabs;
-      std::string row;
-      row.reserve(line.size() + 1);
-      row.assign(line);
-      if (tabs < stemtable::columns - 1) row += '\t';
-      doc.table.Rowadd(std::move(row));
+      doc.table.Rowadd(line);
+      if (tabs < stemtable::columns - 1) {
+        const int row = doc.table.rows() - 1;
+        std::string trimmed = znsr::trim(doc.table.cell(row, tabs));
+        if (trimmed.size() != doc.table.cell(row, tabs).size()) doc.table.setcell(row, tabs, std::move(trimmed));
+      }
       break;
     }
     case section::op2:
@@ -137,7 +139,7 @@ std::string writelayout(const stemdoc& doc) {
   text += layoutstem;
   text += '\n';
   for (int row = 0; row < doc.table.rows(); ++row) {
-    text += doc.table.getrow(row);
+    doc.table.appendrow(row, text);
     text += '\n';
   }
   text += layoutop2;

@@ -43,8 +43,8 @@ void stemtable::clear() {
   ++revision_;
 }
 
-void stemtable::Rowadd(std::string text) {
-  grid_.Rowadd(std::move(text));
+void stemtable::Rowadd(std::string_view text) {
+  grid_.Rowadd(text);
   ++revision_;
 }
 

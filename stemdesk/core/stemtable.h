@@ -68,7 +68,8 @@ class stemtable {
   void clear();
   // The row's 12 cells joined by TABs; a row appended from such text.
   std::string getrow(int row) const { return grid_.getrow(row); }
-  void Rowadd(std::string text);
+  void appendrow(int row, std::string& out) const { grid_.appendrow(row, out); }
+  void Rowadd(std::string_view text);
 
   // "6" in "Index".
   bool iscontinuation(int row) const;

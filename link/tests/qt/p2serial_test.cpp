@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -175,14 +176,24 @@ TEST_F(p2serialtest, switching_reading_paths_mid_stream_loses_and_doubles_nothin
   recorder r(port);
   open();
   constexpr int total = 3000;
+  std::atomic<int> switches{0};
   std::thread unit([&] {
     for (int i = 0; i < total; ++i) {
       pty.write(p2sr::makeframe({0x12, 0x11, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}));
-      if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (i % 50 != 49) continue;
+      // Every 50 frames the unit waits until the program has taken them all
+      // and changed paths since: both paths carry frames however busy the
+      // machine is, and the line never holds a kilobyte, so no write is cut
+      // short by a full buffer, which could leave half a frame waiting while
+      // a stalled reader let the line look quiet.
+      const int seen = switches.load();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while ((switches.load() == seen || r.count() < static_cast<std::size_t>(i + 1)) &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   bool on = false;
-  int switches = 0;
   waitfor(
       [&] {
         on = !on;
@@ -201,7 +212,7 @@ TEST_F(p2serialtest, switching_reading_paths_mid_stream_loses_and_doubles_nothin
         p2sr::makeframe({0x12, 0x11, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)});
     ASSERT_EQ(r.frames[static_cast<std::size_t>(i)], hex(p2sr::frame(expected.begin(), expected.end())));
   }
-  EXPECT_GT(switches, 2);
+  EXPECT_GT(switches.load(), 2);
 }
 
 // A handler that runs a nested event loop (a message box) is not re-entered;
