@@ -6,8 +6,11 @@ namespace p2sr {
 
 namespace {
 
+// `dropped` is the whole debug message, "EParse " and then "XX " for each
+// byte, begun at the first byte dropped.
 void appendhex(std::string& dropped, std::uint8_t b) {
   static constexpr char digits[] = "0123456789ABCDEF";
+  if (dropped.empty()) dropped.append("EParse ");
   const char text[3] = {digits[b >> 4], digits[b & 0x0F], ' '};
   dropped.append(text, 3);
 }
@@ -31,7 +34,7 @@ void deframer::newrxdata(const std::uint8_t* bytes, std::size_t count) {
     if (pending() == 255) cut(dropped);
   }
   cut(dropped);
-  if (!dropped.empty() && debugerror) debugerror("EParse " + dropped);
+  if (!dropped.empty() && debugerror) debugerror(dropped);
 }
 
 void deframer::flushstale() {
@@ -41,7 +44,7 @@ void deframer::flushstale() {
     ++outp_;
     cut(dropped);
   }
-  if (!dropped.empty() && debugerror) debugerror("EParse " + dropped);
+  if (!dropped.empty() && debugerror) debugerror(dropped);
 }
 
 void deframer::cut(std::string& dropped) {

@@ -1,7 +1,5 @@
 #include "p2parse.h"
 
-#include "znsr.h"
-
 namespace p2sr {
 
 namespace {
@@ -15,8 +13,15 @@ constexpr std::uint8_t ledstatus = 0x0A;
 
 // Bytes `first` to `last` as "XX " each.
 std::string hexbytes(const frame& f, std::size_t first, std::size_t last) {
+  static constexpr char digits[] = "0123456789ABCDEF";
   std::string text;
-  for (std::size_t i = first; i <= last; ++i) text += znsr::byte2hex(f[i]) + " ";
+  text.reserve(3 * (last - first + 1));
+  for (std::size_t i = first; i <= last; ++i) {
+    const std::uint8_t b = f[i];
+    text += digits[b >> 4];
+    text += digits[b & 0x0F];
+    text += ' ';
+  }
   return text;
 }
 
