@@ -11,8 +11,11 @@ const char* const usage = R"(Usage: gvsim --unit gv2|gv1 [options]
 
 Plays a GV-2 or a GV-1 at the other end of a pseudo-terminal. Prints the
 device on the first line of stdout, answers until SIGINT or SIGTERM, then
-writes what it received.
+writes what it received. HEX arguments are hexadecimal bytes (blanks, colons
+and commas between them allowed); an option takes its value as the next
+argument or after "=".
 
+Options:
   --unit gv2|gv1       the unit to play (default gv2)
   --link PATH          make PATH a symbolic link to the device
   --device-type HEX    the 2 bytes after 12 11 (default 47 32, GV-1 47 31)
@@ -36,7 +39,8 @@ Faults:
 Discovery:
   --udp ADDR           answer "@ZNdev" datagrams arriving on ADDR (0.0.0.0
                        also hears broadcasts), to the sender's address and port
-  --udp-port PORT      the port listened on (default 10004)
+  --udp-port PORT      the port listened on (default 10004; 0 any free port,
+                       printed on stderr)
   --udp-keyword WORD   answer with WORD instead of *ZNdev
   --udp-malformed      answer without the build date's colon and with only
                        4 serial bytes
@@ -51,17 +55,20 @@ Output:
   --dump-image FILE    on exit, write the firmware image received
   --dump-table FILE    on exit, write the stem table received, as text
   --verbose            list every frame in and out on stderr
-  --help, --version
+  --help, --version    show this text or the version, and exit
 
-Answers (HEX arguments are hexadecimal bytes, blanks allowed):
+Answers:
   00 11                12 11 and the two device type bytes
   00 B3                1A B3 and the ten revision bytes
-  01 B0 00 (enable)    GV-1: 10 CB   GV-2: 10 01; the image starts anew
-  data n+1 B0 01 ...   GV-2: 11 B0 01, the bytes are appended to the image
-  data n+2 B0 01 o ... GV-1: 10 CB, the bytes go to offset o of the block
+  01 B0 00             enable; GV-1: 10 CB, GV-2: 10 01; the image starts anew
+  n+1 B0 01 ...        a GV-2 data frame: 11 B0 01, the bytes are appended to
+                       the image
+  n+2 B0 01 o ...      a GV-1 data frame: 10 CB, the bytes go to offset o of
+                       the block
   03 B0 02 b 00        GV-1: 10 CB, the block becomes block b of the image
-  02 B0 0B 00, 01 B0 01 (end of image), 01 B0 04 (restart), 03 B1 ...,
-  04 A0 9A ... and any other group-0 command: 10 01
+  other group 0        02 B0 0B 00, 01 B0 01 (end of image), 01 B0 04
+                       (restart), 03 B1 ..., 04 A0 9A ... and any other
+                       group-0 command: 10 01
   group 0xC            exactly one group-0xD frame: the writes C0 4A, C0 40
                        (new table), C9 43/47/48/41/42/44/45/49 and C0 46 are
                        stored and answered D0 and the same CMD2;
