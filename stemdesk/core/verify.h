@@ -1,0 +1,52 @@
+#pragma once
+// What a unit holds for each track after a write, derived from a table on
+// its own terms, so that a table as written and the table read back can be
+// compared track by track.
+//
+// Deliberately built apart from the record builders: a check that predicted
+// the unit with the same code as the write could never catch the write.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stemtable.h"
+
+namespace stemdesk {
+
+// What the unit keeps of one track. Names as a read gives them back: cut to
+// 8 bytes at a character boundary, blanks trimmed from both ends.
+struct trackfacts {
+  int row = 0;  // from 0
+  std::string stem;
+  std::string name;
+  bool solosafe = false;
+  bool playmaster = false;
+  friend bool operator==(const trackfacts&, const trackfacts&) = default;
+};
+
+// Port (1 or 2) and track number within the port.
+using trackid = std::pair<int, long long>;
+using trackmap = std::map<trackid, trackfacts>;
+
+// Every track a row covers. Where rows overlap (a table the write refuses)
+// the first row keeps the track.
+trackmap tracksof(const stemdoc& doc);
+
+struct verifyresult {
+  bool ok = false;
+  // One line per track that differs, at most 20, then "... and N more".
+  std::vector<std::string> lines;
+  // "verified: N stems, M tracks", or how many tracks differ.
+  std::string summary;
+};
+
+// `written` is the table sent, `readback` the table a read gave back.
+verifyresult verifytracks(const stemdoc& written, const stemdoc& readback);
+// The same for two derivations; `stems` is what the summary reports.
+verifyresult comparetracks(const trackmap& table, const trackmap& unit, int stems);
+
+// Stem rows (not continuation rows) that cover at least one track.
+int stemcount(const stemdoc& doc);
+
+}  // namespace stemdesk
