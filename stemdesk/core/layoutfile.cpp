@@ -1,11 +1,19 @@
 #include "layoutfile.h"
 
+// POSIX for what the standard library cannot do: flushing a file and its
+// folder to disk, and asking whether the user may write a file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "znsr.h"
 
@@ -62,6 +70,30 @@ fileptr createbeside(const fs::path& target, fs::path& temporary, std::error_cod
   return nullptr;
 }
 
+// Replacing goes through a rename, which asks only the folder: a file the
+// user may not write would be replaced all the same. A file without any
+// write bit was made read-only on purpose; root passes access() there, so
+// the bits are looked at too.
+std::error_code mayreplace(const fs::path& target) {
+  struct stat status {};
+  // A new file, or one the save will fail on and name anyway.
+  if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  errno = 0;
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return lasterror();
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::make_error_code(std::errc::permission_denied);
+  return {};
+}
+
+// After the rename the folder holds the new name only once its own data is
+// on disk. The new file is in place whatever this says, and until then a
+// crash leaves the old file whole, so a failure here fails no save.
+void syncfolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 std::error_code writewhole(const fs::path& path, std::string_view text) {
   std::error_code ec;
   // A link stays a link: the file it points at is the one replaced.
@@ -70,12 +102,16 @@ std::error_code writewhole(const fs::path& path, std::string_view text) {
     const fs::path real = fs::weakly_canonical(path, ec);
     if (!ec) target = real;
   }
+  if (const std::error_code refused = mayreplace(target)) return refused;
   fs::path temporary;
   std::error_code error;
   fileptr out = createbeside(target, temporary, error);
   if (!out) return error;
   errno = 0;
-  bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() && std::fflush(out.get()) == 0;
+  // On disk before the rename, so the name never points at a file whose
+  // data a crash could still lose.
+  bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
+                 std::fflush(out.get()) == 0 && ::fsync(::fileno(out.get())) == 0;
   if (!written) error = lasterror();
   errno = 0;
   if (std::fclose(out.release()) != 0 && written) {
@@ -87,10 +123,37 @@ std::error_code writewhole(const fs::path& path, std::string_view text) {
     const auto old = fs::status(target, ec);
     if (!ec && fs::exists(old)) fs::permissions(temporary, old.permissions(), ec);
     fs::rename(temporary, target, error);
-    if (!error) return {};
+    if (!error) {
+      syncfolder(target.parent_path());
+      return {};
+    }
   }
   fs::remove(temporary, ec);
   return error;
+}
+
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+std::string_view withoutbom(std::string_view text) {
+  if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
+  return text;
+}
+
+// Calls `line` for each line of `text` (LF, CR LF or a lone CR) until it
+// returns false.
+template <typename each>
+void eachline(std::string_view text, each line) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      line(text.substr(start));
+      return;
+    }
+    if (!line(text.substr(start, end - start))) return;
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
 }
 
 void addline(std::string_view line, section& current, stemdoc& doc) {
@@ -142,6 +205,9 @@ std::string writelayout(const stemdoc& doc) {
     doc.table.appendrow(row, text);
     text += '\n';
   }
+  // A cell may hold a NUL (a name as the unit sent it); a file holding one
+  // would not load again.
+  std::replace(text.begin(), text.end(), '\0', ' ');
   text += layoutop2;
   text += '\n';
   text += doc.op2 ? "true" : "false";
@@ -149,25 +215,32 @@ std::string writelayout(const stemdoc& doc) {
   return text;
 }
 
-void readlayout(std::string_view text, stemdoc& doc) {
-  doc.table.clear();
-  section current = section::stem;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      addline(text.substr(start), current, doc);
-      break;
-    }
-    addline(text.substr(start, end - start), current, doc);
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
+bool islayout(std::string_view text) {
+  text = withoutbom(text);
+  // Binary files hold NUL bytes; no text file does.
+  if (text.find('\0') != std::string_view::npos) return false;
+  bool found = false;
+  eachline(text, [&found](std::string_view line) {
+    found = znsr::sametext(line, layoutstem);
+    return !found;
+  });
+  return found;
 }
 
-stemdoc readlayout(std::string_view text) {
-  stemdoc doc;
-  readlayout(text, doc);
+bool readlayout(std::string_view text, stemdoc& doc) {
+  if (!islayout(text)) return false;
+  doc.table.clear();
+  section current = section::stem;
+  eachline(withoutbom(text), [&](std::string_view line) {
+    addline(line, current, doc);
+    return true;
+  });
+  return true;
+}
+
+std::optional<stemdoc> readlayout(std::string_view text) {
+  std::optional<stemdoc> doc(std::in_place);
+  if (!readlayout(text, *doc)) doc.reset();
   return doc;
 }
 
@@ -184,17 +257,21 @@ layoutload loadlayout(const std::string& path, bool op2) {
     result.error = "Cannot read the layout file " + path + ": " + error.message();
     return result;
   }
-  result.doc.emplace();
-  result.doc->op2 = op2;
-  readlayout(text, *result.doc);
+  stemdoc doc;
+  doc.op2 = op2;
+  if (!readlayout(text, doc)) {
+    result.error = path + " is not a stemdesk layout file";
+    return result;
+  }
+  result.doc = std::move(doc);
   return result;
 }
 
 std::string zntname(const std::string& chosen) {
+  // A folder's name may hold ".znt" too; only the file's own counts.
+  const std::string_view name = std::string_view(chosen).substr(chosen.rfind('/') + 1);
   const std::size_t n = layoutextension.size();
-  for (std::size_t at = 0; at + n <= chosen.size(); ++at) {
-    if (znsr::sametext(std::string_view(chosen).substr(at, n), layoutextension)) return chosen;
-  }
+  if (name.size() >= n && znsr::sametext(name.substr(name.size() - n), layoutextension)) return chosen;
   return chosen + std::string(layoutextension);
 }
 

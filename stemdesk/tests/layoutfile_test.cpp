@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using stemdesk::stemdoc;
 using stemdesk::stemtable;
 
@@ -119,6 +123,10 @@ TEST(layoutfile, save_names) {
       {"extension_in_other_case_kept", "/home/u/MyLayout.ZNT", "/home/u/MyLayout.ZNT"},
       {"other_extension_gets_it_added", "mylayout.txt", "mylayout.txt.znt"},
       {"folder_with_a_dot", "/home/u.v/mylayout", "/home/u.v/mylayout.znt"},
+      {"folder_holding_the_extension", "/home/u/my.znt.d/table", "/home/u/my.znt.d/table.znt"},
+      {"folder_ending_in_the_extension", "/home/u/old.znt/table", "/home/u/old.znt/table.znt"},
+      {"extension_inside_the_name_gets_it_added", "mylayout.znt.bak", "mylayout.znt.bak.znt"},
+      {"relative_folder_holding_the_extension", "x.ZNT/mylayout.ZnT", "x.ZNT/mylayout.ZnT"},
   };
   for (const auto& c : cases) EXPECT_EQ(stemdesk::zntname(c.chosen), c.saved) << c.name;
 }
@@ -137,46 +145,108 @@ TEST(layoutfile, reading) {
   const readcase cases[] = {
       {"lines_before_the_first_header_are_rows", "a\tb\tc\n[Stem]\nd\n[O/P2]\ntrue\n", false,
        {a, line({"d"})}, true},
-      {"trailing_tab_reads_as_without", "a\tb\tc\t\na\tb\tc\n", false, {a, a}, false},
+      {"header_on_the_last_line_only", "a\tb\tc\nd\n[Stem]", false, {a, line({"d"})}, false},
+      {"trailing_tab_reads_as_without", "[Stem]\na\tb\tc\t\na\tb\tc\n", false, {a, a}, false},
       {"false_clears_op2", "[Stem]\n[O/P2]\nfalse\n", true, {}, false},
-      {"other_text_clears_op2_and_the_last_line_counts", "[O/P2]\ntrue\nyes\n", true, {}, false},
+      {"other_text_clears_op2_and_the_last_line_counts", "[Stem]\n[O/P2]\ntrue\nyes\n", true, {}, false},
       {"letter_case_ignored_in_headers_and_true", "[stem]\na\tb\tc\n[o/p2]\nTRUE\n", false, {a}, true},
       {"no_op2_section_keeps_the_check_box", "[Stem]\na\tb\tc\n", true, {a}, true},
       {"bracket_description_is_a_row", "[Stem]\n[Dx] dialogue\tDx\n[Mx\tMx\n[O/P2]\ntrue\n", false,
        {line({"[Dx] dialogue", "Dx"}), line({"[Mx", "Mx"})}, true},
       {"crlf_line_ends", "[Stem]\r\na\tb\tc\r\n[O/P2]\r\ntrue\r\n", false, {a}, true},
       {"lone_cr_line_ends", "[Stem]\ra\tb\tc\r[O/P2]\rtrue\r", false, {a}, true},
-      {"mixed_line_ends_and_no_end_on_the_last_line", "a\tb\tc\r\n\ra\tb\tc\n[O/P2]\ntrue", false, {a, a}, true},
+      {"mixed_line_ends_and_no_end_on_the_last_line", "a\tb\tc\r\n\ra\tb\tc\n[Stem]\r[O/P2]\ntrue", false,
+       {a, a}, true},
       {"unknown_sections_skipped", "[Stem]\na\tb\tc\n[Extra]\nx\ty\n[O/P2]\ntrue\n[Stem]\na\tb\tc\n", false,
        {a, a}, true},
       {"empty_lines_skipped", "\n\n[Stem]\n\na\tb\tc\n\n[O/P2]\n\ntrue\n\n", false, {a}, true},
-      {"fields_beyond_the_twelfth_ignored", line({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}) +
-       "\t12\t13\n", false, {line({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"})}, false},
-      {"fields_trimmed_and_a_full_line_keeps_its_last_cell", " a \t b \n" + line({"x"}) + " \n", false,
+      {"fields_beyond_the_twelfth_ignored",
+       "[Stem]\n" + line({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}) + "\t12\t13\n", false,
+       {line({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"})}, false},
+      {"fields_trimmed_and_a_full_line_keeps_its_last_cell", "[Stem]\n a \t b \n" + line({"x"}) + " \n", false,
        {line({"a", "b"}), line({"x", "", "", "", "", "", "", "", "", "", "", " "})}, false},
-      {"columns_taken_as_they_stand", "Dx\tDx\t\t\t6\t\t\t99\t42\n", false,
+      {"columns_taken_as_they_stand", "[Stem]\nDx\tDx\t\t\t6\t\t\t99\t42\n", false,
        {line({"Dx", "Dx", "", "", "6", "", "", "99", "42"})}, false},
-      {"utf8_bytes_kept", "Ünïcode\t\xff\xfe\n", false, {line({"Ünïcode", "\xff\xfe"})}, false},
-      {"empty_text", "", true, {}, true},
+      {"utf8_bytes_kept", "[Stem]\nÜnïcode\t\xff\xfe\n", false, {line({"Ünïcode", "\xff\xfe"})}, false},
+      {"byte_order_mark_skipped", "\xEF\xBB\xBF[Stem]\na\tb\tc\n[O/P2]\ntrue\n", false, {a}, true},
+      {"byte_order_mark_before_a_row_skipped", "\xEF\xBB\xBF" "a\tb\tc\n[Stem]\n", false, {a}, false},
+      {"byte_order_mark_past_the_start_kept", "[Stem]\n\xEF\xBB\xBF" "a\n", false, {line({"\xEF\xBB\xBF" "a"})},
+       false},
   };
   for (const auto& c : cases) {
     stemdoc doc;
     doc.table.Rowadd("old row");
     doc.op2 = c.op2before;
-    stemdesk::readlayout(c.text, doc);
+    EXPECT_TRUE(stemdesk::islayout(c.text)) << c.name;
+    EXPECT_TRUE(stemdesk::readlayout(c.text, doc)) << c.name;
     EXPECT_EQ(rowsof(doc.table), c.rows) << c.name;
     EXPECT_EQ(doc.op2, c.op2after) << c.name;
   }
+}
+
+// Four kilobytes of noise, as a picture or a program would be.
+std::string binary() {
+  std::mt19937 noise(7);
+  std::string bytes(4096, '\0');
+  for (char& b : bytes) b = static_cast<char>(noise() & 0xffu);
+  return bytes;
+}
+
+// Texts that are not layout files: reading them leaves the doc as it was.
+TEST(layoutfile, refused) {
+  struct refusedcase {
+    const char* name;
+    std::string text;
+  };
+  const refusedcase cases[] = {
+      {"binary", binary()},
+      {"binary_after_a_header", "[Stem]\n" + binary()},
+      {"prose", "Dear all,\nthe stems for reel 3 are below.\n"},
+      {"rows_without_a_header", "a\tb\tc\n[O/P2]\ntrue\n"},
+      {"empty", ""},
+      {"byte_order_mark_alone", "\xEF\xBB\xBF"},
+      {"nul_in_a_row", "[Stem]\na\tb\0c\n[O/P2]\ntrue\n"s},
+      {"nul_at_the_end", "[Stem]\n\0"s},
+      {"header_with_a_blank", "[Stem] \na\tb\n"},
+      {"header_with_a_tab", "[Stem]\t\na\tb\n"},
+      {"header_inside_a_line", "x[Stem]\na\tb\n"},
+      {"two_byte_order_marks", "\xEF\xBB\xBF\xEF\xBB\xBF[Stem]\n"},
+  };
+  for (const auto& c : cases) {
+    stemdoc doc;
+    doc.table.Rowadd("old\trow");
+    doc.op2 = true;
+    EXPECT_FALSE(stemdesk::islayout(c.text)) << c.name;
+    EXPECT_FALSE(stemdesk::readlayout(c.text, doc)) << c.name;
+    EXPECT_EQ(rowsof(doc.table), std::vector<std::string>{line({"old", "row"})}) << c.name;
+    EXPECT_TRUE(doc.op2) << c.name;
+    EXPECT_FALSE(stemdesk::readlayout(c.text).has_value()) << c.name;
+  }
+}
+
+// A name as the unit sent it may hold NUL bytes; the file written from it
+// must load again.
+TEST(layoutfile, nul_in_a_cell_is_written_as_a_space) {
+  stemdoc doc;
+  doc.table.Rowadd(line({"", "Mx"}));
+  doc.table.setcell(0, stemtable::t_name, "Mx\0\0"s);
+  const std::string text = stemdesk::writelayout(doc);
+  EXPECT_EQ(text, "[Stem]\n\tMx  \t\t\t\t\t\t\t\t\t\t\n[O/P2]\nfalse\n");
+  const auto read = stemdesk::readlayout(text);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->table.cell(0, stemtable::t_name), "Mx");
 }
 
 // Reading what was written gives the same table, even from hand-made lines
 // whose last field has blanks around it.
 TEST(layoutfile, written_text_reads_back_the_same) {
   for (const std::string text : {" a \t b \n", "x\t \n[O/P2]\ntrue\n", "   \n", "[Stem]\n[O/P2]\nfalse\n"}) {
-    const stemdoc first = stemdesk::readlayout(text);
-    const stemdoc second = stemdesk::readlayout(stemdesk::writelayout(first));
-    EXPECT_EQ(rowsof(second.table), rowsof(first.table)) << text;
-    EXPECT_EQ(second.op2, first.op2) << text;
+    const auto first = stemdesk::readlayout("[Stem]\n" + text);
+    ASSERT_TRUE(first.has_value()) << text;
+    const auto second = stemdesk::readlayout(stemdesk::writelayout(*first));
+    ASSERT_TRUE(second.has_value()) << text;
+    EXPECT_EQ(rowsof(second->table), rowsof(first->table)) << text;
+    EXPECT_EQ(second->op2, first->op2) << text;
   }
 }
 
@@ -237,6 +307,74 @@ TEST_F(layoutfiletest, unreadable_file_is_named) {
     EXPECT_FALSE(loaded) << c.name;
     EXPECT_NE(loaded.error.find(c.path.string()), std::string::npos) << c.name << ": " << loaded.error;
   }
+}
+
+// A file that is not a layout file is refused by name, and the caller's
+// table, which only a doc it is handed could replace, stays as it was.
+TEST_F(layoutfiletest, file_that_is_not_a_layout_is_refused_by_name) {
+  struct loadcase {
+    const char* name;
+    std::string text;
+  };
+  const loadcase cases[] = {
+      {"binary", binary()},
+      {"prose", "Dear all,\nthe stems for reel 3 are below.\n"},
+      {"empty", ""},
+      {"nul_in_the_middle", "[Stem]\na\tb\0c\n"s},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = folder / (std::string(c.name) + ".txt");
+    put(file, c.text);
+    const auto loaded = stemdesk::loadlayout(file.string(), true);
+    EXPECT_FALSE(loaded.doc.has_value()) << c.name;
+    EXPECT_EQ(loaded.error, file.string() + " is not a stemdesk layout file") << c.name;
+  }
+}
+
+TEST_F(layoutfiletest, lower_case_header_and_byte_order_mark_load) {
+  const fs::path file = folder / "notepad.znt";
+  put(file, "\xEF\xBB\xBF" "a\tb\r\n[stem]\r\nc\td\r\n[O/P2]\r\ntrue\r\n");
+  const auto loaded = stemdesk::loadlayout(file.string(), false);
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(rowsof(loaded.doc->table), (std::vector<std::string>{line({"a", "b"}), line({"c", "d"})}));
+  EXPECT_TRUE(loaded.doc->op2);
+}
+
+// A file the user may not write is not replaced behind its back through the
+// rename (which asks only the folder), root included: a file without any
+// write bit was made read-only on purpose.
+TEST_F(layoutfiletest, read_only_file_is_refused_with_the_reason) {
+  const std::string old = "[Stem]\nold\n[O/P2]\nfalse\n";
+  struct readonlycase {
+    const char* name;
+    fs::path path;
+  };
+  const readonlycase cases[] = {
+      {"read_only_file", folder / "locked.znt"},
+      {"link_to_a_read_only_file", folder / "link.znt"},
+  };
+  put(folder / "locked.znt", old);
+  fs::permissions(folder / "locked.znt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_symlink("locked.znt", folder / "link.znt");
+  for (const auto& c : cases) {
+    const std::string message = stemdesk::savelayout(c.path.string(), sampledoc());
+    EXPECT_EQ(message, "Cannot save the layout to " + c.path.string() + ": " + std::strerror(EACCES)) << c.name;
+    EXPECT_EQ(contents(folder / "locked.znt"), old) << c.name;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.znt")) << c.name;
+  }
+  std::vector<std::string> names = entries();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link.znt", "locked.znt"}));
+}
+
+TEST_F(layoutfiletest, saving_through_a_link_replaces_the_file_it_points_at) {
+  fs::create_directory(folder / "real");
+  put(folder / "real" / "table.znt", "[Stem]\nold\n");
+  fs::create_symlink("real/table.znt", folder / "link.znt");
+  ASSERT_EQ(stemdesk::savelayout((folder / "link.znt").string(), sampledoc()), "");
+  EXPECT_TRUE(fs::is_symlink(folder / "link.znt"));
+  EXPECT_EQ(contents(folder / "real" / "table.znt"), stemdesk::writelayout(sampledoc()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);  // no temporary left
 }
 
 }  // namespace
