@@ -1,6 +1,10 @@
 // The layout file reader, fed any file content, all in memory.
 //
 // Checked for every input:
+// - the text is refused exactly when it has no "[Stem]" line or holds a NUL
+//   byte (a leading byte-order mark skipped), and a refused text leaves the
+//   table and "O/P 2" as they were;
+// - a written file is never refused, even when a cell holds a NUL;
 // - every row has the table's 12 cells, none holding a TAB or a line end,
 //   and there are no more rows than lines;
 // - "O/P 2" is what the last line under "[O/P2]" says, and as it was
@@ -35,10 +39,18 @@ std::size_t occurrences(std::string_view text, char c) {
   return n;
 }
 
-// What the file says of "O/P 2", told apart from the reader: the last line
-// under "[O/P2]" decides; nothing when no such line exists.
-std::optional<bool> saidop2(std::string_view text) {
-  std::optional<bool> said;
+// What the file says, told apart from the reader: whether it is a layout
+// file, and of "O/P 2" the last line under "[O/P2]" (nothing when no such
+// line exists).
+struct said {
+  bool layout = false;
+  std::optional<bool> op2;
+};
+
+said whatitsays(std::string_view text) {
+  said says;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool stem = false;
   bool inop2 = false;
   // Each kind of line end is searched for once, not again for every line.
   std::size_t cr = text.find('\r');
@@ -50,12 +62,15 @@ std::optional<bool> saidop2(std::string_view text) {
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (line.empty()) continue;
-    if (line.front() == '[' && line.find('\t') == std::string_view::npos)
+    if (line.front() == '[' && line.find('\t') == std::string_view::npos) {
       inop2 = znsr::sametext(line, "[O/P2]");
-    else if (inop2)
-      said = znsr::sametext(line, "true");
+      stem = stem || znsr::sametext(line, "[Stem]");
+    } else if (inop2) {
+      says.op2 = znsr::sametext(line, "true");
+    }
   }
-  return said;
+  says.layout = stem && text.find('\0') == std::string_view::npos;
+  return says;
 }
 
 }  // namespace
@@ -71,8 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static stemdoc first;
   static stemdoc second;
   first.op2 = before;
-  stemdesk::readlayout(text, first);
-  require(first.op2 == saidop2(text).value_or(before), "\"O/P 2\" is what the file says, else as it was");
+  const said says = whatitsays(text);
+  require(stemdesk::islayout(text) == says.layout, "refused exactly without a [Stem] line or with a NUL");
+  if (!stemdesk::readlayout(text, first)) {
+    require(!says.layout, "a layout file is read");
+    // `second` holds the table of the last text read, as `first` still must.
+    require(first.table.grid() == second.table.grid() && first.op2 == before,
+            "a refused text leaves the doc as it was");
+    // The refused text as a cell, NUL bytes and all: its file loads.
+    static stemdoc cell;
+    static stemdoc cellread;
+    if (cell.table.rows() == 0) cell.table.addrow();
+    cell.table.setcell(0, stemtable::t_desc, std::string(text));
+    require(stemdesk::readlayout(stemdesk::writelayout(cell), cellread) && cellread.table.rows() == 1,
+            "a written file is never refused");
+    return 0;
+  }
+  require(says.layout, "a text that is not a layout file is refused");
+  require(first.op2 == says.op2.value_or(before), "\"O/P 2\" is what the file says, else as it was");
   require(first.table.grid().columns() == stemtable::columns, "the table has 12 columns");
   const std::size_t lines = 1 + occurrences(text, '\r') + occurrences(text, '\n');
   require(static_cast<std::size_t>(first.table.rows()) <= lines, "no more rows than lines");
@@ -95,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(rest == (first.op2 ? "[O/P2]\ntrue\n" : "[O/P2]\nfalse\n"), "no cell holds a line end");
 
   second.op2 = !first.op2;
-  stemdesk::readlayout(written, second);
+  require(stemdesk::readlayout(written, second), "a written file is never refused");
   require(second.table.grid() == first.table.grid(), "written and read again it is the same table");
   require(second.op2 == first.op2, "written and read again it is the same \"O/P 2\"");
   require(stemdesk::writelayout(second) == written, "writing it again gives the same text");
