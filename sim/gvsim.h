@@ -47,6 +47,12 @@ struct faults {
   // vanishes: both ends of the pseudo-terminal and the link are removed
   // (-1: never).
   int vanishafter = -1;
+  // The first track name (C9 42) received for this track index, 0 to 255,
+  // is stored at the index before (0: at 1), as if the unit had slipped
+  // one place; it is answered as usual, and later names for the index are
+  // stored where they belong. A stem table given in `stemframes` is stored
+  // as sent (-1: never).
+  int misplacename = -1;
 };
 
 // Answers to the "@ZNdev" discovery datagram.

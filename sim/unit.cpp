@@ -148,7 +148,8 @@ unit::unit(const options& o)
     : model_(o.unit),
       devicetype_(o.devicetype.value_or(o.unit == model::gv1 ? std::array<std::uint8_t, 2>{0x47, 0x31}
                                                               : std::array<std::uint8_t, 2>{0x47, 0x32})),
-      revision_(o.revision) {
+      revision_(o.revision),
+      misplacename_(o.fault.misplacename) {
   block_.fill(erased);
 }
 
@@ -157,7 +158,7 @@ std::vector<std::string> unit::answer(const p2sr::frame& f) {
   const int group = f[0] >> 4;
   if (group == 0xC) {
     // Only a GV-2 keeps a stem table.
-    if (model_ == model::gv2) return {stems_.answer(f)};
+    if (model_ == model::gv2) return {stems_.answer(misplace(f))};
     return {};
   }
   // Replies and anything but commands are not the unit's to answer.
@@ -175,6 +176,15 @@ std::vector<std::string> unit::answer(const p2sr::frame& f) {
     default:
       return {ack()};
   }
+}
+
+p2sr::frame unit::misplace(const p2sr::frame& f) {
+  constexpr std::uint8_t trackname = 0x42;
+  if (misplacename_ < 0 || f[1] != trackname || count(f) < 9 || arg(f, 0) != misplacename_) return f;
+  misplacename_ = -1;
+  p2sr::frame moved = f;
+  moved[2] = static_cast<std::uint8_t>(moved[2] == 0 ? 1 : moved[2] - 1);
+  return moved;
 }
 
 void unit::preload(const p2sr::frame& f) {

@@ -48,10 +48,14 @@ class unit {
   void commit(std::uint8_t block);
   void newimage();
 
+  // The track name frame to store one place off, once; the frame as stored.
+  p2sr::frame misplace(const p2sr::frame& f);
+
   model model_;
   std::array<std::uint8_t, 2> devicetype_;
   std::array<std::uint8_t, 10> revision_;
   stemstore stems_;
+  int misplacename_ = -1;
 
   std::vector<std::uint8_t> image_;
   bool endofimage_ = false;

@@ -35,6 +35,8 @@ Faults:
   --bytewise           write replies one byte a write
   --byte-gap US        microseconds between those writes (default 1000)
   --vanish-after N     after N frames and their replies, close the device
+  --misplace-name K    store the first track name written for track index K
+                       (0-255) at the index before (0: at 1)
 
 Discovery:
   --udp ADDR           answer "@ZNdev" datagrams arriving on ADDR (0.0.0.0
@@ -191,6 +193,10 @@ cmdline parsecmdline(int argc, const char* const* argv) {
       o.fault.bytegap = std::chrono::microseconds(us);
     } else if (name == "--vanish-after") {
       numberof(o.fault.vanishafter);
+    } else if (name == "--misplace-name") {
+      if (const auto v = value(); v && (!whole(*v, o.fault.misplacename) || o.fault.misplacename < 0 ||
+                                        o.fault.misplacename > 255))
+        bad(*v + " (a track index, 0 to 255)");
     } else if (name == "--udp") {
       textof(o.udp.address);
     } else if (name == "--udp-port") {
