@@ -61,7 +61,8 @@ void stemeditor::Updatestem(int row) {
   const std::string description = znsr::trim(rest);
   table.setcell(row, t::t_name, name);
   table.setcell(row, t::t_desc, description);
-  table.setcell(row, t::t_index, std::to_string(fmtindex_));
+  // No format chosen yet (a first start): no index rather than "-1".
+  table.setcell(row, t::t_index, fmtindex_ >= 0 ? std::to_string(fmtindex_) : std::string());
   table.setcell(row, t::t_format, litkey_ == objectskey ? pfix_ : sformat_);
   table.setcell(row, t::t_tracks, trkfmt);
   const int count = counttracks(trkfmt);

@@ -27,11 +27,6 @@ bool continuation(const stemtable& table, int row) {
   return table.number(row, st::t_index) == st::continuationindex;
 }
 
-// "Len" as the per-track name lists and the start numbering count it.
-int rowlength(const stemtable& table, int row) {
-  return std::clamp(table.number(row, st::t_len), 0, st::rowtracks);
-}
-
 bool marked(const stemtable& table, int row, int column) {
   return !znsr::trim(table.cell(row, column)).empty();
 }
@@ -86,27 +81,63 @@ bytes buildstempoint(const stemtable& table, int column, int base) {
   return record;
 }
 
+namespace {
+
+// The tracks of `row` on its port, first to last, within what a record can
+// number; none when "Start" is not a track.
+struct covered {
+  long long first = 0;
+  long long last = -1;  // first - 1 when the row covers nothing
+};
+
+covered coverage(const stemtable& table, int row) {
+  const long long start = table.number(row, st::t_start);
+  const long long count = getstemlen(table, row);
+  if (count <= 0 || start < 1 || start > maxtrack) return {};
+  return {start, std::min(start + count - 1, maxtrack)};
+}
+
+bool stemstart(const stemtable& table, int row) { return row == 0 || !continuation(table, row); }
+
+void putname(std::vector<std::string>& names, long long track, std::string name) {
+  const auto at = static_cast<std::size_t>(track - 1);
+  if (names.size() <= at) names.resize(at + 1);
+  names[at] = std::move(name);
+}
+
+}  // namespace
+
 std::vector<std::string> buildstemarray(const stemtable& table, std::string_view port) {
+  const bool first = znsr::sametext(port, port1);
   std::vector<std::string> names;
   for (int row = 0; row < table.rows(); ++row) {
-    if (table.cell(row, st::t_port) != port) continue;
-    names.insert(names.end(), static_cast<std::size_t>(rowlength(table, row)), table.cell(row, st::t_name));
+    if (table.firstport(row) != first) continue;
+    const covered c = coverage(table, row);
+    for (long long track = c.first; track <= c.last; ++track) putname(names, track, table.cell(row, st::t_name));
   }
   return names;
 }
 
 std::vector<std::string> buildtrackarray(const stemtable& table, std::string_view port) {
+  const bool first = znsr::sametext(port, port1);
   std::vector<std::string> names;
-  for (int row = 0; row < table.rows(); ++row) {
-    if (table.cell(row, st::t_port) != port) continue;
-    // The stem row lists the names of the whole stem; the empty list of a
-    // continuation row would end the names sent to the unit.
-    if (continuation(table, row)) continue;
-    std::string tracks = table.cell(row, st::t_tracks);
-    // A stem of no tracks has no names; its empty list would end them too.
-    if (tracks.empty()) continue;
-    while (tracks.find(',') != std::string::npos) names.push_back(znsr::splitcomma(tracks));
-    names.push_back(std::move(tracks));
+  for (int stem = 0; stem < table.rows(); ++stem) {
+    if (!stemstart(table, stem)) continue;
+    // The stem row lists the names of the whole stem: the k-th goes to the
+    // k-th track of the stem, counting its own rows in table order.
+    std::vector<std::string> list;
+    std::string tracks = table.cell(stem, st::t_tracks);
+    if (!tracks.empty()) {
+      while (tracks.find(',') != std::string::npos) list.push_back(znsr::splitcomma(tracks));
+      list.push_back(std::move(tracks));
+    }
+    std::size_t k = 0;
+    for (int row = stem; row == stem || (row < table.rows() && !stemstart(table, row)); ++row) {
+      const covered c = coverage(table, row);
+      const bool onport = table.firstport(row) == first;
+      for (long long track = c.first; track <= c.last; ++track, ++k)
+        if (onport) putname(names, track, k < list.size() ? list[k] : std::string());
+    }
   }
   return names;
 }
@@ -142,16 +173,22 @@ bytes buildlinks(const stemtable& table, int first) {
 }
 
 std::string name8(std::string_view name) {
-  std::string text(name.substr(0, 8));
+  std::size_t end = std::min<std::size_t>(name.size(), 8);
+  // Never half a UTF-8 character: the unit would show a broken one.
+  if (end < name.size())
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  std::string text(name.substr(0, end));
   text.resize(8, ' ');
   return text;
 }
 
-std::string checkwrite(const stemtable& table) {
+std::string checkwrite(const stemdoc& doc) {
+  const stemtable& table = doc.table;
   if (table.rows() > maxrows)
     return rowtext(maxrows) + ": a GV-2 holds at most " + std::to_string(maxrows) + " rows";
 
-  long long porttracks[2] = {0, 0};
+  // Which row holds each track of each port, to refuse two rows on one track.
+  std::vector<int> owner[2] = {std::vector<int>(maxtrack + 1, -1), std::vector<int>(maxtrack + 1, -1)};
   for (int row = 0; row < table.rows(); ++row) {
     const std::string port = porttextof(table, row);
     const long long start = table.number(row, st::t_start);
@@ -164,14 +201,18 @@ std::string checkwrite(const stemtable& table) {
       return rowtext(row) + ": track " + std::to_string(start + recordlen - 1) + " passes track " +
              std::to_string(maxtrack) + " of " + port;
 
-    // The name lists hold the rows whose "Port" is one of the two texts.
-    const std::string_view listport = table.cell(row, st::t_port);
-    if (listport == port1 || listport == port2) {
-      long long& count = porttracks[listport == port1 ? 0 : 1];
-      count += rowlength(table, row);
-      if (count > maxtrack)
-        return rowtext(row) + ": " + std::string(listport) + " holds more than " + std::to_string(maxtrack) +
-               " tracks";
+    // Without "O/P 2" the second port's names are not sent, so its stems
+    // would reach the unit without them.
+    if (recordlen > 0 && !table.firstport(row) && !doc.op2)
+      return rowtext(row) + ": on " + port + " while \"O/P 2\" is off";
+
+    auto& holders = owner[table.portof(row)];
+    for (long long track = start; recordlen > 0 && track < start + recordlen; ++track) {
+      int& holder = holders[static_cast<std::size_t>(track)];
+      if (holder >= 0)
+        return "rows " + std::to_string(holder + 1) + " and " + std::to_string(row + 1) + ": both on track " +
+               std::to_string(track) + " of " + port;
+      holder = row;
     }
 
     const long long flaglimit = table.firstport(row) ? maxflagtrack1 : maxflagtrack2;

@@ -26,9 +26,16 @@ std::vector<bytes> trackrecords(const stemtable& table, int row);
 // GV-1 link record of column t_gv1 or t_gv2 for GV-1 stems base + 1 to
 // base + 8: 9 bytes, byte 0 the base.
 bytes buildstempoint(const stemtable& table, int column, int base);
-// The stem name of every track of the port, track 1 first.
+// Per-track name lists of one port (its text, letter case ignored): entry i
+// belongs to track i + 1. Each row covers "Start" to "Start" + its track
+// count - 1 of its port; the list ends at the highest covered track, and a
+// track no row covers has an empty entry.
+// The stem name of every track: the covering row's "Name".
 std::vector<std::string> buildstemarray(const stemtable& table, std::string_view port);
-// The track names of the port's stem rows, in order.
+// The track name of every track: the k-th name of a stem row's "tracks"
+// goes to the k-th track of the stem (its stem row's tracks, then each
+// continuation row's); a missing name is empty, names past the stem's
+// tracks are dropped.
 std::vector<std::string> buildtrackarray(const stemtable& table, std::string_view port);
 // Bytes first to first + 7 of the 24-byte track bitmap of column t_ssafe or
 // t_pmast.
@@ -36,12 +43,13 @@ bytes ss_pm(const stemtable& table, int column, int first);
 // Continuation links of rows first to first + 7: byte k is the stem number
 // of the row that continues row first + k, 0 for none.
 bytes buildlinks(const stemtable& table, int first);
-// A name frame's 8 characters: cut to 8, padded with blanks.
+// A name frame's 8 bytes: cut to at most 8 at a UTF-8 character boundary,
+// padded with blanks.
 std::string name8(std::string_view name);
 
 // Whether the records can carry the table. Empty when they can; otherwise a
-// message naming the row and the limit it passes. Nothing is to be sent for
-// a table refused here.
-std::string checkwrite(const stemtable& table);
+// message naming the row (or the two rows on one track) and the limit it
+// passes. Nothing is to be sent for a table refused here.
+std::string checkwrite(const stemdoc& doc);
 
 }  // namespace stemdesk

@@ -4,6 +4,7 @@
 // to the Comm Port window.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "p2parse.h"
 #include "stemtable.h"
@@ -22,6 +23,16 @@ namespace stemdesk {
 //       the table has.
 // A frame shorter than its layout changes nothing.
 void parsegv2(stemdoc& doc, const p2sr::frame& f, bool& gv2flag);
+
+// What the unit does not report survives a read: each row of `read` takes
+// "Description", "GV-1 #1" and "GV-1 #2" from the row of `old` with the same
+// stem name (trimmed, letter case ignored; each old row serves once, first
+// come). Returns the names of the read rows that found no such row.
+std::vector<std::string> keepunreported(stemtable& read, const stemtable& old);
+
+// The stems of `doc.unlinked` still in the table without any GV-1 link: a
+// write would clear their links on the unit.
+std::vector<std::string> unlinkedstems(const stemdoc& doc);
 
 // What the Comm Port window and the main window do with the replies that are
 // stemdesk's own. An empty member ignores its replies.

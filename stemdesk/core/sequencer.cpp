@@ -80,7 +80,8 @@ void commsequencer::transmit(const std::string& frame) {
 }
 
 void commsequencer::state(std::string& text) {
-  const stemtable& table = doc_.table;
+  // A write sends the table as it was when the write began.
+  const stemtable& table = writing_.table;
   auto wheel = [this](bool on) {
     if (wheelshown_ == (on ? 1 : 0)) return;
     wheelshown_ = on ? 1 : 0;
@@ -166,7 +167,7 @@ void commsequencer::state(std::string& text) {
       }
       break;
     case 14:
-      if (doc_.op2) {
+      if (writing_.op2) {
         view_.wrteemu(configblock, configaddress, 1);
         ++sent_;
       }
@@ -207,6 +208,7 @@ void commsequencer::state(std::string& text) {
       break;
     case 25:
       commsmode = 0;
+      finishread();
       break;
     default:
       ++commsmode;
@@ -223,7 +225,7 @@ void commsequencer::trackstate(std::string& text) {
     data.insert(data.end(), t.begin(), t.end());
     fmore = false;
   } else {
-    bytes r = tx_stemtracks(doc_.table, commsindex);
+    bytes r = tx_stemtracks(writing_.table, commsindex);
     if (!r.empty()) {
       if (r.size() > 8) {
         t.assign(r.begin() + 8, r.end());
@@ -240,8 +242,7 @@ void commsequencer::trackstate(std::string& text) {
     text = p2sr::makeframe(data);
   }
   if (!fmore) {
-    // At or past the end: a table that shrank under the write still ends it.
-    if (++commsindex >= doc_.table.rows()) {
+    if (++commsindex >= writing_.table.rows()) {
       commsindex = 0;
       commsmode = 5;
     }
@@ -258,29 +259,27 @@ void commsequencer::stemnamestate(std::string& text, int portoffset) {
   }
   if (commsindex < entries) return;
   commsindex = 0;
-  if (portoffset == 0 && doc_.op2) {
-    trackname = buildstemarray(doc_.table, porttext(1));
+  if (portoffset == 0 && writing_.op2) {
+    trackname = buildstemarray(writing_.table, porttext(1));
     commsmode = 8;
   } else {
-    trackname = buildtrackarray(doc_.table, porttext(0));
+    trackname = buildtrackarray(writing_.table, porttext(0));
     commsmode = 9;
   }
 }
 
-// States 9 and 10: the track names of the first or second port, up to the
-// first empty one.
+// States 9 and 10: the track name of every track of the first or second
+// port, an empty one as blanks, so each name lands on its own track.
 void commsequencer::tracknamestate(std::string& text, int portoffset) {
   const auto entries = static_cast<int>(trackname.size());
-  bool leave = true;
-  if (commsindex < entries && !trackname[static_cast<std::size_t>(commsindex)].empty()) {
+  if (commsindex < entries) {
     text = namerecord(0x42, commsindex + portoffset, trackname[static_cast<std::size_t>(commsindex)]);
     ++commsindex;
-    leave = commsindex >= entries;
   }
-  if (!leave) return;
+  if (commsindex < entries) return;
   commsindex = 0;
-  if (portoffset == 0 && doc_.op2) {
-    trackname = buildtrackarray(doc_.table, porttext(1));
+  if (portoffset == 0 && writing_.op2) {
+    trackname = buildtrackarray(writing_.table, porttext(1));
     commsmode = 10;
   } else {
     commsmode = 11;
@@ -292,23 +291,38 @@ bool commsequencer::startwrite() {
     view_.message("No Stems defined");
     return false;
   }
-  if (const std::string refused = checkwrite(doc_.table); !refused.empty()) {
+  if (const std::string refused = checkwrite(doc_); !refused.empty()) {
     view_.message(refused);
     return false;
   }
+  writing_ = doc_;
   sequence_ = sequence::write;
   sent_ = 0;
-  total_ = measure_ ? static_cast<int>(writeframes(doc_).size()) : 0;
+  total_ = measure_ ? static_cast<int>(writeframes(writing_).size()) : 0;
   commsmode = 1;
   return true;
 }
 
 void commsequencer::startread() {
-  doc_.table.clear();
+  // The replies fill a table of their own: the user's stays whole until the
+  // read has completed.
+  staging_ = stemdoc{};
   sequence_ = sequence::read;
   sent_ = 0;
   total_ = readframes;
   commsmode = 20;
+}
+
+void commsequencer::finishread() {
+  if (sequence_ != sequence::read) return;
+  stemdoc read = std::move(staging_);
+  staging_ = stemdoc{};
+  doc_.unlinked = keepunreported(read.table, doc_.table);
+  // In place: windows hold the table, and its count of row changes must
+  // tell them that every row may be another now.
+  doc_.table.assign(read.table);
+  doc_.op2 = read.op2;
+  view_.readdone();
 }
 
 bool commsequencer::kwrite() {
@@ -339,9 +353,8 @@ void commsequencer::answer(bool restart) {
   asking_ = false;
   resume_ = true;
   if (!restart) return;
-  // A read restarts from an empty table: the rows it had read so far would
-  // otherwise be extended a second time, and a partly read table must never
-  // be written back.
+  // A read restarts from an empty staging table: the rows it had read so
+  // far would otherwise be extended a second time.
   if (timedout_ == sequence::read)
     startread();
   else if (timedout_ == sequence::write)

@@ -19,6 +19,7 @@
 
 #include "p2frame.h"
 #include "records.h"
+#include "replies.h"
 #include "stemtable.h"
 
 namespace stemdesk {
@@ -47,6 +48,8 @@ class sequencerview {
   virtual void askrestart() = 0;
   // A message box ("No Stems defined", a refused table).
   virtual void message(const std::string& text) = 0;
+  // A read has completed and replaced the table (and "O/P 2").
+  virtual void readdone() {}
 };
 
 class commsequencer {
@@ -71,7 +74,10 @@ class commsequencer {
   // or does not fit the records (checkwrite's message); false then, and
   // nothing is sent.
   bool kwrite();
-  // "Read": empties the table and starts the read.
+  // "Read": starts the read into a staging table; the table is replaced by
+  // what was read only when the read completes, keeping what the unit does
+  // not report (keepunreported). Abort, a time-out or a lost port leave it
+  // as it was.
   void kread();
   // "Abort": back to idle at once. An answer still awaited stays awaited, so
   // a silent unit still ends in the time-out question.
@@ -94,6 +100,9 @@ class commsequencer {
   double progress() const;
   // The sequence started last (a restart included).
   sequence current() const { return sequence_; }
+  // Where the GV-2's replies go (parsegv2): the staging table of a read.
+  stemdoc& incoming() { return staging_; }
+  const stemdoc& incoming() const { return staging_; }
 
   // The state: 0 idle, 1 to 15 the write, 20 to 25 the read.
   int commsmode = 0;
@@ -121,8 +130,14 @@ class commsequencer {
   void tracknamestate(std::string& text, int portoffset);
   bool startwrite();
   void startread();
+  void finishread();
 
   stemdoc& doc_;
+  // The table a write sends: a copy taken when it started, so that nothing
+  // done to the table meanwhile reaches the unit half-way.
+  stemdoc writing_;
+  // The table a read fills.
+  stemdoc staging_;
   sequencerview& view_;
   std::atomic<std::int32_t>& waitack_;
   int ecount_ = 0;

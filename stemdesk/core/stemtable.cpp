@@ -43,6 +43,11 @@ void stemtable::clear() {
   ++revision_;
 }
 
+void stemtable::assign(const stemtable& other) {
+  grid_ = other.grid_;
+  revision_ = std::max(revision_, other.revision_) + 1;
+}
+
 void stemtable::Rowadd(std::string_view text) {
   grid_.Rowadd(text);
   ++revision_;
@@ -50,17 +55,21 @@ void stemtable::Rowadd(std::string_view text) {
 
 bool stemtable::iscontinuation(int row) const { return cell(row, t_index) == "6"; }
 
+bool stemtable::firstport(int row) const { return znsr::sametext(cell(row, t_port), port1); }
+
 int stemtable::stemrow(int row) const {
   while (row > 0 && iscontinuation(row)) --row;
   return row;
 }
 
 void stemtable::numbertracks(std::string_view port) {
+  const bool first = znsr::sametext(port, port1);
   int counter = 1;
   for (int row = 0; row < rows(); ++row) {
-    if (cell(row, t_port) != port) continue;
+    if (firstport(row) != first) continue;
     setcell(row, t_start, std::to_string(counter));
-    counter += std::min(number(row, t_len), rowtracks);
+    // A negative "Len" must not pull the next stems below track 1.
+    counter += std::clamp(number(row, t_len), 0, rowtracks);
   }
 }
 
@@ -88,12 +97,17 @@ std::uint32_t stemtable::gettextcolor(int /*row*/, int column) const {
 clickaction stemtable::cellclick(int row, int column) {
   if (row < 0 || row >= rows() || column < 0 || column >= columns) return clickaction::none;
   switch (column) {
-    case t_port:
-      setcell(row, t_port, std::string(cell(row, t_port) == port1 ? port2 : port1));
+    case t_port: {
+      // A stem and its continuation rows share one port: moving one row
+      // alone would split the stem across the two ports.
+      const int stem = stemrow(row);
+      const std::string moved(firstport(stem) ? port2 : port1);
+      for (int r = stem; r == stem || (r < rows() && iscontinuation(r)); ++r) setcell(r, t_port, moved);
       // "Start" is derived from the ports; a stem moved to the other port
       // must not keep a start that overlaps that port's stems.
       numberboth();
-      return clickaction::toggled;
+      return moved == port2 ? clickaction::toport2 : clickaction::toggled;
+    }
     case t_ssafe:
       setcell(row, t_ssafe, cell(row, t_ssafe).empty() ? "S.Safe" : "");
       return clickaction::toggled;

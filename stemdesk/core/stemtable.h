@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textgrid.h"
 
@@ -25,6 +26,7 @@ std::string_view porttext(int index);
 enum class clickaction {
   none,     // nothing further (a row outside the table)
   toggled,  // "Port", "S.Safe" or "P.Mast" changed
+  toport2,  // "Port" moved a stem to the second port: "O/P 2" must be on
   linkto,   // open the Link To window for the cell
   editor,   // offer the row to the stem editor
 };
@@ -66,6 +68,8 @@ class stemtable {
   void insertrow(int row);
   void removerow(int row);
   void clear();
+  // Takes the rows of `other`; counted as a change of rows like any other.
+  void assign(const stemtable& other);
   // The row's 12 cells joined by TABs; a row appended from such text.
   std::string getrow(int row) const { return grid_.getrow(row); }
   void appendrow(int row, std::string& out) const { grid_.appendrow(row, out); }
@@ -75,12 +79,14 @@ class stemtable {
   bool iscontinuation(int row) const;
   // The stem row of `row`: up from it while the row is a continuation row.
   int stemrow(int row) const;
-  // Whether the row's "Port" names the first port; any other text is the
-  // second port.
-  bool firstport(int row) const { return cell(row, t_port) == port1; }
+  // Whether the row's "Port" names the first port (letter case ignored);
+  // any other text is the second port.
+  bool firstport(int row) const;
+  // The row's port as 0 (first) or 1 (second).
+  int portof(int row) const { return firstport(row) ? 0 : 1; }
 
-  // Renumbers "Start" of the rows whose "Port" equals `port`, from 1 in table
-  // order, each row advancing by its "Len" capped at 16.
+  // Renumbers "Start" of the rows on `port` (as firstport counts it), from 1
+  // in table order, each row advancing by its "Len" taken as 0 to 16.
   void numbertracks(std::string_view port);
   // Both ports, "O/P 1" first.
   void numberboth();
@@ -93,8 +99,9 @@ class stemtable {
   std::uint32_t getbackcolor(int row, int column) const;
   std::uint32_t gettextcolor(int row, int column) const;
 
-  // A click on a cell: toggles "Port" (and renumbers "Start"), "S.Safe" and
-  // "P.Mast" here, and tells the window what else to do.
+  // A click on a cell: toggles "Port" of the whole stem the row belongs to
+  // (and renumbers "Start"), "S.Safe" and "P.Mast" here, and tells the
+  // window what else to do.
   clickaction cellclick(int row, int column);
 
   // Grows whenever rows are added, inserted, removed or cleared, so that a
@@ -114,6 +121,10 @@ class stemtable {
 struct stemdoc {
   stemtable table;
   bool op2 = false;
+  // Stems a read brought that matched no row of the table it replaced, so
+  // their GV-1 links are not known here: a write would clear them on the
+  // unit. Emptied once the user has been told.
+  std::vector<std::string> unlinked;
 };
 
 }  // namespace stemdesk

@@ -15,16 +15,14 @@
 #include "layoutfile.h"
 #include "p2parse.h"
 #include "p2serial.h"
-#include "records.h"
 #include "replies.h"
 #include "sequencer.h"
-#include "znsr.h"
+#include "verify.h"
 
 namespace stemdesk {
 
 namespace {
 
-using st = stemtable;
 using clock = std::chrono::steady_clock;
 using tickunit = std::chrono::duration<std::int64_t, std::ratio<1, 60>>;
 
@@ -32,93 +30,6 @@ using tickunit = std::chrono::duration<std::int64_t, std::ratio<1, 60>>;
 constexpr int stepms = 50;
 constexpr int groupgv2request = 0xC;
 constexpr int groupgv2reply = 0xD;
-// Bytes of the solo-safe and play-master track bitmaps; the second port's
-// tracks start at byte 16.
-constexpr int bitmapsize = 24;
-constexpr int secondbitmap = 16;
-
-// Everything a read fills in a row.
-constexpr int readcolumns[] = {st::t_name, st::t_tracks, st::t_len, st::t_start, st::t_port, st::t_ssafe, st::t_pmast};
-
-std::string at(const std::vector<std::string>& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : std::string();
-}
-
-// The table a read gives back after a write of `doc`. The unit keeps the
-// names and flags per track and each row's track numbers, so every row is
-// rebuilt from the lists the write sends, at the row's own tracks: a wide
-// stem's continuation rows come back with their share of its track names and
-// flags, and a name the write never sent (the second port without "O/P 2", a
-// track name after the first empty one) comes back blank.
-stemtable restorable(const stemdoc& doc) {
-  const stemtable& table = doc.table;
-  std::vector<std::string> stemnames[2], tracknames[2];
-  for (int p = 0; p < 2 && (p == 0 || doc.op2); ++p) {
-    stemnames[p] = buildstemarray(table, porttext(p));
-    tracknames[p] = buildtrackarray(table, porttext(p));
-    auto& names = tracknames[p];
-    names.erase(std::find(names.begin(), names.end(), std::string()), names.end());
-  }
-  bytes bitmaps[2];
-  for (int f = 0; f < 2; ++f)
-    for (int first = 0; first < bitmapsize; first += 8) {
-      const bytes slice = ss_pm(table, f == 0 ? st::t_ssafe : st::t_pmast, first);
-      bitmaps[f].insert(bitmaps[f].end(), slice.begin(), slice.end());
-    }
-
-  stemtable expected;
-  for (int row = 0; row < table.rows(); ++row) {
-    const int r = expected.addrow();
-    const int count = getstemlen(table, row);
-    // A row without track numbers is not kept by the unit.
-    if (count == 0) continue;
-    const bool second = !table.firstport(row);
-    const int p = second ? 1 : 0;
-    const int start = table.number(row, st::t_start);
-    const int first = start - 1;
-    expected.setcell(r, st::t_name, name8(at(stemnames[p], first)));
-    // Joined as the read joins them: a blank name before any other adds no
-    // comma.
-    std::string tracks;
-    for (int i = 0; i < count; ++i) {
-      if (!tracks.empty()) tracks += ',';
-      tracks += znsr::trim(name8(at(tracknames[p], first + i)));
-    }
-    expected.setcell(r, st::t_tracks, tracks);
-    expected.setcell(r, st::t_len, std::to_string(count));
-    expected.setcell(r, st::t_start, std::to_string(start));
-    expected.setcell(r, st::t_port, std::string(second ? port2 : port1));
-    const int byte = first / 8 + (second ? secondbitmap : 0);
-    const auto flagged = [&](const bytes& bitmap) { return byte < bitmapsize && (bitmap[byte] >> (first % 8) & 1) != 0; };
-    if (flagged(bitmaps[0])) expected.setcell(r, st::t_ssafe, "S.Safe");
-    if (flagged(bitmaps[1])) expected.setcell(r, st::t_pmast, "PM");
-  }
-  return expected;
-}
-
-// One line per row that differs, naming each cell that does. Names are
-// compared as the 8 characters the unit holds.
-std::vector<std::string> differences(const stemtable& expected, const stemtable& read) {
-  std::vector<std::string> rows;
-  for (int row = 0; row < std::max(expected.rows(), read.rows()); ++row) {
-    std::string text;
-    for (const int column : readcolumns) {
-      std::string want = expected.cell(row, column);
-      std::string got = read.cell(row, column);
-      if (column == st::t_name) {
-        want = name8(want);
-        got = name8(got);
-      }
-      if (want == got) continue;
-      text += text.empty() ? "" : "; ";
-      text += std::string(st::headings()[static_cast<std::size_t>(column)]) + " \"" + want + "\" read back as \"" +
-              got + "\"";
-    }
-    if (!text.empty()) rows.push_back("row " + std::to_string(row + 1) + ": " + text);
-  }
-  return rows;
-}
-
 enum class ending { done, timedout, lost };
 
 // The link, the reply parser and the sequencer, run by an event loop of
@@ -128,7 +39,7 @@ class exchange : public sequencerview {
   exchange(const batchsettings& settings, std::FILE* out)
       : settings_(settings), out_(out), terminal_(isatty(fileno(out)) != 0) {
     stemdeskreplies replies;
-    replies.parsegv2 = [this](const p2sr::frame& f) { parsegv2(doc, f, sequencer.gv2flag); };
+    replies.parsegv2 = [this](const p2sr::frame& f) { parsegv2(sequencer.incoming(), f, sequencer.gv2flag); };
     installhooks(parser_.hooks, replies);
     // The reason goes to stderr instead of a message box.
     port_.showmessage = [](const QString&) {};
@@ -365,28 +276,33 @@ int runbatch(const batchsettings& settings) {
   };
 
   int total = commsequencer::readframes;
-  if (settings.write)
+  if (settings.write) {
     total = static_cast<int>(writeframes(x.doc).size());
-  else
+  } else {
+    // What the unit does not report (descriptions, GV-1 links) is kept from
+    // the file the read replaces, when that is a layout file.
+    if (auto old = loadlayout(path, false)) x.doc = std::move(*old.doc);
     x.sequencer.kread();
+  }
   if (const ending e = x.run(sequence, total); e != ending::done) return failure(e, sequence);
 
   if (settings.write && settings.verify) {
     x.settle();
-    const stemtable expected = restorable(written);
     x.sequencer.kread();
     if (const ending e = x.run("verify", commsequencer::readframes); e != ending::done)
       return failure(e, "read back");
     x.close();
-    const auto rows = differences(expected, x.doc.table);
-    if (!rows.empty()) {
-      std::string list;
-      for (const auto& row : rows) list += (list.empty() ? "" : ", ") + row.substr(0, row.find(':'));
-      fail("the table read back differs in " + list);
-      for (const auto& row : rows) std::fprintf(out, "  %s\n", row.c_str());
+    // Track by track against what the table says the unit holds, worked out
+    // apart from the builders that made the write.
+    const verifyresult r = verifytracks(written, x.doc);
+    if (!r.ok) {
+      fail(r.summary);
+      for (const auto& line : r.lines) std::fprintf(out, "  %s\n", line.c_str());
       std::fflush(out);
       return 1;
     }
+    std::fprintf(out, "%s\n", r.summary.c_str());
+    std::fflush(out);
     return 0;
   }
   x.close();

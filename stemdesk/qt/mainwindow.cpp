@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +72,13 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
     box->open();
   };
   quit = [] { QApplication::quit(); };
+  confirmwrite = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
+    auto* write = box.addButton("Write", QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == write;
+  };
 
   build();
   buildmenus();
@@ -127,10 +135,11 @@ void mainwindow::connectcontrols() {
   clicked("rbport", [this](int index) { editor_.port = index; });
   clicked("ksave", [this](int) { ksave_Action(); });
   clicked("kload", [this](int) { kload_Action(); });
-  clicked("kwrite", [this](int) { sequencer_.kwrite(); });
+  clicked("kwrite", [this](int) { kwrite_Action(); });
   clicked("kread", [this](int) {
+    if (busy()) return;
     sequencer_.kread();
-    refreshtable();
+    lockedit(true);
   });
   clicked("BevelButton4", [this](int) { sequencer_.BevelButton4(); });
   clicked("BevelButton1", [this](int) { sequencer_.BevelButton1(); });
@@ -238,7 +247,7 @@ void mainwindow::mirror() {
   settext(trkfmt_, editor_.trkfmt);
   settext(pfix_, editor_.pfix());
   settext(oqty_, editor_.oqty());
-  kupdate_->setEnabled(editor_.updateenabled());
+  kupdate_->setEnabled(editor_.updateenabled() && !locked_);
   {
     const QSignalBlocker block(znop2_);
     znop2_->setChecked(editor_.op2());
@@ -281,12 +290,19 @@ void mainwindow::Setwidths() {
 }
 
 void mainwindow::lbstem_CellClick(int row, int column) {
+  // A running exchange owns the table; the editor may still look at a row.
+  if (busy() && (column == stemtable::t_port || column == stemtable::t_ssafe || column == stemtable::t_pmast ||
+                 column == stemtable::t_gv1 || column == stemtable::t_gv2))
+    return;
   const QString text = qtext(doc_.table.cell(row, column));
   switch (doc_.table.cellclick(row, column)) {
+    case clickaction::toport2:
+      // A stem on the second port has its names sent only with "O/P 2".
+      editor_.setop2(true);
+      [[fallthrough]];
     case clickaction::toggled:
-      // A port change renumbers "Start" of every row.
-      lbstem_->model()->cellchanged(row, column);
-      for (int r = 0; r < doc_.table.rows(); ++r) lbstem_->model()->cellchanged(r, stemtable::t_start);
+      // A port change moves the whole stem and renumbers "Start" of every row.
+      refreshtable();
       break;
     case clickaction::linkto:
       wlink_->Settype(text, column, row);
@@ -314,6 +330,7 @@ void mainwindow::ksave_Action() {
 }
 
 void mainwindow::kload_Action() {
+  if (busy()) return;
   const QString chosen = openfile ? openfile("format.znt") : QString();
   if (chosen.isEmpty()) return;
   config::putstring("znt_absolutepath", chosen.toStdString());
@@ -335,6 +352,7 @@ void mainwindow::settable(const stemdoc& from) {
     table.addrow();
     for (int c = 0; c < stemtable::columns; ++c) table.setcell(r, c, from.table.cell(r, c));
   }
+  doc_.unlinked.clear();
   editor_.setop2(from.op2);
   mirror();
 }
@@ -351,11 +369,46 @@ prefw* mainwindow::comport() {
 prefw* mainwindow::comportifmade() const { return prefw_.data(); }
 
 void mainwindow::gv2reply(const p2sr::frame& frame) {
-  const bool op2 = doc_.op2;
-  parsegv2(doc_, frame, sequencer_.gv2flag);
-  // A stem read on the second port sets "O/P 2", stored as every change of it.
-  if (doc_.op2 != op2) editor_.setop2(doc_.op2);
-  refreshtable();
+  // A read fills the sequencer's own table; the user's is replaced when the
+  // read has completed (readdone).
+  parsegv2(sequencer_.incoming(), frame, sequencer_.gv2flag);
+  if (sequencer_.current() == commsequencer::sequence::read && sequencer_.running())
+    statusBar()->showMessage(QString("Reading from the unit: %1 %").arg(qRound(sequencer_.progress() * 100)));
+}
+
+void mainwindow::readdone() {
+  // "O/P 2" as the unit has it, stored as every change of it.
+  editor_.setop2(doc_.op2);
+  mirror();
+  statusBar()->showMessage(QString("Read %1 stems").arg(doc_.table.rows()));
+}
+
+void mainwindow::kwrite_Action() {
+  if (busy()) return;
+  // A table read from the unit knows no GV-1 links of the stems that were
+  // not in the table before: the write would clear them on the unit.
+  const std::vector<std::string> unlinked = unlinkedstems(doc_);
+  if (!unlinked.empty()) {
+    QString names;
+    for (const std::string& n : unlinked) names += (names.isEmpty() ? "" : ", ") + qtext(n);
+    const QString text = "The unit's GV-1 links of these stems will be cleared: " + names;
+    if (confirmwrite && !confirmwrite(text)) return;
+    doc_.unlinked.clear();
+  }
+  if (sequencer_.kwrite()) lockedit(true);
+}
+
+void mainwindow::lockedit(bool locked) {
+  if (locked == locked_) return;
+  locked_ = locked;
+  for (const char* name : {"kadd", "kupdate", "kdelete", "kclear", "BevelButton3", "kload", "kwrite", "kread",
+                           "znop2"})
+    for (auto* w : findChildren<QWidget*>(name)) w->setEnabled(!locked);
+  for (auto* key : fmt_) key->setEnabled(!locked);
+  wsetformat_->setEnabled(!locked);
+  wlink_->setEnabled(!locked);
+  // Update follows the editor again once the table is free.
+  if (!locked) mirror();
 }
 
 void mainwindow::answerrestart(bool restart) {
@@ -365,7 +418,10 @@ void mainwindow::answerrestart(bool restart) {
 
 std::int64_t mainwindow::ticks() const { return clock_.elapsed() * 60 / 1000; }
 
-void mainwindow::Timer1_Action() { sequencer_.Timer(ticks()); }
+void mainwindow::Timer1_Action() {
+  sequencer_.Timer(ticks());
+  lockedit(busy());
+}
 
 void mainwindow::message(const QString& text) {
   if (showmessage) showmessage(text);

@@ -54,6 +54,9 @@ class mainwindow : public QMainWindow, public sequencerview {
   std::function<QString(const QString& defaultname)> openfile;
   std::function<void()> askquestion;
   std::function<void()> quit;
+  // A question with the given text and an action button "Write" (true) and
+  // "Cancel" (false).
+  std::function<bool(const QString&)> confirmwrite;
 
   // The answer to "Communications error do you want to restart".
   void answerrestart(bool restart);
@@ -83,6 +86,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   void scrolltop() override;
   void askrestart() override;
   void message(const std::string& text) override;
+  void readdone() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -102,6 +106,10 @@ class mainwindow : public QMainWindow, public sequencerview {
   void ksave_Action();
   void kload_Action();
   void Timer1_Action();
+  void kwrite_Action();
+  // While a read or write runs nothing may change the table.
+  void lockedit(bool locked);
+  bool busy() const { return sequencer_.running() || sequencer_.asking(); }
   void gv2reply(const p2sr::frame& frame);
   std::int64_t ticks() const;
   void message(const QString& text);
@@ -116,6 +124,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   commsequencer sequencer_;
   QElapsedTimer clock_;
   bool mirroring_ = false;
+  bool locked_ = false;
 
   znlistbox* lbstem_ = nullptr;
   QComboBox* znstemname_ = nullptr;

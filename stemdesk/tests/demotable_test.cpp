@@ -17,7 +17,7 @@ TEST(demotable, stems_on_both_ports_that_a_write_can_carry) {
   const stemtable& t = doc.table;
   ASSERT_EQ(t.rows(), 4);
   EXPECT_TRUE(doc.op2);
-  EXPECT_EQ(stemdesk::checkwrite(t), "");
+  EXPECT_EQ(stemdesk::checkwrite(doc), "");
 
   struct want {
     const char* name;

@@ -130,9 +130,8 @@ TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
   EXPECT_EQ(stems[18], "Fx1");
   EXPECT_EQ(stemdesk::buildstemarray(t, stemdesk::port2), std::vector<std::string>{"Mx"});
 
-  // Pieces before a comma are trimmed, the last is not; the continuation
-  // row and the stem of no tracks add nothing, so no empty name ends the
-  // list early.
+  // Pieces before a comma are trimmed, the last is not; a stem's names run
+  // on into its continuation row; the stem of no tracks adds nothing.
   const std::vector<std::string> tracks = stemdesk::buildtrackarray(t, stemdesk::port1);
   ASSERT_EQ(tracks.size(), 22u);
   EXPECT_EQ(tracks[0], "L");
@@ -142,10 +141,79 @@ TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
   EXPECT_EQ(stemdesk::buildtrackarray(t, stemdesk::port2), std::vector<std::string>{"M"});
 }
 
-TEST(records, name8_cuts_to_eight_and_pads_with_blanks) {
+// Names go by track number: entry i belongs to track i + 1 of the port,
+// whatever gaps, short lists or stray commas the table holds.
+struct namecase {
+  const char* name;
+  std::vector<row> rows;
+  std::string_view port;
+  std::vector<std::string> stems;
+  std::vector<std::string> tracks;
+};
+
+class namelists : public testing::TestWithParam<namecase> {};
+
+TEST_P(namelists, put_each_name_on_its_own_track) {
+  const namecase& c = GetParam();
+  const stemtable t = table(c.rows);
+  EXPECT_EQ(stemdesk::buildstemarray(t, c.port), c.stems);
+  EXPECT_EQ(stemdesk::buildtrackarray(t, c.port), c.tracks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    records, namelists,
+    testing::Values(
+        // Delete left tracks 2 to 7 without a stem.
+        namecase{"gap_in_start",
+                 {{"1", "1", stemdesk::port1, "0", "Dia", "M"}, {"2", "8", stemdesk::port1, "0", "Efx", "L,R"}},
+                 stemdesk::port1,
+                 {"Dia", "", "", "", "", "", "", "Efx", "Efx"},
+                 {"M", "", "", "", "", "", "", "L", "R"}},
+        namecase{"empty_and_short_lists",
+                 {{"2", "1", stemdesk::port1, "0", "A", ""},
+                  {"3", "3", stemdesk::port1, "0", "B", "x"},
+                  {"1", "6", stemdesk::port1, "0", "C", "c"}},
+                 stemdesk::port1,
+                 {"A", "A", "B", "B", "B", "C"},
+                 {"", "", "x", "", "", "c"}},
+        namecase{"trailing_comma_and_blank_name",
+                 {{"3", "1", stemdesk::port1, "0", "A", "L,,R,"}, {"1", "4", stemdesk::port1, "0", "B", "M"}},
+                 stemdesk::port1,
+                 {"A", "A", "A", "B"},
+                 {"L", "", "R", "M"}},
+        namecase{"names_past_the_length_dropped",
+                 {{"1", "1", stemdesk::port1, "0", "A", "a,b,c"}, {"1", "2", stemdesk::port1, "0", "B", "d"}},
+                 stemdesk::port1,
+                 {"A", "B"},
+                 {"a", "d"}},
+        namecase{"port_text_case_ignored",
+                 {{"1", "1", "o/p 1", "0", "A", "a"}, {"1", "1", "O/P 2 (I/P)", "0", "B", "b"}},
+                 stemdesk::port1,
+                 {"A"},
+                 {"a"}},
+        namecase{"continuation_rows_take_the_stems_later_names",
+                 {{"18", "1", stemdesk::port1, "5", "Obj", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"},
+                  {"2", "20", stemdesk::port1, "6", "Obj1", ""}},
+                 stemdesk::port1,
+                 {"Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj",
+                  "Obj", "Obj", "Obj", "", "", "", "Obj1", "Obj1"},
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "", "",
+                  "", "17", "18"}},
+        namecase{"second_port_numbered_on_its_own",
+                 {{"2", "1", stemdesk::port1, "0", "A", "a,b"}, {"1", "3", stemdesk::port2, "0", "B", "b"}},
+                 stemdesk::port2,
+                 {"", "", "B"},
+                 {"", "", "b"}}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+TEST(records, name8_cuts_to_eight_bytes_at_a_character_and_pads_with_blanks) {
   EXPECT_EQ(stemdesk::name8("Dialogue1"), "Dialogue");
   EXPECT_EQ(stemdesk::name8("L"), "L       ");
   EXPECT_EQ(stemdesk::name8(""), "        ");
+  // The 8th and 9th bytes are one "ö": it goes whole or not at all.
+  EXPECT_EQ(stemdesk::name8("\xC3\x9C" "berhX\xC3\xB6"), "\xC3\x9C" "berhX ");
+  EXPECT_EQ(stemdesk::name8("abcdefg\xE2\x82\xAC"), "abcdefg ");
+  EXPECT_EQ(stemdesk::name8("abcdef\xC3\xA9"), "abcdef\xC3\xA9");
 }
 
 struct bitmapcase {
@@ -237,7 +305,7 @@ class checkwrite : public testing::TestWithParam<refusal> {};
 
 TEST_P(checkwrite, refuses_tables_the_records_cannot_carry) {
   const refusal& c = GetParam();
-  const std::string message = stemdesk::checkwrite(table(c.rows));
+  const std::string message = stemdesk::checkwrite(stemdesk::stemdoc{table(c.rows), true, {}});
   ASSERT_FALSE(message.empty());
   for (const std::string& text : c.says) EXPECT_NE(message.find(text), std::string::npos) << message;
 }
@@ -262,9 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"asterisk_length_start_below_1", {{"*3", ""}}, {"row 1", "1"}},
         refusal{"track_past_127_first_port", {{"3", "126"}}, {"row 1", "127", "O/P 1"}},
         refusal{"track_past_127_second_port", {{"2", "1"}, {"16", "120", stemdesk::port2}}, {"row 2", "127", "O/P 2 (I/P)"}},
-        refusal{"port_holds_more_than_127_tracks",
-                plus(full(7, stemdesk::port2), {"16", "1", stemdesk::port2}),
-                {"row 8", "127", "O/P 2 (I/P)"}},
+        refusal{"two_rows_on_one_track",
+                plus(full(3, stemdesk::port2), {"4", "30", stemdesk::port2}),
+                {"rows 2 and 4", "track 30", "O/P 2 (I/P)"}},
+        refusal{"same_track_port_text_in_other_case", {{"2", "1"}, {"2", "2", "o/p 1"}}, {"rows 1 and 2", "track 2", "O/P 1"}},
         refusal{"solo_safe_past_64_second_port",
                 {{"20", "50", stemdesk::port2, "0", "", "", "S.Safe"}},
                 {"row 1", "64", "O/P 2 (I/P)"}},
@@ -284,8 +353,17 @@ TEST(records, checkwrite_accepts_what_the_records_carry) {
   rows.push_back({"24", "41", stemdesk::port2, "0", "", "", "S.Safe", "PM"});
   rows.push_back({"0", ""});
   while (rows.size() < 16) rows.push_back({"", ""});
-  EXPECT_EQ(stemdesk::checkwrite(table(rows)), "");
-  EXPECT_EQ(stemdesk::checkwrite(stemtable{}), "");
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{table(rows), true, {}}), "");
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{}), "");
+}
+
+TEST(records, checkwrite_refuses_the_second_port_without_op2) {
+  stemdesk::stemdoc doc{table({{"2", "1"}, {"1", "1", stemdesk::port2}}), false, {}};
+  const std::string message = stemdesk::checkwrite(doc);
+  EXPECT_NE(message.find("row 2"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"O/P 2\" is off"), std::string::npos) << message;
+  doc.op2 = true;
+  EXPECT_EQ(stemdesk::checkwrite(doc), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "replies.h"
 #include "stemfixture.h"
 #include "testsupport.h"
 
@@ -86,6 +87,8 @@ struct fakeview : stemdesk::sequencerview {
     if (onask) onask();
   }
   void message(const std::string& text) override { messages.push_back(text); }
+  void readdone() override { ++readsdone; }
+  int readsdone = 0;
 };
 
 // The sequencer under the window's timer: a step every 50 ms, 3 ticks.
@@ -211,10 +214,11 @@ TEST_F(sequencer, twelve_tracks_go_in_two_frames_in_consecutive_steps) {
 }
 
 // A 40-track objects stem (a stem row and two continuation rows) and a
-// stereo stem on the second port.
+// stereo stem on the second port; without "O/P 2" the second port's stem
+// would go without its names, so that write is refused.
 TEST_F(sequencer, objects_stem_with_continuation_rows_and_a_second_port) {
-  for (const bool op2 : {false, true}) {
-    SCOPED_TRACE(op2 ? "O/P 2 in use" : "O/P 2 not in use");
+  EXPECT_TRUE(stemdesk::writeframes(document({{"Obj", objects(40)}, {"Mx", "L,R", stemdesk::port2}}, false)).empty());
+  for (const bool op2 : {true}) {
     const stemdoc d = document({{"Obj", objects(40), stemdesk::port1, false, true, "5"}, {"Mx", "L,R", stemdesk::port2}}, op2);
     ASSERT_EQ(d.table.rows(), 4);
 
@@ -241,11 +245,11 @@ TEST_F(sequencer, objects_stem_with_continuation_rows_and_a_second_port) {
   }
 }
 
-TEST_F(sequencer, read_empties_the_table_and_asks_for_every_row_and_track) {
+TEST_F(sequencer, read_keeps_the_table_until_it_completes_and_asks_for_every_row_and_track) {
   load(document({{"Dx", "L,R"}}));
   view.ecounts.clear();
   seq.kread();
-  EXPECT_EQ(doc.table.rows(), 0);
+  EXPECT_EQ(doc.table.rows(), 1);
   EXPECT_EQ(view.ecounts, std::vector<int>{0});
   EXPECT_EQ(seq.commsmode, 20);
 
@@ -272,6 +276,59 @@ TEST_F(sequencer, read_empties_the_table_and_asks_for_every_row_and_track) {
   }
   EXPECT_EQ(sent, want);
   EXPECT_DOUBLE_EQ(seq.progress(), 1.0);
+  // The unit answered nothing that fills a row: that is what it holds.
+  EXPECT_EQ(doc.table.rows(), 0);
+  EXPECT_EQ(view.readsdone, 1);
+}
+
+// A read fills its own table; the user's is replaced only at the end, and
+// keeps there what the unit cannot report.
+TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_links) {
+  stemdoc before = document({{"Dia", "M"}, {"Fx", "L,R"}});
+  before.table.setcell(0, stemtable::t_desc, "dialogue");
+  before.table.setcell(1, stemtable::t_desc, "effects");
+  before.table.setcell(1, stemtable::t_gv1, "Stem 7");
+  load(before);
+  seq.kread();
+  step();
+  const auto reply8 = [](std::vector<std::uint8_t> head, const std::string& name) {
+    for (char c : name) head.push_back(static_cast<std::uint8_t>(c));
+    return p2sr::frame(head.begin(), head.end());
+  };
+  bool flag = true;
+  // Row 0 "FX" on track 1, row 1 "Music" on track 2.
+  stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x00}, " fx     "), flag);
+  stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x10}, "Music   "), flag);
+  stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x00, 0x00}, "L       "), flag);
+  stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x10, 0x01}, "M       "), flag);
+  EXPECT_EQ(doc.table.getrow(0), before.table.getrow(0));
+  answered();
+  ASSERT_EQ(doc.table.rows(), 2);
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_desc), "effects");
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_gv1), "Stem 7");
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_tracks), "L");
+  EXPECT_EQ(doc.table.cell(1, stemtable::t_desc), "");
+  EXPECT_EQ(doc.table.cell(1, stemtable::t_gv1), "");
+  EXPECT_EQ(doc.unlinked, std::vector<std::string>{"Music"});
+  EXPECT_EQ(stemdesk::unlinkedstems(doc), std::vector<std::string>{"Music"});
+  doc.table.setcell(1, stemtable::t_gv2, "Stem 3");
+  EXPECT_TRUE(stemdesk::unlinkedstems(doc).empty());
+}
+
+// The write sends the table as it was when it began: rows added, removed or
+// edited meanwhile change nothing on the wire.
+TEST_F(sequencer, write_sends_the_table_as_it_was_when_it_began) {
+  load(document({{"Dia", "M"}, {"Fx", "L,R"}}));
+  const std::vector<std::string> want = hexall(stemdesk::writeframes(doc));
+  ASSERT_TRUE(seq.kwrite());
+  std::vector<std::string> sent;
+  for (int n = 0; n < 10000 && seq.running(); ++n) {
+    append(sent, step());
+    reply();
+    if (seq.commsmode == 4 && doc.table.rows() == 2) add(doc.table, {"New", "a,b,c"});
+    if (seq.commsmode == 9) doc.table.removerow(0);
+  }
+  EXPECT_EQ(sent, want);
 }
 
 // No GV-2 answer: the question comes after 300 ticks, the sequence stops,
@@ -283,7 +340,7 @@ struct timeoutcase {
   bool restart;
   bool atonce;  // the question is answered inside askrestart (a batch mode)
   std::string next;  // the first frame after the answer, empty: idle
-  int tablerows;     // rows after the answer
+  int stagedrows;    // rows read so far after the answer
 };
 
 class timeouts : public sequencer, public testing::WithParamInterface<timeoutcase> {};
@@ -295,8 +352,9 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
     seq.kread();
   else
     ASSERT_TRUE(seq.kwrite());
+  const std::string rowbefore = doc.table.getrow(0);
   // The read has filled a row when the unit falls silent.
-  if (c.read) doc.table.setcell(doc.table.addrow(), stemtable::t_name, "Dx");
+  if (c.read) seq.incoming().table.setcell(seq.incoming().table.addrow(), stemtable::t_name, "Fx");
   if (c.atonce) view.onask = [this, &c] { seq.answer(c.restart); };
 
   int answered = 0;
@@ -349,18 +407,21 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
   EXPECT_EQ(view.idles > 0, c.next.empty());
   EXPECT_EQ(seq.running(), c.restart);
   EXPECT_EQ(seq.ecount(), 1);
-  EXPECT_EQ(doc.table.rows(), c.tablerows);
+  // The user's table is never the partly read one.
+  ASSERT_EQ(doc.table.rows(), 1);
+  EXPECT_EQ(doc.table.getrow(0), rowbefore);
+  EXPECT_EQ(seq.incoming().table.rows(), c.stagedrows);
+  EXPECT_EQ(view.readsdone, 0);
   EXPECT_EQ(view.asks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     sequencer, timeouts,
-    testing::Values(timeoutcase{"write_abort", false, 0, false, false, "", 1},
-                    timeoutcase{"write_restart_begins_with_C0_4A", false, 0, true, false, "C0 4A", 1},
-                    timeoutcase{"write_restart_late_in_the_write", false, 10, true, false, "C0 4A", 1},
-                    timeoutcase{"write_restart_answered_at_once", false, 3, true, true, "C0 4A", 1},
-                    timeoutcase{"read_abort_keeps_what_was_read", true, 5, false, false, "", 1},
-                    // Never the write: the partly read table must not reach the unit.
+    testing::Values(timeoutcase{"write_abort", false, 0, false, false, "", 0},
+                    timeoutcase{"write_restart_begins_with_C0_4A", false, 0, true, false, "C0 4A", 0},
+                    timeoutcase{"write_restart_late_in_the_write", false, 10, true, false, "C0 4A", 0},
+                    timeoutcase{"write_restart_answered_at_once", false, 3, true, true, "C0 4A", 0},
+                    timeoutcase{"read_abort_keeps_the_table", true, 5, false, false, "", 1},
                     timeoutcase{"read_restart_reads_again_from_an_empty_table", true, 5, true, false, "C1 51 00", 0},
                     timeoutcase{"read_restart_answered_at_once", true, 20, true, true, "C1 51 00", 0}),
     [](const auto& testrow) { return std::string(testrow.param.name); });
@@ -480,9 +541,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   {namefr(0x41, 0, "Dx"), namefr(0x41, 1, "Dx"), namefr(0x42, 0, "L"), namefr(0x42, 1, "R")}},
                     emptylistcase{"only_the_second_port", {{"Mx", "L,R", stemdesk::port2}}, true,
                                   {namefr(0x41, 128, "Mx"), namefr(0x41, 129, "Mx"), namefr(0x42, 128, "L"), namefr(0x42, 129, "R")}},
-                    // Track names stop at the first empty one.
-                    emptylistcase{"empty_track_name_ends_the_names", {{"Dx", "L,,R"}}, false,
-                                  {namefr(0x41, 0, "Dx"), namefr(0x41, 1, "Dx"), namefr(0x41, 2, "Dx"), namefr(0x42, 0, "L")}}),
+                    // An empty track name goes out as blanks: the names after
+                    // it keep their tracks.
+                    emptylistcase{"empty_track_name_sent_as_blanks", {{"Dx", "L,,R"}}, false,
+                                  {namefr(0x41, 0, "Dx"), namefr(0x41, 1, "Dx"), namefr(0x41, 2, "Dx"), namefr(0x42, 0, "L"),
+                                   namefr(0x42, 1, ""), namefr(0x42, 2, "R")}}),
     [](const auto& testrow) { return std::string(testrow.param.name); });
 
 struct refusalcase {
@@ -498,7 +561,7 @@ TEST_P(refusals, write_of_a_table_the_unit_cannot_take_sends_nothing) {
   stemdoc d;
   for (int n = 0; n < c.rows; ++n) add(d.table, {"S" + std::to_string(n), objects(c.tracks)});
   load(std::move(d));
-  const std::string message = c.rows == 0 ? "No Stems defined" : stemdesk::checkwrite(doc.table);
+  const std::string message = c.rows == 0 ? "No Stems defined" : stemdesk::checkwrite(doc);
   ASSERT_FALSE(message.empty());
   EXPECT_FALSE(seq.kwrite());
   EXPECT_EQ(view.messages, std::vector<std::string>{message});

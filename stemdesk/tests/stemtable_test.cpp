@@ -44,6 +44,45 @@ TEST(stemtable, width_lists_follow_the_two_check_boxes) {
   EXPECT_EQ(stemtable::Setwidths(false, false), "130,60,70,0,0,0,*");
 }
 
+// A click on any row of a stem moves the whole stem; "Start" follows, and a
+// port text in other letter case is still that port.
+TEST(stemtable, port_click_moves_the_whole_stem) {
+  stemtable t;
+  const char* rows[][3] = {{"2", "0", "o/p 1"}, {"16", "5", "O/P 1"}, {"4", "6", "O/P 1"}, {"3", "0", "O/P 1"}};
+  for (const auto& r : rows) {
+    const int n = t.addrow();
+    t.setcell(n, stemtable::t_len, r[0]);
+    t.setcell(n, stemtable::t_index, r[1]);
+    t.setcell(n, stemtable::t_port, r[2]);
+  }
+  t.numberboth();
+  EXPECT_EQ(t.cell(1, stemtable::t_start), "3");
+  EXPECT_EQ(t.cell(3, stemtable::t_start), "23");
+  for (const int clicked : {2, 1}) {
+    SCOPED_TRACE(clicked);
+    const bool tosecond = t.firstport(1);
+    EXPECT_EQ(t.cellclick(clicked, stemtable::t_port),
+              tosecond ? stemdesk::clickaction::toport2 : stemdesk::clickaction::toggled);
+    for (const int r : {1, 2}) EXPECT_EQ(t.firstport(r), !tosecond) << r;
+    EXPECT_TRUE(t.firstport(0));
+    EXPECT_TRUE(t.firstport(3));
+    EXPECT_EQ(t.cell(1, stemtable::t_start), tosecond ? "1" : "3");
+    EXPECT_EQ(t.cell(2, stemtable::t_start), tosecond ? "17" : "19");
+    EXPECT_EQ(t.cell(3, stemtable::t_start), tosecond ? "3" : "23");
+  }
+}
+
+TEST(stemtable, negative_length_counts_as_none_in_start) {
+  stemtable t;
+  for (const char* len : {"-5", "2"}) {
+    const int n = t.addrow();
+    t.setcell(n, stemtable::t_len, len);
+    t.setcell(n, stemtable::t_port, std::string(stemdesk::port1));
+  }
+  t.numberboth();
+  EXPECT_EQ(t.cell(1, stemtable::t_start), "1");
+}
+
 TEST(stemtable, clicks_toggle_flags_and_port_and_renumber_start) {
   stemtable t;
   for (int n = 0; n < 2; ++n) {
@@ -54,13 +93,13 @@ TEST(stemtable, clicks_toggle_flags_and_port_and_renumber_start) {
   t.numberboth();
   EXPECT_EQ(t.cell(1, stemtable::t_start), "5");
 
-  EXPECT_EQ(t.cellclick(0, stemtable::t_port), stemdesk::clickaction::toggled);
+  EXPECT_EQ(t.cellclick(0, stemtable::t_port), stemdesk::clickaction::toport2);
   EXPECT_EQ(t.cell(0, stemtable::t_port), stemdesk::port2);
   EXPECT_EQ(t.cell(1, stemtable::t_start), "1");  // row 1 is now the first stem of O/P 1
   EXPECT_EQ(t.cell(0, stemtable::t_start), "1");
 
   t.setcell(1, stemtable::t_port, "");
-  t.cellclick(1, stemtable::t_port);
+  EXPECT_EQ(t.cellclick(1, stemtable::t_port), stemdesk::clickaction::toggled);
   EXPECT_EQ(t.cell(1, stemtable::t_port), stemdesk::port1);
 
   t.cellclick(0, stemtable::t_pmast);

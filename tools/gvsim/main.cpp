@@ -39,7 +39,7 @@ std::string stemtable(gvsim::cmdline& c) {
   }
   const std::string source = c.demo ? std::string("the demo table") : c.layout;
   if (doc.table.rows() == 0) return source + ": No Stems defined";
-  if (const std::string refused = stemdesk::checkwrite(doc.table); !refused.empty()) return source + ": " + refused;
+  if (const std::string refused = stemdesk::checkwrite(doc); !refused.empty()) return source + ": " + refused;
   c.sim.stemframes = stemdesk::writeframes(doc);
   return {};
 }

@@ -164,9 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
     tables, roundtrip,
     ::testing::Values(
         tablecase{"demo", stemdesk::demotable()},
-        tablecase{"demowithoutop2",
+        tablecase{"demoonthefirstport",
                   [] {
                     auto d = stemdesk::demotable();
+                    for (int r = 0; r < d.table.rows(); ++r)
+                      d.table.setcell(r, stemtable::t_port, std::string(stemdesk::port1));
+                    d.table.numberboth();
                     d.op2 = false;
                     return d;
                   }()},
