@@ -413,6 +413,7 @@ void mainwindow::lockedit(bool locked) {
 
 void mainwindow::answerrestart(bool restart) {
   sequencer_.answer(restart);
+  lockedit(busy());
   refreshtable();
 }
 

@@ -24,17 +24,20 @@
 
 #include "app.h"
 #include "config.h"
+#include "demotable.h"
 #include "gvsim.h"
 #include "layoutfile.h"
 #include "mainwindow.h"
 #include "p2view.h"
 #include "pickers.h"
+#include "records.h"
 #include "prefw.h"
 #include "qtsupport.h"
 #include "stemtable.h"
 #include "testsupport.h"
 #include "znkey.h"
 #include "znlistbox.h"
+#include "znsr.h"
 
 namespace {
 
@@ -663,6 +666,118 @@ TEST_F(unittest, write_then_read_through_the_buttons) {
   EXPECT_TRUE(get<stemdeskui::znkey>("kcoms")->lit);
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(questions, 0);
+}
+
+// A read that does not complete (the unit falls silent, the user aborts)
+// leaves the table the user had, row for row, and "O/P 2" with it; one that
+// completes replaces it, keeping descriptions and links by stem name.
+TEST_F(unittest, read_replaces_the_table_only_when_it_completes) {
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  o.fault.silentafter = 40;
+  start(o);
+  addstem("Dx, Dialogue Stem", 0);
+  clickcell(0, t::t_ssafe);
+  const row before = cells(0);
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return questions == 1; }, 15000));
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(cells(0), before);
+  EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
+  window->answerrestart(false);
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  EXPECT_EQ(cells(0), before);
+  EXPECT_TRUE(get<QAbstractButton>("kadd")->isEnabled());
+}
+
+TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) {
+  gvsim::options o;
+  const stemdesk::stemdoc demo = stemdesk::demotable();
+  o.stemframes = stemdesk::writeframes(demo);
+  start(o);
+  window->settable(demo);
+  window->doc().table.setcell(1, t::t_desc, "kept");
+  window->doc().table.setcell(1, t::t_gv1, "Stem 9");
+  // Not on the unit under this name: its links are unknown after the read.
+  window->doc().table.setcell(0, t::t_name, "Other");
+  const std::string secondname = demo.table.cell(1, t::t_name);
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  ASSERT_EQ(rows(), demo.table.rows());
+  EXPECT_EQ(znsr::trim(cell(1, t::t_name)), znsr::trim(secondname));
+  EXPECT_EQ(cell(1, t::t_desc), "kept");
+  EXPECT_EQ(cell(1, t::t_gv1), "Stem 9");
+  EXPECT_EQ(cell(0, t::t_gv1), "");
+
+  // The write asks first; Cancel sends nothing.
+  QStringList asked;
+  bool answer = false;
+  window->confirmwrite = [&](const QString& text) {
+    asked << text;
+    return answer;
+  };
+  const auto sent = exchange().size();
+  click("kwrite");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked.front().contains(QString::fromStdString(znsr::trim(demo.table.cell(0, t::t_name)))))
+      << asked.front().toStdString();
+  EXPECT_FALSE(window->sequencer().running());
+  QTest::qWait(100);
+  EXPECT_EQ(exchange().size(), sent);
+  answer = true;
+  click("kwrite");
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_TRUE(window->sequencer().running());
+  ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
+  // Asked once: the user knows now.
+  click("kwrite");
+  EXPECT_EQ(asked.size(), 2);
+}
+
+// While the write runs nothing may change the table: the editor's buttons,
+// Load and the flag clicks are refused, and the unit gets the table as it
+// was when the write began.
+TEST_F(unittest, table_is_locked_while_a_write_runs) {
+  gvsim::options o;
+  o.fault.delay = std::chrono::milliseconds(5);
+  start(o);
+  addstem("Dx, Dialogue Stem", 0);
+  addstem("Fx, Effects", 2);
+  const auto expected = stemdesk::writeframes(window->doc());
+  click("kwrite");
+  ASSERT_TRUE(window->sequencer().running());
+  for (const char* name : {"kadd", "kdelete", "kclear", "BevelButton3", "kload", "kwrite", "kread", "znop2"})
+    EXPECT_FALSE(get<QWidget>(name)->isEnabled()) << name;
+  EXPECT_FALSE(fmt(0)->isEnabled());
+  click("kadd");
+  clickcell(0, t::t_port);
+  clickcell(1, t::t_ssafe);
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(cell(0, t::t_port), "O/P 1");
+  EXPECT_EQ(cell(1, t::t_ssafe), "");
+  ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
+  EXPECT_EQ(exchange(), expected);
+  ASSERT_TRUE(waitfor([&] { return get<QWidget>("kadd")->isEnabled(); }));
+}
+
+// A click on a continuation row's "Port" moves the whole stem to the other
+// port and turns "O/P 2" on, so its names go with it.
+TEST_F(windowtest, port_click_moves_the_whole_stem_and_turns_op2_on) {
+  make();
+  typename_("Obj, Objects");
+  clickkey(fmt(5));
+  type(get<QLineEdit>("oqty"), "20");
+  click("kadd");
+  ASSERT_EQ(rows(), 2);
+  EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
+  clickcell(1, t::t_port);
+  EXPECT_EQ(cell(0, t::t_port), "O/P 2 (I/P)");
+  EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
+  EXPECT_EQ(cell(1, t::t_start), "17");
+  EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_TRUE(config::getbool("mcnformat"));
+  EXPECT_EQ(stemdesk::checkwrite(window->doc()), "");
 }
 
 TEST_F(unittest, write_of_an_empty_table_says_no_stems_defined) {
