@@ -40,6 +40,10 @@ const std::string demoread =
 
 const std::string oldfile = "[Stem]\n\told\t\t\t\t\t\t\t\t\t\t\n[O/P2]\nfalse\n";
 
+bool endswith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 gvsim::options healthy() { return {}; }
 
 // A unit that holds `doc` from the start.
@@ -134,6 +138,7 @@ class batchtest : public ::testing::Test {
 struct tablecase {
   const char* name;
   stemdoc doc;
+  const char* verified;  // what --verify prints last
   friend void PrintTo(const tablecase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -158,12 +163,14 @@ TEST_P(roundtrip, write_then_verify) {
   expectinturn(sim);
   EXPECT_NE(o.messages.find("write  100%"), std::string::npos) << o.messages;
   EXPECT_NE(o.messages.find("verify 100%  274/274 frames"), std::string::npos) << o.messages;
+  const std::string verified = std::string(GetParam().verified) + "\n";
+  EXPECT_TRUE(endswith(o.messages, verified)) << o.messages;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     tables, roundtrip,
     ::testing::Values(
-        tablecase{"demo", stemdesk::demotable()},
+        tablecase{"demo", stemdesk::demotable(), "verified: 4 stems, 17 tracks"},
         tablecase{"demoonthefirstport",
                   [] {
                     auto d = stemdesk::demotable();
@@ -172,14 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
                     d.table.numberboth();
                     d.op2 = false;
                     return d;
-                  }()},
+                  }(),
+                  "verified: 4 stems, 17 tracks"},
         tablecase{"objects40andstereo", document({{"Obj", objects(40), stemdesk::port1, true, false},
                                                   {"St", "L,R", stemdesk::port1, false, true}},
-                                                 false)},
+                                                 false),
+                  "verified: 2 stems, 42 tracks"},
         tablecase{"objects40onsecondport", document({{"Mx", "L,R"}, {"Obj", objects(40), stemdesk::port2, true, true}},
-                                                    true)},
+                                                    true),
+                  "verified: 2 stems, 42 tracks"},
         tablecase{"longnamesandablankname",
-                  document({{"Dialogue", "Left-hand,Right-hand"}, {"Fx", "L,,R"}, {"Mx", "A,B"}}, false)}),
+                  document({{"Dialogue", "Left-hand,Right-hand"}, {"Fx", "L,,R"}, {"Mx", "A,B"}}, false),
+                  "verified: 3 stems, 7 tracks"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A unit that holds the demo table gives it back to --read, in the layout
@@ -223,19 +234,22 @@ TEST_F(batchtest, paced_write) {
   EXPECT_TRUE(sim.table().complete);
 }
 
-// --verify reports rows that the unit cannot hold as the table has them:
-// two stems on the same tracks leave the second one without tracks.
-TEST_F(batchtest, verify_lists_the_rows_that_differ) {
-  stemdoc doc = document({{"Dx", "L,R"}, {"Mx", "A,B"}, {"Fx", "C"}}, false);
-  doc.table.setcell(1, stemtable::t_start, "1");
-  gvsim::simulator sim(healthy());
+// --verify names each track that the unit holds otherwise than the table
+// says: this unit stores Mx's second track name (track index 2) on its
+// first track.
+TEST_F(batchtest, verify_names_the_tracks_that_differ) {
+  const stemdoc doc = document({{"Dx", "M"}, {"Mx", "L,R"}, {"Fx", "C"}}, false);
+  gvsim::faults f;
+  f.misplacename = 2;
+  gvsim::simulator sim(withfault(f));
   start(sim);
   const auto o = write(sim, save(doc));
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.messages.find("stemdesk: the table read back differs in row 2\n"), std::string::npos) << o.messages;
-  EXPECT_NE(o.messages.find("  row 2: tracks \"L,R\" read back as \"\"; Len \"2\" read back as \"\""),
-            std::string::npos)
-      << o.messages;
+  const std::string report =
+      "stemdesk: the table read back differs on 2 tracks\n"
+      "  O/P 1 track 2: track name \"R\" on the unit, \"L\" in the table\n"
+      "  O/P 1 track 3: track name \"\" on the unit, \"R\" in the table\n";
+  EXPECT_TRUE(endswith(o.messages, report)) << o.messages;
 }
 
 struct refusedcase {
