@@ -602,6 +602,37 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   EXPECT_TRUE(messages.front().contains("missing.znt")) << messages.front().toStdString();
 }
 
+// Files that are not layouts are refused whole: binary, prose, empty. The
+// table, its title and "O/P 2" stay as they were.
+TEST_F(windowtest, load_refuses_a_file_that_is_not_a_layout) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  const row before = cells(0);
+  const QString title = window->windowTitle();
+  struct refused {
+    const char* file;
+    QByteArray text;
+  };
+  QByteArray binary(4096, '\0');
+  for (int i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 37) & 0xFF);
+  for (const refused& f : {refused{"binary.znt", binary}, refused{"notes.txt", "Call the studio.\nBring cables.\n"},
+                           refused{"empty.znt", ""}}) {
+    SCOPED_TRACE(f.file);
+    QFile out(dir.filePath(f.file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.text);
+    out.close();
+    messages.clear();
+    chosen = out.fileName();
+    click("kload");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains("not a stemdesk layout file")) << messages.front().toStdString();
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(cells(0), before);
+    EXPECT_EQ(window->windowTitle(), title);
+  }
+}
+
 // The unit's answers at full speed, the window's steps as fast as the timer
 // goes: the frames and their order are those of the 50 ms steps.
 class unittest : public windowtest {
