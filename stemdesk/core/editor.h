@@ -55,6 +55,10 @@ class stemeditor {
   const std::string& oqty() const { return oqty_; }
   // Caption of format key 0 to 5 (empty text for any other index).
   const std::string& caption(int key) const;
+  // The track list stored for format key 0 to 5, the built-in list where
+  // none is stored yet; empty text for any other index. Selects nothing, so
+  // Set Format can show the key that was right-clicked, whichever is lit.
+  std::string formatlist(int key) const;
   // The lit format key, -1 when none is.
   int litkey() const { return litkey_; }
   // The selected row, -1 for none. A row that no longer exists, or a

@@ -46,6 +46,13 @@ const std::string& stemeditor::caption(int key) const {
   return iskey(key) ? captions_[static_cast<std::size_t>(key)] : none;
 }
 
+std::string stemeditor::formatlist(int key) const {
+  if (!iskey(key)) return {};
+  std::string list = store_.getstring(listkey(key));
+  if (list.empty() && isbuiltin(key)) list = builtins[static_cast<std::size_t>(key)].list;
+  return list;
+}
+
 void stemeditor::open() {
   for (int i = 0; i < formatkeys; ++i) {
     std::string text = isbuiltin(i) ? store_.getstring(captionkey(i)) : std::string(objectscaption);

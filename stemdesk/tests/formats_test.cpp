@@ -175,4 +175,41 @@ TEST_F(formatstest, an_edited_list_is_kept_for_its_key_when_the_field_is_left) {
   EXPECT_EQ(ed.trkfmt, "L,R,Lw,Rw");
 }
 
+TEST_F(formatstest, the_list_of_any_key_without_selecting_it) {
+  // Key 1 keeps an edited list, key 3 a new caption and list, objects their
+  // own; then key 0 is lit with the field holding its list.
+  ed.Formatkey(1);
+  ed.trkfmt = "L,R,Lw,Rw";
+  ed.trkfmtfocuslost();
+  ed.updateformat(3, "Quad", "L,R,Ls,Rs");
+  ed.setoqty("3");
+  ed.Formatkey(5);
+  ed.Formatkey(0);
+  const int saves = temp.store.saves();
+
+  struct testcase {
+    const char* label;
+    int key;
+    const char* list;
+  };
+  const testcase cases[] = {
+      {"the lit key", 0, "M"},
+      {"an edited list", 1, "L,R,Lw,Rw"},
+      {"a built-in list never stored", 2, "L,C,R,Ls,Rs,LFE"},
+      {"a list given by Set", 3, "L,R,Ls,Rs"},
+      {"objects", 5, "O1,O2,O3"},
+      {"below the keys", -1, ""},
+      {"past the keys", 6, ""},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ed.formatlist(c.key), c.list);
+  }
+  EXPECT_EQ(ed.litkey(), 0);
+  EXPECT_EQ(ed.trkfmt, "M");
+  EXPECT_EQ(ed.sformat(), "Mono");
+  EXPECT_EQ(temp.store.getstring("format2"), "");
+  EXPECT_EQ(temp.store.saves(), saves);
+}
+
 }  // namespace
