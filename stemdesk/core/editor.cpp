@@ -1,7 +1,10 @@
 #include "editor.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "linkto.h"
 #include "znsr.h"
 
 namespace stemdesk {
@@ -29,6 +32,23 @@ int counttracks(std::string list) {
     ++n;
   }
   return n;
+}
+
+// The GV-1 stem a new row links to in `column`: "Stem <row+1>" unless
+// another row holds it (a Delete leaves the numbers after it in use), else
+// the lowest stem that no row holds, else none. The same rule as the
+// choices Link To offers, so the two never give one stem to two rows.
+std::string newlink(const stemtable& table, int column, int row) {
+  const std::vector<std::string> choices = buildstem(table, column, {});
+  // The first two choices are the cell's own text and "no link".
+  if (choices.size() <= 2) return {};
+  const std::string own = "Stem " + std::to_string(row + 1);
+  const auto found = std::find(choices.begin() + 2, choices.end(), own);
+  return found != choices.end() ? own : choices[2];
+}
+
+void linknewrow(stemtable& table, int row) {
+  for (const int column : {t::t_gv1, t::t_gv2}) table.setcell(row, column, newlink(table, column, row));
 }
 
 }  // namespace
@@ -79,9 +99,7 @@ void stemeditor::Updatestem(int row) {
     const int r = row + k;
     if (atend) {
       table.addrow();
-      const std::string link = "Stem " + std::to_string(r + 1);
-      table.setcell(r, t::t_gv1, link);
-      table.setcell(r, t::t_gv2, link);
+      linknewrow(table, r);
     } else {
       table.insertrow(r);
       table.setcell(r, t::t_desc, "Insert");
@@ -103,9 +121,7 @@ void stemeditor::Add() {
   stemtable& table = doc_.table;
   const int before = selected();
   const int row = table.addrow();
-  const std::string link = "Stem " + std::to_string(row + 1);
-  table.setcell(row, t::t_gv1, link);
-  table.setcell(row, t::t_gv2, link);
+  linknewrow(table, row);
   keepselection(before);
   Updatestem(row);
 }

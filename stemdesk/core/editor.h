@@ -71,10 +71,14 @@ class stemeditor {
   // Stem editing.
 
   // Writes the fields into `row` and makes its continuation rows below it
-  // (appended at the end of the table, inserted elsewhere), then renumbers
-  // "Start". Selects "O/P 2" when port 1 is chosen.
+  // (appended at the end of the table, linked as Add links; inserted
+  // elsewhere, unlinked), then renumbers "Start". Selects "O/P 2" when port
+  // 1 is chosen.
   void Updatestem(int row);
-  // "Add": appends a stem row linked to stem N of each GV-1.
+  // "Add": appends a stem row. In each GV-1 column it, and every
+  // continuation row appended with it, links to "Stem <row number>" when no
+  // other row holds that link, else to the lowest of "Stem 1" to "Stem 16"
+  // that none holds, else to nothing.
   void Add();
   // "Update": rewrites the stem of the selected row (the stem row above a
   // selected continuation row), replacing its continuation rows. Returns

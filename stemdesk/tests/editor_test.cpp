@@ -138,6 +138,53 @@ TEST_F(editortest, forty_objects_after_two_rows_append_rows_3_4_and_5) {
   EXPECT_EQ(cell(0, t::t_format), "Mono");
 }
 
+TEST_F(editortest, add_never_links_a_gv1_stem_another_row_holds) {
+  using links = std::vector<std::string>;
+  auto nochange = [](stemeditor&, stemtable&) {};
+  auto deleterow = [](int row) {
+    return [row](stemeditor& e, stemtable&) {
+      e.selectrow(row);
+      EXPECT_EQ(e.deletecurrentstem(), "");
+    };
+  };
+  auto setlink = [](int row, int column, const char* text) {
+    return [=](stemeditor&, stemtable& table) { table.setcell(row, column, text); };
+  };
+  struct testcase {
+    const char* label;
+    int before;  // one-track stems added first, each on its own number
+    std::function<void(stemeditor&, stemtable&)> change;
+    int tracks;  // of the stem added last
+    links gv1;   // of the rows the last Add made
+    links gv2;
+  };
+  const testcase cases[] = {
+      {"its own number when free", 2, nochange, 1, {"Stem 3"}, {"Stem 3"}},
+      {"the lowest free after a Delete", 3, deleterow(1), 1, {"Stem 2"}, {"Stem 2"}},
+      {"each column on its own", 1, setlink(0, t::t_gv1, "Stem 2"), 1, {"Stem 1"}, {"Stem 2"}},
+      {"blanks and letter case ignored", 1, setlink(0, t::t_gv2, " stem 2 "), 1, {"Stem 2"}, {"Stem 1"}},
+      {"continuation rows as well", 3, deleterow(1), 17, {"Stem 2", "Stem 4"}, {"Stem 2", "Stem 4"}},
+      {"none when all 16 are held", 16, nochange, 17, {"", ""}, {"", ""}},
+      {"a number freed below row 17", 17, deleterow(4), 1, {"Stem 5"}, {"Stem 5"}},
+  };
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ed.clearall();
+    for (int i = 0; i < c.before; ++i) addtracks("S" + std::to_string(i + 1), 1);
+    c.change(ed, doc.table);
+    const int first = doc.table.rows();
+    addtracks("New, Last", c.tracks);
+    for (const int col : {t::t_gv1, t::t_gv2}) {
+      const links all = column(col);
+      EXPECT_EQ(links(all.begin() + first, all.end()), col == t::t_gv1 ? c.gv1 : c.gv2) << "column " << col;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].empty()) continue;
+        for (std::size_t j = i + 1; j < all.size(); ++j) EXPECT_NE(all[i], all[j]) << "rows " << i << " and " << j;
+      }
+    }
+  }
+}
+
 TEST_F(editortest, updating_an_objects_stem_in_the_middle_replaces_its_continuation_rows) {
   addtracks("A, First", 2);
   addobjects("Ob, Objects", "O", 40);
