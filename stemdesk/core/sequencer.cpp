@@ -296,6 +296,7 @@ bool commsequencer::startwrite() {
     return false;
   }
   writing_ = doc_;
+  verifying_ = false;
   sequence_ = sequence::write;
   sent_ = 0;
   total_ = measure_ ? static_cast<int>(writeframes(writing_).size()) : 0;
@@ -307,6 +308,7 @@ void commsequencer::startread() {
   // The replies fill a table of their own: the user's stays whole until the
   // read has completed.
   staging_ = stemdoc{};
+  verifying_ = false;
   sequence_ = sequence::read;
   sent_ = 0;
   total_ = readframes;
@@ -317,6 +319,11 @@ void commsequencer::finishread() {
   if (sequence_ != sequence::read) return;
   stemdoc read = std::move(staging_);
   staging_ = stemdoc{};
+  if (verifying_) {
+    verifying_ = false;
+    view_.verifydone(read);
+    return;
+  }
   doc_.unlinked = keepunreported(read.table, doc_.table);
   // In place: windows hold the table, and its count of row changes must
   // tell them that every row may be another now.
@@ -338,6 +345,39 @@ void commsequencer::kread() {
   view_.errorcount(0);
 }
 
+void commsequencer::kverify() {
+  startread();
+  verifying_ = true;
+}
+
+void commsequencer::tick(std::int64_t now) {
+  if (paced_ || !running() || waiting()) Timer(now);
+  if (!paced_) advance(now);
+}
+
+void commsequencer::advance(std::int64_t now) {
+  // Each step sends at most one frame and then waits, so this ends at the
+  // first frame that asks for an answer.
+  while (running() && !asking() && !waiting()) Timer(now);
+}
+
+std::string commsequencer::phase() const {
+  switch (commsmode) {
+    case 0: return {};
+    case 1: case 2: case 3: return "Starting the write";
+    case 4: return "Writing track numbers";
+    case 5: case 6: return "Writing GV-1 links";
+    case 7: case 8: return "Writing stem names";
+    case 9: case 10: return "Writing track names";
+    case 11: case 12: return "Writing solo-safe and play-master tracks";
+    case 13: return "Writing continuation links";
+    case 14: case 15: return "Ending the write";
+    case 20: case 21: return verifying_ ? "Verifying stem names" : "Reading stem names";
+    case 22: case 23: return verifying_ ? "Verifying flags" : "Reading flags";
+    default: return verifying_ ? "Verifying tracks" : "Reading tracks";
+  }
+}
+
 void commsequencer::BevelButton4() {
   commsmode = 0;
   waitack_ = 0;
@@ -355,8 +395,11 @@ void commsequencer::answer(bool restart) {
   if (!restart) return;
   // A read restarts from an empty staging table: the rows it had read so
   // far would otherwise be extended a second time.
-  if (timedout_ == sequence::read)
+  if (timedout_ == sequence::read) {
+    const bool verify = verifying_;
     startread();
+    verifying_ = verify;
+  }
   else if (timedout_ == sequence::write)
     startwrite();
 }

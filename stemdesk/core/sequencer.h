@@ -50,6 +50,9 @@ class sequencerview {
   virtual void message(const std::string& text) = 0;
   // A read has completed and replaced the table (and "O/P 2").
   virtual void readdone() {}
+  // A read back after a write (kverify) has completed: what the unit holds
+  // now, in `readback`; the table is left as it is.
+  virtual void verifydone(const stemdoc& /*readback*/) {}
 };
 
 class commsequencer {
@@ -69,6 +72,16 @@ class commsequencer {
 
   // One step.
   void Timer(std::int64_t now);
+  // The timer's tick. Paced, one step a tick. Answer-paced (setpaced(false)),
+  // the tick only lets a wait run out (a time-out, a missing acknowledge)
+  // and keeps the idle watchdog going; the steps follow the answers through
+  // advance(). Frames and their order are the same either way.
+  void tick(std::int64_t now);
+  // Answer-paced: steps at once while a sequence runs and nothing is
+  // awaited. Call it after the frames that came in together are handled.
+  void advance(std::int64_t now);
+  void setpaced(bool paced) { paced_ = paced; }
+  bool paced() const { return paced_; }
 
   // "Write": starts the write unless the table is empty ("No Stems defined")
   // or does not fit the records (checkwrite's message); false then, and
@@ -79,6 +92,9 @@ class commsequencer {
   // not report (keepunreported). Abort, a time-out or a lost port leave it
   // as it was.
   void kread();
+  // Reads the table back after a write into the staging table, leaving the
+  // user's table alone; verifydone gets what was read.
+  void kverify();
   // "Abort": back to idle at once. An answer still awaited stays awaited, so
   // a silent unit still ends in the time-out question.
   void BevelButton4();
@@ -100,6 +116,15 @@ class commsequencer {
   double progress() const;
   // The sequence started last (a restart included).
   sequence current() const { return sequence_; }
+  // Frames the sequence sends in all, and those sent so far.
+  int total() const { return total_; }
+  int sent() const { return sent_; }
+  // What the running sequence does now, in words ("Writing track names").
+  std::string phase() const;
+  // The table the last write sent, as it was when the write began.
+  const stemdoc& written() const { return writing_; }
+  // The read running is a read back after a write.
+  bool verifying() const { return verifying_; }
   // Where the GV-2's replies go (parsegv2): the staging table of a read.
   stemdoc& incoming() { return staging_; }
   const stemdoc& incoming() const { return staging_; }
@@ -151,6 +176,8 @@ class commsequencer {
   int sent_ = 0;         // frames of this sequence so far
   int total_ = 0;        // frames the sequence sends
   bool measure_ = true;  // writeframes' own run does not measure itself
+  bool paced_ = true;
+  bool verifying_ = false;
 };
 
 // Every frame a write of `doc` sends, in order, checksums included (the

@@ -49,6 +49,7 @@ class exchange : public sequencerview {
       lost_ = true;
       finish(ending::lost);
     });
+    sequencer.setpaced(!settings_.fast);
   }
   exchange(const exchange&) = delete;
   exchange& operator=(const exchange&) = delete;
@@ -153,9 +154,8 @@ class exchange : public sequencerview {
   // an acknowledge that never came; the steps themselves follow the answers.
   void tick() {
     if (ending_) return;
-    if (!settings_.fast || sequencer.waiting()) sequencer.Timer(now());
+    sequencer.tick(now());
     check();
-    if (settings_.fast) advance();
     progress(false);
   }
 
@@ -173,11 +173,8 @@ class exchange : public sequencerview {
   }
 
   void advance() {
-    if (!loop_) return;
-    while (!ending_ && sequencer.running() && !sequencer.asking() && !sequencer.waiting()) {
-      sequencer.Timer(now());
-      check();
-    }
+    if (!loop_ || ending_) return;
+    sequencer.advance(now());
     check();
   }
 

@@ -281,6 +281,65 @@ TEST_F(sequencer, read_keeps_the_table_until_it_completes_and_asks_for_every_row
   EXPECT_EQ(view.readsdone, 1);
 }
 
+// Answer-paced, each answer lets the next frame go at once: the same frames
+// in the same order as one a tick, in far fewer ticks.
+TEST_F(sequencer, answer_paced_sends_the_same_frames_in_fewer_ticks) {
+  const stemdoc d = document({{"Obj", objects(40)}, {"Mx", "L,R", stemdesk::port2}, {"Dx", "M"}}, true);
+  const std::vector<std::string> want = hexall(stemdesk::writeframes(d));
+  for (const bool paced : {true, false}) {
+    SCOPED_TRACE(paced ? "paced" : "answer-paced");
+    load(d);
+    view.frames.clear();
+    seq.setpaced(paced);
+    ASSERT_TRUE(seq.kwrite());
+    std::vector<std::string> phases;
+    int ticks = 0;
+    for (; ticks < 10000 && seq.running(); ++ticks) {
+      seq.tick(now);
+      now += tick;
+      // The unit answers everything sent so far before the next tick.
+      while (seq.running() && seq.waiting()) {
+        reply();
+        if (!paced) seq.advance(now);
+        if (paced) break;
+        if (phases.empty() || phases.back() != seq.phase()) phases.push_back(seq.phase());
+      }
+    }
+    EXPECT_EQ(view.frames, want);
+    if (paced) {
+      EXPECT_GE(ticks, static_cast<int>(want.size()));
+    } else {
+      EXPECT_LE(ticks, 3);
+      EXPECT_NE(std::find(phases.begin(), phases.end(), "Writing track names"), phases.end());
+    }
+    EXPECT_EQ(seq.sent(), seq.total());
+  }
+}
+
+// A read back after a write goes to its own table and to verifydone; the
+// user's table is not touched.
+TEST_F(sequencer, verify_reads_back_without_touching_the_table) {
+  struct verifyview : fakeview {
+    using fakeview::fakeview;
+    void verifydone(const stemdoc& readback) override { got.push_back(readback.table.rows()); }
+    std::vector<int> got;
+  } v{waitack};
+  load(document({{"Dx", "L,R"}}));
+  commsequencer s{doc, v, waitack};
+  s.kverify();
+  EXPECT_TRUE(s.verifying());
+  EXPECT_EQ(s.phase(), "Verifying stem names");
+  for (int n = 0; n < 10000 && s.running(); ++n) {
+    s.Timer(now);
+    now += tick;
+    s.gv2flag = false;
+    waitack = 0;
+  }
+  EXPECT_EQ(v.got, std::vector<int>{0});
+  EXPECT_EQ(doc.table.rows(), 1);
+  EXPECT_FALSE(s.verifying());
+}
+
 // A read fills its own table; the user's is replaced only at the end, and
 // keeps there what the unit cannot report.
 TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_links) {
