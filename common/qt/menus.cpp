@@ -14,18 +14,23 @@ QAction* menuitem(QMenu* menu, const char* name, const QString& text, const QKey
   return a;
 }
 
-QMenu* addeditmenu(QMenuBar* bar) {
+QMenu* addeditmenu(QMenuBar* bar, std::function<void()> undo, std::function<void()> redo) {
   auto* edit = bar->addMenu("&Edit");
   edit->setObjectName("EditMenu");
-  auto item = [edit](const char* name, const QString& text, auto op, const QKeySequence& keys = {}) {
-    QObject::connect(menuitem(edit, name, text, keys), &QAction::triggered, edit, [op] {
+  auto item = [edit](const char* name, const QString& text, auto op, const QKeySequence& keys = {},
+                     std::function<void()> otherwise = {}) {
+    QObject::connect(menuitem(edit, name, text, keys), &QAction::triggered, edit, [op, otherwise] {
       QWidget* focus = QApplication::focusWidget();
       auto* field = qobject_cast<QLineEdit*>(focus);
       if (auto* combo = qobject_cast<QComboBox*>(focus)) field = combo->lineEdit();
-      if (field) (field->*op)();
+      if (field)
+        (field->*op)();
+      else if (otherwise)
+        otherwise();
     });
   };
-  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"));
+  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(undo));
+  item("EditRedo", "&Redo", &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(redo));
   edit->addSeparator()->setObjectName("UntitledMenu1");
   item("EditCut", "Cu&t", &QLineEdit::cut, QKeySequence("Ctrl+X"));
   item("EditCopy", "&Copy", &QLineEdit::copy, QKeySequence("Ctrl+C"));

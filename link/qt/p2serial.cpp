@@ -147,7 +147,10 @@ void p2serial::portopen(int index) {
   } else {
     QString device = names[index];
     bool ok = false;
-    io_->call([&] { onio_open(device, ok); });
+    QString reason;
+    io_->call([&] { onio_open(device, ok, reason); });
+    lastdevice_ = device;
+    lasterror_ = reason;
     if (ok) {
       serialopen_ = true;
       portname_ = device;
@@ -233,11 +236,12 @@ void p2serial::onio_settings() {
   port_->clearError();
 }
 
-void p2serial::onio_open(const QString& device, bool& ok) {
+void p2serial::onio_open(const QString& device, bool& ok, QString& reason) {
   onio_close();
   port_->setPortName(device);
   onio_settings();
   ok = port_->open(QIODevice::ReadWrite);
+  if (!ok) reason = port_->errorString();
   if (ok) {
     onio_settings();
     // DTR stays low; a pseudo-terminal cannot set it, which is not an error.
@@ -292,10 +296,13 @@ void p2serial::onio_error(int error) {
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
     return;
   if (!port_->isOpen()) return;
+  const QString reason = port_->errorString();
   port_->close();
-  gui_.post([this] {
+  gui_.post([this, reason] {
     if (!serialopen_) return;
     const QString name = portname_;
+    lasterror_ = reason;
+    lastdevice_ = name;
     serialopen_ = false;
     portname_ = "None";
     device_.clear();

@@ -79,6 +79,11 @@ class p2serial : public QObject {
 
   bool serialopen() const { return serialopen_; }
   QString portname() const { return portname_; }
+  // The system's reason the last open failed or the open port was lost
+  // ("No such file or directory"), empty when there was none.
+  QString lasterror() const { return lasterror_; }
+  // The device the last open tried or the port lost last.
+  QString lastdevice() const { return lastdevice_; }
   serialthread* serialthread1() const { return thread_.get(); }
   bool p2flag() const { return route_.p2flag(); }
 
@@ -111,7 +116,7 @@ class p2serial : public QObject {
   friend class serialthread;
   void startthread();
   void stopthread();
-  void onio_open(const QString& device, bool& ok);
+  void onio_open(const QString& device, bool& ok, QString& reason);
   void onio_close();
   void onio_settings();
   void onio_read();
@@ -137,5 +142,7 @@ class p2serial : public QObject {
   bool serialopen_ = false;          // GUI thread
   QString portname_ = "None";        // GUI thread
   QString device_;                   // GUI thread: what is open
+  QString lasterror_;                // GUI thread
+  QString lastdevice_;               // GUI thread
   QStringList extra_;
 };

@@ -177,6 +177,7 @@ void commsequencer::state(std::string& text) {
       text = p2sr::makeframe({0xC0, 0x46});
       trackname.clear();
       commsmode = 0;
+      view_.ended(sequence::write, true);
       break;
     case 20:
       commsindex = 0;
@@ -320,8 +321,9 @@ void commsequencer::finishread() {
   stemdoc read = std::move(staging_);
   staging_ = stemdoc{};
   if (verifying_) {
-    verifying_ = false;
     view_.verifydone(read);
+    view_.ended(sequence::read, true);
+    verifying_ = false;
     return;
   }
   doc_.unlinked = keepunreported(read.table, doc_.table);
@@ -330,6 +332,7 @@ void commsequencer::finishread() {
   doc_.table.assign(read.table);
   doc_.op2 = read.op2;
   view_.readdone();
+  view_.ended(sequence::read, true);
 }
 
 bool commsequencer::kwrite() {
@@ -379,8 +382,13 @@ std::string commsequencer::phase() const {
 }
 
 void commsequencer::BevelButton4() {
+  const sequence stopped = sequenceof(commsmode);
   commsmode = 0;
   waitack_ = 0;
+  if (stopped != sequence::none) {
+    view_.ended(stopped, false);
+    verifying_ = false;
+  }
 }
 
 void commsequencer::BevelButton1() {
@@ -392,7 +400,11 @@ void commsequencer::answer(bool restart) {
   if (!asking_) return;
   asking_ = false;
   resume_ = true;
-  if (!restart) return;
+  if (!restart) {
+    if (timedout_ != sequence::none) view_.ended(timedout_, false);
+    verifying_ = false;
+    return;
+  }
   // A read restarts from an empty staging table: the rows it had read so
   // far would otherwise be extended a second time.
   if (timedout_ == sequence::read) {

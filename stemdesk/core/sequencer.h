@@ -24,6 +24,9 @@
 
 namespace stemdesk {
 
+// The two long exchanges with a GV-2.
+enum class sequencekind { none, write, read };
+
 class sequencerview {
  public:
   virtual ~sequencerview() = default;
@@ -53,11 +56,15 @@ class sequencerview {
   // A read back after a write (kverify) has completed: what the unit holds
   // now, in `readback`; the table is left as it is.
   virtual void verifydone(const stemdoc& /*readback*/) {}
+  // A sequence has stopped: `complete` when it ran to its end, false when
+  // it was aborted (the button, or "Abort" after a time-out). Called after
+  // readdone / verifydone.
+  virtual void ended(sequencekind /*which*/, bool /*complete*/) {}
 };
 
 class commsequencer {
  public:
-  enum class sequence { none, write, read };
+  using sequence = sequencekind;
 
   // Waits, in ticks.
   static constexpr std::int64_t gv2wait = 300;

@@ -88,7 +88,9 @@ struct fakeview : stemdesk::sequencerview {
   }
   void message(const std::string& text) override { messages.push_back(text); }
   void readdone() override { ++readsdone; }
+  void ended(stemdesk::sequencekind which, bool complete) override { ends.emplace_back(which, complete); }
   int readsdone = 0;
+  std::vector<std::pair<stemdesk::sequencekind, bool>> ends;
 };
 
 // The sequencer under the window's timer: a step every 50 ms, 3 ticks.
@@ -306,6 +308,8 @@ TEST_F(sequencer, answer_paced_sends_the_same_frames_in_fewer_ticks) {
       }
     }
     EXPECT_EQ(view.frames, want);
+    ASSERT_FALSE(view.ends.empty());
+    EXPECT_EQ(view.ends.back(), std::make_pair(stemdesk::sequencekind::write, true));
     if (paced) {
       EXPECT_GE(ticks, static_cast<int>(want.size()));
     } else {
@@ -472,6 +476,10 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
   EXPECT_EQ(seq.incoming().table.rows(), c.stagedrows);
   EXPECT_EQ(view.readsdone, 0);
   EXPECT_EQ(view.asks, 1);
+  // Abort ends the sequence, not complete; a restart goes on with it.
+  using ending = std::pair<stemdesk::sequencekind, bool>;
+  const ending aborted{c.read ? stemdesk::sequencekind::read : stemdesk::sequencekind::write, false};
+  EXPECT_EQ(view.ends, c.restart ? std::vector<ending>{} : std::vector<ending>{aborted});
 }
 
 INSTANTIATE_TEST_SUITE_P(
