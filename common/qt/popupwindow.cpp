@@ -1,7 +1,9 @@
 #include "popupwindow.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -33,4 +35,25 @@ void popupwindow::popup(const QString& title, int type, int listcolumn) {
   column = listcolumn;
   show();
   raise();
+}
+
+void popupwindow::keybuttons(QAbstractButton* confirm, QAbstractButton* cancel) {
+  confirm_ = confirm;
+  cancel_ = cancel;
+}
+
+void popupwindow::keyPressEvent(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  QAbstractButton* button = nullptr;
+  if (modifiers == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) button = confirm_;
+    if (event->key() == Qt::Key_Escape) button = cancel_;
+  }
+  if (!button) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // A disabled button does nothing, as it would under the mouse.
+  button->click();
+  event->accept();
 }

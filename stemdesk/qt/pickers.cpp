@@ -71,6 +71,7 @@ wsetformat::wsetformat(QWidget* parent) : popupwindow(parent) {
     if (updateformat) updateformat(a, tname_->text(), tformat_->text());
     hide();
   });
+  keybuttons(kset_, kabort_);
 }
 
 void wsetformat::setformat(int index, const QString& caption, const QString& list) {
@@ -96,6 +97,7 @@ wlink::wlink(stemtable& table, QWidget* parent) : popupwindow(parent), table_(ta
 
   connect(kabort_, &QToolButton::clicked, this, &QWidget::hide);
   connect(kset_, &QToolButton::clicked, this, [this] { kset_Action(); });
+  keybuttons(kset_, kabort_);
 }
 
 void wlink::Settype(const QString& text, int listcolumn, int listrow) {

@@ -1,7 +1,7 @@
 #pragma once
 // stemdesk's picker windows (Set Format, Link To) and the layout file
 // dialogs. The pickers are made once, hidden, and only shown and hidden
-// afterwards.
+// afterwards. In both, Return presses "Set" and Escape "Abort".
 #include <QString>
 #include <cstdint>
 #include <functional>
