@@ -120,7 +120,8 @@ class stemeditor {
   // within 2 to 128.
   void incdec(bool up);
   // "Set" in the Set Format window for key 0 to 4: new caption and list,
-  // both stored. Does not select the key.
+  // both stored; the list goes into trkfmt only when the key is lit. Does
+  // not select the key.
   void updateformat(int index, const std::string& caption, const std::string& list);
   // The track field lost the focus: a non-empty list is stored under
   // formatname().

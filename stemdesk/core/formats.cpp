@@ -112,8 +112,10 @@ void stemeditor::updateformat(int index, const std::string& caption, const std::
   if (!isbuiltin(index)) return;  // "Obj" keeps its caption and has no list of its own
   captions_[static_cast<std::size_t>(index)] = caption;
   store_.putstring(captionkey(index), caption);
-  trkfmt = list;
   store_.putstring(listkey(index), list);
+  // The track field holds the lit key's list; another key's list stays out
+  // of it, or the next Add would give it the lit key's caption.
+  if (index == litkey_) trkfmt = list;
 }
 
 void stemeditor::trkfmtfocuslost() {

@@ -143,9 +143,11 @@ TEST_F(formatstest, a_new_caption_and_list_survive_a_restart) {
   ed.Formatkey(0);
   ed.updateformat(2, "LCR", "L,C,R");
   EXPECT_EQ(ed.caption(2), "LCR");
-  EXPECT_EQ(ed.trkfmt, "L,C,R");
+  EXPECT_EQ(ed.trkfmt, "M");  // the field keeps the lit key's list
   EXPECT_EQ(ed.litkey(), 0);  // not selected by Set
   EXPECT_EQ(ed.sformat(), "Mono");
+  ed.updateformat(0, "Centre", "C");
+  EXPECT_EQ(ed.trkfmt, "C");  // the lit key's own new list
 
   ed.updateformat(5, "Mine", "A,B");  // "Obj" cannot be renamed
   EXPECT_EQ(ed.caption(5), "Obj");
