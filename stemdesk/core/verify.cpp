@@ -46,7 +46,11 @@ long long trackcount(std::string_view len) {
   return std::clamp(leading(len), 0LL, rowtracks);
 }
 
-bool continuation(const stemtable& table, int row) { return leading(table.cell(row, st::t_index)) == continuationindex; }
+// A row that begins a stem: any but a continuation row, and the first row
+// whatever it is, as nothing comes before it to continue.
+bool stemstart(const stemtable& table, int row) {
+  return row == 0 || leading(table.cell(row, st::t_index)) != continuationindex;
+}
 
 bool marked(std::string_view cell) { return std::any_of(cell.begin(), cell.end(), [](char c) { return !blank(c); }); }
 
@@ -120,11 +124,11 @@ trackmap tracksof(const stemdoc& doc) {
   const stemtable& table = doc.table;
   trackmap tracks;
   // The stem the rows belong to: its names, and how many of its tracks came
-  // before this row. A continuation row before any stem row has no names.
+  // before this row.
   std::vector<std::string_view> names;
   std::size_t next = 0;
   for (int row = 0; row < table.rows(); ++row) {
-    if (!continuation(table, row)) {
+    if (stemstart(table, row)) {
       names = split(table.cell(row, st::t_tracks));
       next = 0;
     }
@@ -148,7 +152,7 @@ trackmap tracksof(const stemdoc& doc) {
 int stemcount(const stemdoc& doc) {
   int stems = 0;
   for (int row = 0; row < doc.table.rows(); ++row)
-    if (!continuation(doc.table, row) && trackcount(doc.table.cell(row, st::t_len)) > 0) ++stems;
+    if (stemstart(doc.table, row) && trackcount(doc.table.cell(row, st::t_len)) > 0) ++stems;
   return stems;
 }
 

@@ -46,7 +46,8 @@ verifyresult verifytracks(const stemdoc& written, const stemdoc& readback);
 // The same for two derivations; `stems` is what the summary reports.
 verifyresult comparetracks(const trackmap& table, const trackmap& unit, int stems);
 
-// Stem rows (not continuation rows) that cover at least one track.
+// Rows that begin a stem (not continuation rows, but always the first row)
+// and cover at least one track.
 int stemcount(const stemdoc& doc);
 
 }  // namespace stemdesk
