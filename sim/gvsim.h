@@ -129,11 +129,29 @@ struct stemtable {
 
   // A row holds a stem when it has at least one track number.
   bool stored(int row) const;
+  // Back to a table nothing was written to, keeping the names' room.
+  void clear();
 };
 
 // The stored table as text, one line per stored row and per named track,
 // then the bitmaps and links in hexadecimal.
 std::string describe(const stemtable& table);
+
+// One track of a stored row as a read finds it: its names without the blanks
+// (white space) they were padded with at either end, and its own bits in the
+// two bitmaps.
+struct heldtrack {
+  int row = 0;
+  int port = 1;   // 1 or 2: bit 7 of the track number
+  int track = 0;  // the number within the port, 1 to 127
+  std::string stem;
+  std::string name;
+  bool solosafe = false;
+  bool playmaster = false;
+};
+// Every track number of every row, row by row; a number stored in two rows
+// comes twice.
+std::vector<heldtrack> heldtracks(const stemtable& table);
 
 class simulator {
  public:

@@ -36,6 +36,18 @@ bool stemtable::stored(int row) const {
   return std::any_of(r.begin(), r.end(), [](std::uint8_t b) { return b != 0; });
 }
 
+void stemtable::clear() {
+  tracks = {};
+  for (auto& n : stemnames) n.clear();
+  for (auto& n : tracknames) n.clear();
+  solosafe = {};
+  playmaster = {};
+  gv1links = {};
+  gv1links2 = {};
+  continuation = {};
+  complete = false;
+}
+
 std::string stemstore::answer(const p2sr::frame& f) {
   const std::uint8_t cmd2 = f[1];
   switch (cmd2) {
@@ -61,7 +73,7 @@ bool stemstore::store(const p2sr::frame& f) {
     case 0x4A:  // the test frame, which also opens a write
       return true;
     case 0x40:
-      table_ = {};
+      table_.clear();
       return true;
     case 0x46:
       table_.complete = true;
@@ -270,6 +282,38 @@ std::string discoveryreply(const discovery& d, model unit) {
     text.append(d.serial.begin(), d.serial.end());
   }
   return text;
+}
+
+std::vector<heldtrack> heldtracks(const stemtable& table) {
+  const auto trimmed = [](const std::string& stored) {
+    const char* blanks = " \t\r\n\v\f";
+    const auto first = stored.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    return stored.substr(first, stored.find_last_not_of(blanks) - first + 1);
+  };
+  // The second port's tracks 1 to 64 start at byte 16; the first port's
+  // bytes end there.
+  const auto bit = [](const std::array<std::uint8_t, 24>& bitmap, int port, int track) {
+    const int b = track - 1;
+    if (b < 0 || b >= (port == 1 ? 128 : 64)) return false;
+    return (bitmap[static_cast<std::size_t>((port == 1 ? 0 : 16) + b / 8)] >> (b % 8) & 1) != 0;
+  };
+  std::vector<heldtrack> held;
+  for (int row = 0; row < 16; ++row)
+    for (const std::uint8_t number : table.tracks[static_cast<std::size_t>(row)]) {
+      if (number == 0) continue;
+      heldtrack h;
+      h.row = row;
+      h.port = (number & 0x80) ? 2 : 1;
+      h.track = number & 0x7F;
+      const std::size_t index = number - 1u;
+      h.stem = trimmed(table.stemnames[index]);
+      h.name = trimmed(table.tracknames[index]);
+      h.solosafe = bit(table.solosafe, h.port, h.track);
+      h.playmaster = bit(table.playmaster, h.port, h.track);
+      held.push_back(std::move(h));
+    }
+  return held;
 }
 
 std::string describe(const stemtable& table) {
