@@ -1,10 +1,37 @@
 #include "portselect.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
 #include "config.h"
 #include "p2serial.h"
 
+namespace {
+
+// The device file of a port: the platform lists names ("ttyUSB0"), a typed
+// or command-line device is a path already.
+QString location(const QString& device) { return device.startsWith('/') ? device : "/dev/" + device; }
+
+// The file a path ends at after its links, or the path itself when it does
+// not exist.
+QString resolved(const QString& path) {
+  const QString target = QFileInfo(path).canonicalFilePath();
+  return target.isEmpty() ? path : target;
+}
+
+}  // namespace
+
 portselect::portselect(p2serial& port, QWidget* parent) : QComboBox(parent), port_(port) {
+  setEditable(true);
+  // Typed text never becomes an item by itself, and is never completed to
+  // another port's name behind the user's back.
+  setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);
+  setToolTip("Choose a port, or type a device path and press Return");
   connect(this, &QComboBox::currentIndexChanged, this, &portselect::changed);
+  connect(lineEdit(), &QLineEdit::returnPressed, this, &portselect::typed);
+  connect(lineEdit(), &QLineEdit::editingFinished, this, &portselect::editdone);
 }
 
 std::string portselect::key() const { return "serport" + std::to_string(index); }
@@ -14,20 +41,58 @@ void portselect::setoverride(const QString& device) {
   if (!device.isEmpty()) port_.addport(device);
 }
 
+QHash<QString, QString> portselect::stablenames() const {
+  QHash<QString, QString> names;  // device file -> by-id name
+  const QDir folder(byidfolder);
+  if (byidfolder.isEmpty() || !folder.exists()) return names;
+  // Device nodes count as system files; sorted, so the same name wins each time.
+  for (const QFileInfo& link :
+       folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString target = link.canonicalFilePath();  // empty for a dangling link
+    if (!target.isEmpty() && !names.contains(target)) names.insert(target, link.fileName());
+  }
+  return names;
+}
+
 void portselect::refresh() {
   quiet_ = true;
   clear();
-  addItem("none");
-  addItems(port_.portlist());
+  addItem("none", QString("none"));
+  const QHash<QString, QString> stable = stablenames();
+  for (const QString& device : port_.portlist()) {
+    const QString name = stable.value(resolved(location(device)));
+    addItem(name.isEmpty() ? device : device + " (" + name + ")", device);
+  }
   setCurrentIndex(-1);
   quiet_ = false;
+}
+
+QString portselect::device(int row) const {
+  if (row < 0 || row >= count()) return {};
+  return itemData(row).toString();
+}
+
+int portselect::findrow(const QString& text) const {
+  const QString target = resolved(location(text));
+  for (int row = 0; row < count(); ++row) {
+    const QString d = device(row);
+    if (d.compare(text, Qt::CaseInsensitive) == 0 || itemText(row).compare(text, Qt::CaseInsensitive) == 0)
+      return row;
+    if (row > 0 && resolved(location(d)) == target) return row;
+  }
+  return -1;
 }
 
 void portselect::open() {
   refresh();
   const QString wanted = override_.isEmpty() ? QString::fromStdString(config::getstring(key())) : override_;
+  // A path typed at an earlier start is not listed by the platform.
+  if (wanted.startsWith('/') && QFileInfo::exists(wanted) && findrow(wanted) < 0) {
+    port_.addport(wanted);
+    refresh();
+  }
   for (int row = 0; row < count(); ++row) {
-    if (itemText(row).compare(wanted, Qt::CaseInsensitive) == 0) {
+    if (device(row).compare(wanted, Qt::CaseInsensitive) == 0) {
       // Selected quietly and opened here, so the port opens once and the
       // remembered name stays as it was written.
       select(row);
@@ -48,6 +113,28 @@ void portselect::select(int row) {
 void portselect::changed(int row) {
   if (quiet_ || row < 0) return;
   // Stored first, so a port that fails to open is still tried at the next start.
-  config::putconfig(key(), itemText(row).toStdString());
+  config::putconfig(key(), device(row).toStdString());
   port_.portopen(row - 1);
+}
+
+void portselect::typed() {
+  const QString text = lineEdit()->text().trimmed();
+  if (text.isEmpty()) return;
+  int row = findrow(text);
+  if (row < 0) {
+    port_.addport(text);
+    const QString chosen = device(currentIndex());
+    refresh();
+    // The list is new; the chosen row stays chosen until the typed one opens.
+    if (!chosen.isEmpty()) select(findrow(chosen));
+    row = findrow(text);
+  }
+  if (row >= 0 && row != currentIndex()) setCurrentIndex(row);
+  editdone();
+}
+
+void portselect::editdone() {
+  // Text typed and left without Return changes nothing; show the chosen row.
+  const QString shown = currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+  if (lineEdit()->text() != shown) setEditText(shown);
 }
