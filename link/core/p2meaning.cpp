@@ -1,0 +1,498 @@
+#include "p2meaning.h"
+
+#include <array>
+#include <charconv>
+
+namespace p2sr {
+
+namespace {
+
+constexpr const char* dash = "\xE2\x80\x93";  // en dash, between the ends of a range
+
+void appendnumber(std::string& out, unsigned n) {
+  char text[12];
+  const auto end = std::to_chars(text, text + sizeof text, n).ptr;
+  out.append(text, end);
+}
+
+void appendbyte(std::string& out, std::uint8_t b) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  out += digits[b >> 4];
+  out += digits[b & 0x0F];
+}
+
+// "0x0C"
+void appendhexbyte(std::string& out, std::uint8_t b) {
+  out += "0x";
+  appendbyte(out, b);
+}
+
+// "01 02 03": `count` bytes, blank-separated.
+void appendbytes(std::string& out, const std::uint8_t* d, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out += ' ';
+    appendbyte(out, d[i]);
+  }
+}
+
+void appendrange(std::string& out, unsigned first, unsigned last) {
+  appendnumber(out, first);
+  out += dash;
+  appendnumber(out, last);
+}
+
+// Track index 0 to 127 is track 1 to 128 of the first port, 128 to 255
+// track 1 to 128 of the second.
+void appendtrack(std::string& out, std::uint8_t index) {
+  out += index < 128 ? "O/P 1 track " : "O/P 2 track ";
+  appendnumber(out, (index & 0x7Fu) + 1u);
+}
+
+// Length of a well-formed UTF-8 sequence at `d` (at most `left` bytes), 0
+// when there is none.
+std::size_t utf8length(const std::uint8_t* d, std::size_t left) {
+  const std::uint8_t b = d[0];
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;   // no overlong forms
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (length > left || d[1] < low || d[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (d[i] < 0x80 || d[i] > 0xBF) return 0;
+  return length;
+}
+
+// A name record in quotes, without the blanks it was padded with; control
+// bytes and bytes that are not UTF-8 as \xNN.
+void appendname(std::string& out, const std::uint8_t* d, std::size_t count) {
+  while (count > 0 && d[count - 1] == ' ') --count;
+  out += '"';
+  for (std::size_t i = 0; i < count;) {
+    const std::uint8_t b = d[i];
+    if (b >= 0x20 && b < 0x7F) {
+      if (b == '"' || b == '\\') out += '\\';
+      out += static_cast<char>(b);
+      ++i;
+    } else if (const std::size_t length = b >= 0x80 ? utf8length(d + i, count - i) : 0; length > 0) {
+      out.append(reinterpret_cast<const char*>(d + i), length);
+      i += length;
+    } else {
+      out += "\\x";
+      appendbyte(out, b);
+      ++i;
+    }
+  }
+  out += '"';
+}
+
+// Numbers in ascending runs, "1–4, 9", with the port named where it
+// changes ("O/P 2 1–2"); the first port is named only after the second.
+// `word` goes before the numbers of each port ("tracks ").
+class runlist {
+ public:
+  runlist(std::string& out, const char* word) : out_(out), word_(word) {}
+  void add(int port, unsigned number) {
+    if (open_ && port == port_ && number == last_ + 1) {
+      last_ = number;
+      return;
+    }
+    flush();
+    open_ = true;
+    port_ = port;
+    first_ = last_ = number;
+  }
+  void finish() {
+    flush();
+    if (!any_) out_ += "none";
+  }
+
+ private:
+  void flush() {
+    if (!open_) return;
+    if (any_) out_ += ", ";
+    if (port_ != named_) {
+      out_ += port_ == 2 ? "O/P 2 " : "O/P 1 ";
+      named_ = port_;
+      out_ += word_;
+    } else if (!any_) {
+      out_ += word_;
+    }
+    if (first_ == last_)
+      appendnumber(out_, first_);
+    else
+      appendrange(out_, first_, last_);
+    any_ = true;
+    open_ = false;
+  }
+
+  std::string& out_;
+  const char* word_;
+  bool open_ = false;
+  bool any_ = false;
+  int port_ = 1;
+  int named_ = 1;
+  unsigned first_ = 0, last_ = 0;
+};
+
+// The field writers: `d` the data bytes after CMD2, `n` how many the frame
+// has (never fewer than the entry needs).
+using fieldwriter = void (*)(std::string& out, const std::uint8_t* d, std::size_t n);
+
+void firmwaredata(std::string& out, const std::uint8_t* d, std::size_t n) {
+  // A GV-1 frame carries its offset in the block before eight image bytes;
+  // a GV-2 frame at most eight image bytes.
+  if (n == 10) {
+    out += ", offset ";
+    appendnumber(out, d[1]);
+    out += ", 8 bytes";
+    return;
+  }
+  out += ", ";
+  appendnumber(out, static_cast<unsigned>(n - 1));
+  out += n == 2 ? " byte" : " bytes";
+}
+
+void commit(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", block ";
+  appendnumber(out, d[1]);
+}
+
+void firstbyte(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ' ';
+  appendhexbyte(out, d[0]);
+}
+
+void configwrite(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", block ";
+  appendnumber(out, d[0]);
+  out += " address ";
+  appendhexbyte(out, d[1]);
+  if (d[0] == 2 && d[1] == 0x18) out += " (O/P 2)";
+  if (d[0] == 2 && d[1] == 0x0C) out += " (stem and track display)";
+  out += ": ";
+  appendnumber(out, d[2]);
+}
+
+void debugwatch(std::string& out, const std::uint8_t* d, std::size_t) {
+  if (d[3] == 0) {
+    out += " off";
+    return;
+  }
+  out += " $";
+  appendbyte(out, d[1]);
+  appendbyte(out, d[2]);
+  out += ", length ";
+  appendnumber(out, d[3]);
+}
+
+void devicetype(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ": ";
+  if (d[0] == 'G' && (d[1] == '1' || d[1] == '2')) {
+    out += d[1] == '1' ? "GV-1" : "GV-2";
+    return;
+  }
+  appendbytes(out, d, 2);
+}
+
+void revision(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ": pcb ";
+  appendbytes(out, d, 2);
+  out += ", core ";
+  appendbytes(out, d + 2, 2);
+  out += " build ";
+  appendbytes(out, d + 4, 2);
+  out += ", main ";
+  appendbytes(out, d + 6, 2);
+  out += " build ";
+  appendbytes(out, d + 8, 2);
+}
+
+void configdata(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", block ";
+  appendnumber(out, d[0]);
+  out += " address ";
+  appendhexbyte(out, d[1]);
+  out += ": ";
+  appendbytes(out, d + 2, 8);
+}
+
+void ledstatus(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ": ";
+  appendbytes(out, d + 1, 3);
+}
+
+void tracknumbers(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", row ";
+  appendnumber(out, d[0] >> 4u);
+  if (d[0] & 0x08) out += ", second half";
+  out += ": ";
+  runlist numbers(out, "");
+  for (std::size_t i = 1; i <= 8; ++i)
+    if (d[i] != 0) numbers.add(d[i] & 0x80 ? 2 : 1, d[i] & 0x7Fu);
+  numbers.finish();
+}
+
+// Byte k: the GV-2 stem linked to GV-1 stem base + k + 1.
+void links(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", stems ";
+  appendrange(out, d[0] + 1u, d[0] + 8u);
+  out += ": ";
+  bool any = false;
+  for (unsigned k = 0; k < 8; ++k) {
+    if (d[1 + k] == 0) continue;
+    if (any) out += ", ";
+    appendnumber(out, d[0] + k + 1);
+    out += " to ";
+    appendnumber(out, d[1 + k]);
+    any = true;
+  }
+  if (!any) out += "none";
+}
+
+// Byte k: the stem number of the row that continues row first + k.
+void continuation(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", rows ";
+  appendrange(out, d[0], d[0] + 7u);
+  out += ": ";
+  bool any = false;
+  for (unsigned k = 0; k < 8; ++k) {
+    if (d[1 + k] == 0) continue;
+    if (any) out += ", ";
+    out += "row ";
+    appendnumber(out, d[0] + k);
+    out += " by stem ";
+    appendnumber(out, d[1 + k]);
+    any = true;
+  }
+  if (!any) out += "none";
+}
+
+void indexname(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", ";
+  appendtrack(out, d[0]);
+  out += ": ";
+  appendname(out, d + 1, 8);
+}
+
+// Bytes first to first + 7 of a track bitmap: bytes 0 to 15 hold the first
+// port's tracks, 16 to 23 the second's, bit b of byte k track 8k + b + 1.
+void bitmap(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ' ';
+  appendrange(out, d[0], d[0] + 7u);
+  out += ": ";
+  runlist tracks(out, "tracks ");
+  for (unsigned k = 0; k < 8; ++k) {
+    const unsigned at = d[0] + k;
+    if (at >= 24) break;
+    for (unsigned b = 0; b < 8; ++b)
+      if (d[1 + k] >> b & 1u) tracks.add(at < 16 ? 1 : 2, (at % 16) * 8 + b + 1);
+  }
+  tracks.finish();
+}
+
+void requestrow(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", row ";
+  appendnumber(out, d[0] >> 4u);
+}
+
+void requesttrack(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", ";
+  appendtrack(out, d[0]);
+}
+
+void qreply(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", row ";
+  appendnumber(out, d[0] >> 4u);
+  out += ": ";
+  appendname(out, d + 1, 8);
+}
+
+void rreply(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ", row ";
+  appendnumber(out, d[0] >> 4u);
+  out += ", ";
+  appendtrack(out, d[1]);
+  out += ": ";
+  appendname(out, d + 2, 8);
+}
+
+// Bit r of the two bytes: row r's first track is flagged.
+void rowflags(std::string& out, const std::uint8_t* d, std::size_t) {
+  out += ": ";
+  runlist rows(out, "rows ");
+  for (unsigned r = 0; r < 16; ++r)
+    if (d[r / 8] >> (r % 8) & 1u) rows.add(1, r);
+  rows.finish();
+}
+
+struct command {
+  std::uint8_t group;  // the high nibble of CMD1
+  std::uint8_t cmd2;
+  int first;           // the first data byte this entry is for; -1 any
+  int count;           // the data count this entry is for; -1 any
+  const char* name;
+  std::size_t need;    // data bytes its fields read
+  fieldwriter fields;  // null: the name says it all
+};
+
+// Every command and reply the programs send or handle. For one group and
+// CMD2 the entries for a given first byte or count come before the one for
+// any.
+constexpr std::array<command, 41> commands{{
+    // Commands to the unit, both programs.
+    {0x0, 0x11, -1, -1, "device type request", 0, nullptr},
+    {0x0, 0xB3, -1, -1, "revision request", 0, nullptr},
+    {0x0, 0xB1, -1, -1, "configuration write", 3, configwrite},
+    // The update commands (flashlink).
+    {0x0, 0xB0, 0x00, -1, "update enable", 1, nullptr},
+    {0x0, 0xB0, 0x0B, -1, "image selected", 1, nullptr},
+    {0x0, 0xB0, 0x01, 1, "end of image", 1, nullptr},
+    {0x0, 0xB0, 0x01, -1, "firmware data", 1, firmwaredata},
+    {0x0, 0xB0, 0x02, -1, "block commit", 2, commit},
+    {0x0, 0xB0, 0x04, -1, "restart", 1, nullptr},
+    {0x0, 0xB0, -1, -1, "update command", 1, firstbyte},
+    {0x0, 0xA0, 0x9A, -1, "debug watch", 4, debugwatch},
+    {0x0, 0xA0, -1, -1, "maker command", 1, firstbyte},
+    // Replies both programs decode.
+    {0x1, 0x01, -1, -1, "acknowledge", 0, nullptr},
+    {0x1, 0x11, -1, -1, "device type", 2, devicetype},
+    {0x1, 0xB3, -1, -1, "revision", 10, revision},
+    {0x1, 0xB2, -1, -1, "configuration data", 10, configdata},
+    {0x1, 0xB9, 0x0A, -1, "LED status", 4, ledstatus},
+    {0x1, 0xB9, -1, -1, "status report", 0, nullptr},
+    // The unit's requests during an update, and stemdesk's name report.
+    {0x1, 0xB0, 0x01, -1, "firmware request", 1, nullptr},
+    {0x1, 0xB0, 0x03, -1, "name report", 1, nullptr},
+    {0x1, 0xB0, -1, -1, "update reply", 1, firstbyte},
+    {0x1, 0xCB, -1, -1, "firmware request (GV-1)", 0, nullptr},
+    // The stem table write (stemdesk).
+    {0xC, 0x4A, -1, -1, "test", 0, nullptr},
+    {0xC, 0x40, -1, -1, "begin stem table", 0, nullptr},
+    {0xC, 0x43, -1, -1, "track numbers", 9, tracknumbers},
+    {0xC, 0x47, -1, -1, "GV-1 #1 links", 9, links},
+    {0xC, 0x48, -1, -1, "GV-1 #2 links", 9, links},
+    {0xC, 0x41, -1, -1, "stem name", 9, indexname},
+    {0xC, 0x42, -1, -1, "track name", 9, indexname},
+    {0xC, 0x44, -1, -1, "solo-safe bitmap", 9, bitmap},
+    {0xC, 0x45, -1, -1, "play-master bitmap", 9, bitmap},
+    {0xC, 0x49, -1, -1, "continuation links", 9, continuation},
+    {0xC, 0x46, -1, -1, "end stem table", 0, nullptr},
+    // The stem table read (stemdesk).
+    {0xC, 0x51, -1, -1, "name request", 1, requestrow},
+    {0xC, 0x53, -1, -1, "solo-safe request", 0, nullptr},
+    {0xC, 0x54, -1, -1, "play-master request", 0, nullptr},
+    {0xC, 0x52, -1, -1, "track request", 1, requesttrack},
+    // The GV-2's answers to them.
+    {0xD, 0x51, -1, -1, "Q reply", 9, qreply},
+    {0xD, 0x52, -1, -1, "R reply", 10, rreply},
+    {0xD, 0x53, -1, -1, "S reply, solo-safe", 2, rowflags},
+    {0xD, 0x54, -1, -1, "T reply, play-master", 2, rowflags},
+}};
+
+const command* find(std::uint8_t group, std::uint8_t cmd2, const std::uint8_t* d, std::size_t n) {
+  for (const command& c : commands) {
+    if (c.group != group || c.cmd2 != cmd2) continue;
+    if (c.count >= 0 && static_cast<std::size_t>(c.count) != n) continue;
+    if (c.first >= 0 && (n == 0 || d[0] != c.first)) continue;
+    return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) {
+    out += "empty";
+    return;
+  }
+  const std::size_t n = bytes[0] & 0x0Fu;
+  const std::size_t length = n + 3;
+  if (bytes.size() != length) {
+    if (bytes.size() < length) {
+      out += "incomplete frame, ";
+      appendnumber(out, static_cast<unsigned>(bytes.size()));
+      out += " of ";
+    } else {
+      out += "too long, ";
+      appendnumber(out, static_cast<unsigned>(bytes.size()));
+      out += " bytes for a frame of ";
+    }
+    appendnumber(out, static_cast<unsigned>(length));
+    out += " bytes";
+    return;
+  }
+  unsigned sum = 0;
+  for (std::size_t i = 0; i + 1 < length; ++i) sum += bytes[i];
+  if ((sum & 0xFFu) != bytes[length - 1]) {
+    out += "bad checksum";
+    return;
+  }
+  const auto group = static_cast<std::uint8_t>(bytes[0] >> 4);
+  const std::uint8_t cmd2 = bytes[1];
+  const std::uint8_t* d = bytes.data() + 2;
+  const command* c = find(group, cmd2, d, n);
+  if (!c) {
+    // The GV-2 acknowledges each command of a write with D0 and the
+    // command's CMD2.
+    if (const command* request = group == 0xD && n == 0 ? find(0xC, cmd2, d, 0) : nullptr) {
+      out += "acknowledge: ";
+      out += request->name;
+      return;
+    }
+    out += "unknown";
+    return;
+  }
+  out += c->name;
+  if (n < c->need) {
+    out += ", too short";
+    return;
+  }
+  if (c->fields) c->fields(out, d, n);
+}
+
+std::string meaning(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  text.reserve(48);
+  appendmeaning(text, bytes);
+  return text;
+}
+
+std::string droppedmeaning(std::size_t count) {
+  std::string text = "bad checksum, ";
+  appendnumber(text, static_cast<unsigned>(count));
+  text += count == 1 ? " byte dropped" : " bytes dropped";
+  return text;
+}
+
+void appendhexline(std::string& out, std::string_view prefix, std::span<const std::uint8_t> bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  const std::size_t at = out.size();
+  out.resize(at + prefix.size() + 3 * bytes.size());
+  char* p = out.data() + at;
+  for (char c : prefix) *p++ = c;
+  for (const std::uint8_t b : bytes) {
+    *p++ = digits[b >> 4];
+    *p++ = digits[b & 0x0F];
+    *p++ = ' ';
+  }
+}
+
+std::string hexline(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+  std::string text;
+  appendhexline(text, prefix, bytes);
+  return text;
+}
+
+}  // namespace p2sr
