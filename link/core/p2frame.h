@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,25 @@ using portsink = std::function<void(const std::string& frame)>;
 using mirror = std::function<void(const std::string& frame)>;
 void setport(portsink sink);
 void setmirror(mirror hook);
+
+// Everything that crosses the line, for the trace file and the monitor's
+// line use, whether or not the monitor shows it: every frame p2write sends
+// (seen before it goes to the port, so always before its answer), every good
+// frame the link cuts out of its input, and every byte the deframer drops.
+// Watchers are called from any thread under one lock: they must be quick
+// and must not send.
+class linewatcher {
+ public:
+  virtual ~linewatcher() = default;
+  virtual void frame(bool incoming, std::span<const std::uint8_t> bytes) = 0;
+  virtual void dropped(std::span<const std::uint8_t> bytes) = 0;
+};
+// After unwatch() returns the watcher is called no more.
+void watch(linewatcher* w);
+void unwatch(linewatcher* w);
+// The link reports what it read.
+void arrived(std::span<const std::uint8_t> frame);
+void dropped(std::span<const std::uint8_t> bytes);
 
 // Configuration write 03 B1 block address value, sent as every frame is. It
 // awaits no answer and leaves waitack alone.

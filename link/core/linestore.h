@@ -1,0 +1,95 @@
+#pragma once
+// The lines of the communications monitor, without the window: the newest
+// `limit` lines, newest first, each with its time and meaning, and a filter
+// that shows only the lines whose text or meaning holds a given text (letter
+// case ignored) while keeping the others.
+//
+// Adding a line costs the same however many lines are kept or shown: lines
+// carry serial numbers, and the filter keeps the serials of the lines it
+// shows, so a shown row finds its line by a subtraction.
+//
+// A list model follows the changes in two steps, so that it can announce
+// each one before it happens: prepare() says how many shown rows adding
+// some lines removes at the bottom and inserts at the top, then
+// dropoldest() and insert() make those two changes.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace p2sr {
+
+struct monitorline {
+  std::int64_t when = 0;  // milliseconds since the epoch
+  std::string text;       // as the monitor shows it: "Rx-10 01 11 "
+  std::string meaning;
+};
+
+enum class timestyle { elapsed, clock };
+
+class linestore {
+ public:
+  explicit linestore(std::size_t limit) : limit_(limit) {}
+
+  struct change {
+    std::size_t removed = 0;   // shown rows dropped from the bottom
+    std::size_t inserted = 0;  // shown rows added at the top
+  };
+  // `lines` oldest first; of more than `limit` only the newest are taken.
+  change prepare(const std::vector<monitorline>& lines);
+  void dropoldest();
+  // Takes the lines prepare() was given (moved from).
+  void insert(std::vector<monitorline>& lines);
+  // All three at once, for callers that announce nothing.
+  change add(std::vector<monitorline>& lines);
+  void clear();
+
+  // Returns whether the filter changed; every shown row may then differ.
+  bool setfilter(std::string_view text);
+  const std::string& filter() const { return filter_; }
+  bool matches(const monitorline& line) const;
+
+  // Shown rows, row 0 the newest.
+  std::size_t shown() const { return filter_.empty() ? lines_.size() : rows_.size(); }
+  const monitorline& row(std::size_t r) const {
+    return filter_.empty() ? lines_[r] : lines_[static_cast<std::size_t>(next_ - 1 - rows_[r])];
+  }
+  // Every line kept, 0 the newest.
+  std::size_t kept() const { return lines_.size(); }
+  const monitorline& line(std::size_t i) const { return lines_[i]; }
+  std::size_t limit() const { return limit_; }
+
+  // The time of the first line since the start or the last clear(), the
+  // start of elapsed times.
+  std::int64_t start() const { return start_; }
+
+  // The time as the monitor's column shows it, and as Copy, Save and the
+  // trace write it (a clock time with its date).
+  void appendtime(std::string& out, const monitorline& line, timestyle style, bool date) const;
+  // "time TAB text TAB meaning LF", the format of Copy, Save and the trace.
+  static void appendrecord(std::string& out, std::string_view time, std::string_view text, std::string_view meaning);
+  // The records of shown rows (in any order), oldest first.
+  std::string records(std::vector<std::size_t> rows, timestyle style) const;
+  // The records of every line kept, oldest first.
+  std::string records(timestyle style) const;
+
+ private:
+  std::size_t taking(std::size_t count) const { return count < limit_ ? count : limit_; }
+  std::size_t overflow(std::size_t adding) const {
+    return lines_.size() + adding > limit_ ? lines_.size() + adding - limit_ : 0;
+  }
+
+  std::size_t limit_;
+  std::deque<monitorline> lines_;
+  std::uint64_t next_ = 0;             // serial of the next line; lines_[i] has next_ - 1 - i
+  std::deque<std::uint64_t> rows_;     // with a filter: the serials of the shown lines, newest first
+  std::string filter_;                 // lower case
+  std::vector<char> matched_;          // per line given to prepare(), taken or not
+  std::int64_t start_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace p2sr
