@@ -7,7 +7,8 @@ target_link_libraries(stemdesk_batch PUBLIC stemdesk_core gvlink_qt)
 gv_warnings(stemdesk_batch)
 
 gv_test(stemdesk_batch_tests OWNMAIN
-        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/batch_test.cpp ${CMAKE_SOURCE_DIR}/link/tests/qt/qtmain.cpp
+        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/batch_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/writeintegrity_test.cpp
+                ${CMAKE_SOURCE_DIR}/link/tests/qt/qtmain.cpp
         LIBS stemdesk_batch gvsim_core Qt6::Test)
 target_include_directories(stemdesk_batch_tests PRIVATE ${CMAKE_SOURCE_DIR}/link/tests ${CMAKE_SOURCE_DIR}/link/tests/qt
                            ${CMAKE_CURRENT_SOURCE_DIR}/tests)
