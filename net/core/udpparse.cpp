@@ -25,7 +25,51 @@ bool dottedquad(std::string_view text) {
   return parts == 4 && digits > 0;
 }
 
+// Length of the printable UTF-8 character at the start of `text`, 0 when
+// its first byte does not start one (overlong forms, surrogates, code
+// points past U+10FFFF and the C1 controls do not).
+std::size_t utf8char(std::string_view text) {
+  const auto byte = [&](std::size_t i) -> int { return i < text.size() ? static_cast<std::uint8_t>(text[i]) : -1; };
+  const auto follows = [&](std::size_t i, int low, int high) { return byte(i) >= low && byte(i) <= high; };
+  const int lead = byte(0);
+  if (lead == 0xC2) return follows(1, 0xA0, 0xBF) ? 2 : 0;
+  if (lead >= 0xC3 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const int low = lead == 0xE0 ? 0xA0 : 0x80;
+    const int high = lead == 0xED ? 0x9F : 0xBF;
+    return follows(1, low, high) && follows(2, 0x80, 0xBF) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const int low = lead == 0xF0 ? 0x90 : 0x80;
+    const int high = lead == 0xF4 ? 0x8F : 0xBF;
+    return follows(1, low, high) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string printable(std::string_view entry) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(entry.size());
+  for (std::size_t i = 0; i < entry.size();) {
+    const auto b = static_cast<std::uint8_t>(entry[i]);
+    if (b >= 0x20 && b < 0x7F) {
+      text += entry[i++];
+    } else if (const std::size_t n = utf8char(entry.substr(i)); n > 0) {
+      text.append(entry.substr(i, n));
+      i += n;
+    } else {
+      text += '<';
+      text += digits[b >> 4];
+      text += digits[b & 0x0F];
+      text += '>';
+      ++i;
+    }
+  }
+  return text;
+}
 
 std::string shownserial(std::string_view raw) {
   static constexpr char digits[] = "0123456789ABCDEF";

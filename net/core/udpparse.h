@@ -39,6 +39,12 @@ std::string shownserial(std::string_view raw);
 // other address unchanged.
 std::string dottedaddress(std::string_view address);
 
+// A log entry as the log shows it: printable ASCII and whole UTF-8
+// characters as they are, every other byte (a control byte, a byte of the
+// raw serial number, a broken UTF-8 sequence) as "<1B>", two upper-case
+// hexadecimal digits in angle brackets.
+std::string printable(std::string_view entry);
+
 // Log texts.
 std::string connectedentry(std::string_view address, std::uint16_t port);
 inline constexpr std::string_view connectfailed = "UDP1 connection failed!";

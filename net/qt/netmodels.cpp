@@ -1,5 +1,7 @@
 #include "netmodels.h"
 
+#include "udpparse.h"
+
 namespace {
 
 QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
@@ -56,7 +58,8 @@ QVariant netlogmodel::data(const QModelIndex& index, int role) const {
 
 QString netlogmodel::entry(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= log_.size()) return {};
-  return text(log_.entry(static_cast<std::size_t>(row)));
+  // The raw serial bytes of a reply would show as nothing or as garbage.
+  return text(gvnet::printable(log_.entry(static_cast<std::size_t>(row))));
 }
 
 void netlogmodel::add(const std::string& entry) {

@@ -28,7 +28,8 @@ class unitlistmodel : public QAbstractTableModel {
   gvnet::unitlist units_;
 };
 
-// The network log, newest entry in row 0.
+// The network log, newest entry in row 0. Entries are kept as they came and
+// shown through gvnet::printable (a byte that does not print as "<1B>").
 class netlogmodel : public QAbstractListModel {
   Q_OBJECT
  public:
@@ -39,7 +40,7 @@ class netlogmodel : public QAbstractListModel {
 
   void add(const std::string& entry);
   const gvnet::netlog& log() const { return log_; }
-  // Row 0 is the newest; empty text outside the log.
+  // Row 0 is the newest, as shown; empty text outside the log.
   QString entry(int row) const;
 
  private:

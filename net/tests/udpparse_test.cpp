@@ -95,6 +95,29 @@ TEST(shownserial, hexadecimal_without_leading_zero_each_followed_by_a_blank) {
   EXPECT_EQ(gvnet::shownserial(""), "");
 }
 
+TEST(printable, bytes_that_do_not_print_shown_in_hexadecimal) {
+  struct testcase {
+    const char* name;
+    std::string entry;
+    std::string shown;
+  };
+  const testcase cases[] = {
+      {"serial number of an announcement", "udp1:*ZNdev,GV-2,b:d,N,F,s:" + serial,
+       "udp1:*ZNdev,GV-2,b:d,N,F,s:<00><1B>GV<00><00><01>#Eg"},
+      {"plain text unchanged", "UDP1 connected to 0.0.0.0-10008", "UDP1 connected to 0.0.0.0-10008"},
+      {"tab, line ends and delete", "a\tb\r\nc\x7F", "a<09>b<0D><0A>c<7F>"},
+      {"whole UTF-8 characters kept", "B\xC3\xBChne \xE2\x80\x93 \xF0\x9F\x8E\xB5", "B\xC3\xBChne \xE2\x80\x93 \xF0\x9F\x8E\xB5"},
+      {"a cut character", "ab\xE2\x80", "ab<E2><80>"},
+      {"a lone continuation byte", "\x80x", "<80>x"},
+      {"an overlong form", "\xC0\xAF", "<C0><AF>"},
+      {"a surrogate", "\xED\xA0\x80", "<ED><A0><80>"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "<F4><90><80><80>"},
+      {"a C1 control", "\xC2\x85", "<C2><85>"},
+      {"empty", "", ""},
+  };
+  for (const testcase& c : cases) EXPECT_EQ(gvnet::printable(c.entry), c.shown) << c.name;
+}
+
 TEST(dottedaddress, only_a_mapped_ipv4_address_changes) {
   EXPECT_EQ(gvnet::dottedaddress("::ffff:192.168.1.20"), "192.168.1.20");
   EXPECT_EQ(gvnet::dottedaddress("192.168.1.20"), "192.168.1.20");
