@@ -1,5 +1,6 @@
 #include "prefw.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +45,13 @@ QString defaultaddress() {
     if (!address.isEmpty()) return address;
   }
   return "Default";
+}
+
+// An interface as the popup lists it: its name and IPv4 address
+// ("eth0 192.168.1.20"), the name alone when it has no such address.
+QString interfacetext(const QNetworkInterface& i) {
+  const QString address = udpdiscovery::ipv4of(i);
+  return address.isEmpty() ? i.name() : i.name() + " " + address;
 }
 
 }  // namespace
@@ -160,9 +168,13 @@ QWidget* prefw::buildrs422() {
   portselect1_ = new portselect(*p2serial1_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", "Refresh");
-  auto* row = new QHBoxLayout(group);
-  row->addWidget(portselect1_, 1);
-  row->addWidget(krefresh_);
+  auto* hint = label("porthint", "A port not listed: type its device path and press Return.");
+  hint->setEnabled(false);  // greyed: a hint, not a state
+  auto* rows = new QGridLayout(group);
+  rows->addWidget(portselect1_, 0, 0);
+  rows->addWidget(krefresh_, 0, 1);
+  rows->addWidget(hint, 1, 0, 1, 2);
+  rows->setColumnStretch(0, 1);
   auto* layout = new QVBoxLayout(tab);
   layout->addWidget(group);
   layout->addStretch();
@@ -205,10 +217,16 @@ QWidget* prefw::buildenet() {
   net_ = new QComboBox;
   net_->setObjectName("net");
   scan_ = bevel("scan", "refresh");
-  auto* computerrow = new QHBoxLayout(computer);
-  computerrow->addWidget(localaddress_, 1);
-  computerrow->addWidget(net_);
-  computerrow->addWidget(scan_);
+  // The interfaces show their names and addresses, which can be long: the
+  // popup takes the line below the address, and its list opens as wide as
+  // the longest.
+  net_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  net_->setMinimumContentsLength(12);
+  auto* computerrows = new QGridLayout(computer);
+  computerrows->addWidget(localaddress_, 0, 0, 1, 2);
+  computerrows->addWidget(net_, 1, 0);
+  computerrows->addWidget(scan_, 1, 1);
+  computerrows->setColumnStretch(0, 1);
 
   auto* known = new QGroupBox("IP Address - If Known");
   known->setObjectName("GroupBox4");
@@ -258,7 +276,8 @@ void prefw::listinterfaces() {
   net_->clear();
   net_->addItem("Default");
   interfaces_ = QNetworkInterface::allInterfaces();
-  for (int k = 0; k < interfaces_.size(); ++k) net_->addItem(QString("N/W-%1").arg(k));
+  for (const auto& i : interfaces_) net_->addItem(interfacetext(i));
+  net_->view()->setMinimumWidth(net_->view()->sizeHintForColumn(0) + 2 * net_->view()->frameWidth());
   net_->setCurrentIndex(0);
   quiet_ = false;
 }

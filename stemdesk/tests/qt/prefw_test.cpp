@@ -140,8 +140,15 @@ TEST_F(prefwtest, built_hidden_with_its_controls) {
   auto* net = get<QComboBox>("net");
   EXPECT_EQ(net->itemText(0), "Default");
   EXPECT_EQ(net->currentIndex(), 0);
-  ASSERT_EQ(net->count(), QNetworkInterface::allInterfaces().size() + 1);
-  for (int k = 1; k < net->count(); ++k) EXPECT_EQ(net->itemText(k), QString("N/W-%1").arg(k - 1));
+  const auto interfaces = QNetworkInterface::allInterfaces();
+  ASSERT_EQ(net->count(), interfaces.size() + 1);
+  for (int k = 1; k < net->count(); ++k) {
+    const auto& i = interfaces[k - 1];
+    const QString address = udpdiscovery::ipv4of(i);
+    EXPECT_EQ(net->itemText(k), address.isEmpty() ? i.name() : i.name() + " " + address);
+  }
+  // The loopback is always there, with its address.
+  EXPECT_GE(net->findText("lo 127.0.0.1"), 1);
   EXPECT_FALSE(get<QLabel>("localaddress")->text().isEmpty());
   EXPECT_EQ(get<QToolButton>("scan")->text(), "refresh");
   EXPECT_EQ(get<QPushButton>("ksend")->text(), "Discover");
@@ -193,6 +200,13 @@ TEST_F(prefwtest, discover_lists_the_unit_and_selects_its_row) {
     EXPECT_EQ(lb2->currentIndex().row(), 0);
     EXPECT_EQ(window->target1(), 0);
   }
+
+  // The reply in the log, its serial bytes that do not print in hexadecimal.
+  auto* log = get<QListView>("Listbox1")->model();
+  QString reply;
+  for (int r = 0; r < log->rowCount() && reply.isEmpty(); ++r)
+    if (const QString e = log->index(r, 0).data().toString(); e.startsWith("udp1:*ZNdev,")) reply = e;
+  EXPECT_TRUE(reply.endsWith(":<00><1B>GV<00><00><01>#Eg")) << reply.toStdString();
 
   // An address that is not one lights white and is not asked.
   ip1->clear();
