@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "mainwindow.h"
@@ -238,15 +239,30 @@ void mainwindow::buildmenus() {
   bar->setObjectName("MenuBar1");
   auto* file = bar->addMenu("&File");
   file->setObjectName("FileMenu");
+  buildfilemenu(file);
   auto* quititem = menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
   quititem->setMenuRole(QAction::QuitRole);
   // The other windows have no menu bar of their own: Quit works from them too.
   quititem->setShortcutContext(Qt::ApplicationShortcut);
   connect(quititem, &QAction::triggered, this, [this] {
-    if (quit) quit();
+    if (maybesave() && quit) quit();
   });
 
-  addeditmenu(bar);
+  // Undo and Redo take back changes of the table unless a text field has the
+  // focus, which keeps its own.
+  auto* edit = addeditmenu(
+      bar, [this] { if (!busy()) undo_->undo(); }, [this] { if (!busy()) undo_->redo(); });
+  auto* undoitem = edit->findChild<QAction*>("EditUndo");
+  auto* redoitem = edit->findChild<QAction*>("EditRedo");
+  // The items as context: the stack, deleted after them, still signals.
+  connect(undo_, &QUndoStack::undoTextChanged, undoitem,
+          [undoitem](const QString& text) { undoitem->setText(text.isEmpty() ? "&Undo" : "&Undo " + text); });
+  connect(undo_, &QUndoStack::redoTextChanged, redoitem,
+          [redoitem](const QString& text) { redoitem->setText(text.isEmpty() ? "&Redo" : "&Redo " + text); });
+
+  auto* unit = bar->addMenu("&Unit");
+  unit->setObjectName("unitMenu");
+  buildunitmenu(unit);
 
   auto* view = bar->addMenu("view");
   view->setObjectName("viewMenu");

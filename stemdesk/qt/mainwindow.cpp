@@ -18,13 +18,17 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "config.h"
 #include "layoutfile.h"
+#include "p2serial.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "prefw.h"
+#include "records.h"
 #include "replies.h"
+#include "verify.h"
 #include "windowplace.h"
 #include "znkey.h"
 #include "znlistbox.h"
@@ -72,6 +76,22 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
     box->open();
   };
   quit = [] { QApplication::quit(); };
+  asksave = [this](const QString& file) {
+    QMessageBox box(QMessageBox::Warning, "stemdesk", QString("Save changes to %1?").arg(file),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    return answer == QMessageBox::Save      ? savechoice::save
+           : answer == QMessageBox::Discard ? savechoice::discard
+                                            : savechoice::cancel;
+  };
+  showdifferences = [this](const QString& summary, const QStringList& lines) {
+    QMessageBox box(QMessageBox::Warning, "stemdesk", "The unit does not hold the table as written: " + summary,
+                    QMessageBox::Ok, this);
+    box.setDetailedText(lines.join('\n'));
+    box.setInformativeText(lines.mid(0, 5).join('\n'));
+    box.exec();
+  };
   confirmwrite = [this](const QString& text) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
     auto* write = box.addButton("Write", QMessageBox::AcceptRole);
@@ -85,6 +105,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   wsetformat_ = new wsetformat(this);
   wlink_ = new wlink(doc_.table, this);
   connectcontrols();
+  recorded_ = doc_;
 
   // The window's opening.
   restoreplace();
@@ -124,23 +145,37 @@ void mainwindow::connectcontrols() {
   auto editing = [this](auto change) {
     return [this, change](int) { edit(change); };
   };
-  clicked("kadd", editing([this] { editor_.Add(); return std::string(); }));
-  clicked("kupdate", editing([this] { return editor_.Update(); }));
-  clicked("kdelete", editing([this] { return editor_.deletecurrentstem(); }));
-  clicked("kclear", editing([this] { editor_.clearall(); return std::string(); }));
-  clicked("BevelButton3", editing([this] { editor_.clearselected(); return std::string(); }));
+  // Each change of the table is one undo step, named after the stem.
+  clicked("kadd", [this](int) {
+    edit([this] { editor_.Add(); return std::string(); });
+    record("Add " + stemname(doc_.table.rows() - 1));
+  });
+  clicked("kupdate", [this](int) {
+    edit([this] { return editor_.Update(); });
+    record("Update " + stemname(editor_.selected()));
+  });
+  clicked("kdelete", [this](int) {
+    const QString name = stemname(editor_.selected());
+    edit([this] { return editor_.deletecurrentstem(); });
+    record("Delete " + name);
+  });
+  clicked("kclear", [this](int) {
+    if (!maybesave()) return;
+    edit([this] { editor_.clearall(); return std::string(); });
+    record("Clear All");
+  });
+  clicked("BevelButton3", [this](int) {
+    edit([this] { editor_.clearselected(); return std::string(); });
+    record("Clear Selected");
+  });
   clicked("kstemname_add1", editing([this] { editor_.znstemname.Addt(); return std::string(); }));
   clicked("kstemname_del1", editing([this] { editor_.znstemname.Delt(); return std::string(); }));
   clicked("kincdec", [this](int index) { edit([this, index] { editor_.incdec(index == 0); return std::string(); }); });
   clicked("rbport", [this](int index) { editor_.port = index; });
-  clicked("ksave", [this](int) { ksave_Action(); });
+  clicked("ksave", [this](int) { saveas(); });
   clicked("kload", [this](int) { kload_Action(); });
   clicked("kwrite", [this](int) { kwrite_Action(); });
-  clicked("kread", [this](int) {
-    if (busy()) return;
-    sequencer_.kread();
-    lockedit(true);
-  });
+  clicked("kread", [this](int) { kread_Action(); });
   clicked("BevelButton4", [this](int) { sequencer_.BevelButton4(); });
   clicked("BevelButton1", [this](int) { sequencer_.BevelButton1(); });
   clicked("kp2view", [this](int) {
@@ -153,7 +188,10 @@ void mainwindow::connectcontrols() {
     config::putbool("gv1x2", gv1x2_->isChecked());
     Setwidths();
   });
-  clicked("znop2", [this](int) { editor_.setop2(znop2_->isChecked()); });
+  clicked("znop2", [this](int) {
+    editor_.setop2(znop2_->isChecked());
+    record("O/P 2");
+  });
   connect(kcoms_, &stemdeskui::znkey::action, this, [this] { comport()->Toggle(); });
 
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
@@ -167,7 +205,10 @@ void mainwindow::connectcontrols() {
       return std::string();
     });
   };
-  wlink_->cellset = [this](int row, int column) { lbstem_->model()->cellchanged(row, column); };
+  wlink_->cellset = [this](int row, int column) {
+    lbstem_->model()->cellchanged(row, column);
+    record("Link To " + stemname(row));
+  };
 
   // Typing goes straight into the editor's fields.
   connect(znstemname_->lineEdit(), &QLineEdit::textEdited, this,
@@ -303,6 +344,7 @@ void mainwindow::lbstem_CellClick(int row, int column) {
     case clickaction::toggled:
       // A port change moves the whole stem and renumbers "Start" of every row.
       refreshtable();
+      record(qtext(std::string(stemtable::headings()[static_cast<std::size_t>(column)])) + " " + stemname(row));
       break;
     case clickaction::linkto:
       wlink_->Settype(text, column, row);
@@ -321,27 +363,10 @@ void mainwindow::fmt_mousedown1(int index, bool contextual) {
   wsetformat_->setformat(index, qtext(editor_.caption(index)), trkfmt_->text());
 }
 
-void mainwindow::ksave_Action() {
-  const QString chosen = savefile ? savefile("GV-2_layout.znt") : QString();
-  if (chosen.isEmpty()) return;
-  const std::string path = zntname(chosen.toStdString());
-  config::putstring("znt_absolutepath", path);
-  if (const std::string failed = savelayout(path, doc_); !failed.empty()) message(qtext(failed));
-}
-
 void mainwindow::kload_Action() {
   if (busy()) return;
   const QString chosen = openfile ? openfile("format.znt") : QString();
-  if (chosen.isEmpty()) return;
-  config::putstring("znt_absolutepath", chosen.toStdString());
-  const layoutload loaded = loadlayout(chosen.toStdString(), doc_.op2);
-  if (!loaded) {
-    // Nothing was read: the table, the title and "O/P 2" stay as they were.
-    message(qtext(loaded.error));
-    return;
-  }
-  settable(*loaded.doc);
-  setWindowTitle("GV-2  " + QFileInfo(chosen).fileName());
+  if (!chosen.isEmpty()) openlayout(chosen);
 }
 
 void mainwindow::settable(const stemdoc& from) {
@@ -362,6 +387,9 @@ prefw* mainwindow::comport() {
     prefw_ = new prefw(monitor_, port_, nullptr);
     prefw_->setcoms = [this](bool on) { kcoms_->setlit(on); };
     prefw_->gv2reply = [this](const p2sr::frame& frame) { gv2reply(frame); };
+    // Queued: the frame has been handled by the time the next step looks.
+    connect(prefw_->serial(), &p2serial::parseinput, this, [this] { afterframe(); }, Qt::QueuedConnection);
+    connect(prefw_->serial(), &p2serial::portlost, this, [this](const QString& name) { onportlost(name); });
   }
   return prefw_;
 }
@@ -380,11 +408,18 @@ void mainwindow::readdone() {
   // "O/P 2" as the unit has it, stored as every change of it.
   editor_.setop2(doc_.op2);
   mirror();
-  statusBar()->showMessage(QString("Read %1 stems").arg(doc_.table.rows()));
+  record("Read");
+  statusBar()->showMessage(QString("Read %1 stems").arg(stemcount(doc_)));
 }
 
 void mainwindow::kwrite_Action() {
   if (busy()) return;
+  // A table the write refuses is refused before anything else is asked.
+  if (doc_.table.rows() == 0 || !checkwrite(doc_).empty()) {
+    sequencer_.kwrite();
+    return;
+  }
+  if (!unitready()) return;
   // A table read from the unit knows no GV-1 links of the stems that were
   // not in the table before: the write would clear them on the unit.
   const std::vector<std::string> unlinked = unlinkedstems(doc_);
@@ -395,7 +430,7 @@ void mainwindow::kwrite_Action() {
     if (confirmwrite && !confirmwrite(text)) return;
     doc_.unlinked.clear();
   }
-  if (sequencer_.kwrite()) lockedit(true);
+  if (sequencer_.kwrite()) startexchange();
 }
 
 void mainwindow::lockedit(bool locked) {
@@ -420,8 +455,9 @@ void mainwindow::answerrestart(bool restart) {
 std::int64_t mainwindow::ticks() const { return clock_.elapsed() * 60 / 1000; }
 
 void mainwindow::Timer1_Action() {
-  sequencer_.Timer(ticks());
+  sequencer_.tick(ticks());
   lockedit(busy());
+  showprogress();
 }
 
 void mainwindow::message(const QString& text) {
@@ -458,6 +494,10 @@ void mainwindow::resizeEvent(QResizeEvent* event) {
 }
 
 void mainwindow::closeEvent(QCloseEvent* event) {
+  if (!maybesave()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   // The Comm Port window and the monitor do not keep the program alive.
   if (quit) quit();
@@ -491,6 +531,7 @@ void mainwindow::idle() { comport()->Timer(); }
 void mainwindow::scrolltop() { lbstem_->scrollToTop(); }
 
 void mainwindow::askrestart() {
+  timedout_ = true;
   if (askquestion) askquestion();
 }
 

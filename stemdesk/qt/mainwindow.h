@@ -15,7 +15,10 @@
 #include "sequencer.h"
 #include "stemtable.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class QUndoStack;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +60,21 @@ class mainwindow : public QMainWindow, public sequencerview {
   // A question with the given text and an action button "Write" (true) and
   // "Cancel" (false).
   std::function<bool(const QString&)> confirmwrite;
+  // "Save changes to FILE?": the answer as a choice.
+  enum class savechoice { save, discard, cancel };
+  std::function<savechoice(const QString& file)> asksave;
+  // The tracks a verify after a write found different: the summary and one
+  // line a track.
+  std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
+
+  // The table as a document: its file (empty: untitled), Save, Save As and
+  // Open as the File menu has them. Each returns whether it was done.
+  const QString& filename() const { return file_; }
+  bool save();
+  bool saveas();
+  // Opens a layout file; unsaved changes are asked about first.
+  bool openlayout(const QString& path);
+  QUndoStack* undostack() const { return undo_; }
 
   // The answer to "Communications error do you want to restart".
   void answerrestart(bool restart);
@@ -87,9 +105,13 @@ class mainwindow : public QMainWindow, public sequencerview {
   void askrestart() override;
   void message(const std::string& text) override;
   void readdone() override;
+  void verifydone(const stemdoc& readback) override;
+  void ended(sequencekind which, bool complete) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,13 +125,38 @@ class mainwindow : public QMainWindow, public sequencerview {
   void refreshtable();
   void lbstem_CellClick(int row, int column);
   void fmt_mousedown1(int index, bool contextual);
-  void ksave_Action();
   void kload_Action();
   void Timer1_Action();
   void kwrite_Action();
   // While a read or write runs nothing may change the table.
   void lockedit(bool locked);
   bool busy() const { return sequencer_.running() || sequencer_.asking(); }
+
+  // The document (mainfile.cpp).
+  void buildfilemenu(QMenu* file);
+  // One undo step named `text` when the table or "O/P 2" differ from the
+  // last step; every change of the table goes through here.
+  void record(const QString& text);
+  // The table and "O/P 2" of an undo step, shown.
+  void applydoc(const stemdoc& d);
+  // Asks about unsaved changes: false when the user cancels or the save
+  // fails, and the action asking must stop.
+  bool maybesave();
+  void settitle();
+  void addrecent(const QString& path);
+  void fillrecent();
+  // The name of the stem in `row` for an undo step's text.
+  QString stemname(int row) const;
+
+  // The exchange in the window (mainexchange.cpp).
+  void buildunitmenu(QMenu* unit);
+  void kread_Action();
+  void startexchange();
+  void showprogress();
+  void afterframe();
+  void onportlost(const QString& name);
+  // A port is open; otherwise says "no unit connected".
+  bool unitready();
   void gv2reply(const p2sr::frame& frame);
   std::int64_t ticks() const;
   void message(const QString& text);
@@ -126,6 +173,16 @@ class mainwindow : public QMainWindow, public sequencerview {
   bool mirroring_ = false;
   bool locked_ = false;
 
+  QUndoStack* undo_ = nullptr;
+  stemdoc recorded_;
+  QString file_;
+  QMenu* recent_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QAction* paced_ = nullptr;
+  QAction* verifyafter_ = nullptr;
+  QElapsedTimer exchangeclock_;
+  bool advanceposted_ = false;
+  bool timedout_ = false;
   znlistbox* lbstem_ = nullptr;
   QComboBox* znstemname_ = nullptr;
   std::array<QRadioButton*, 2> rbport_{};

@@ -12,14 +12,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <memory>
 
 #include "app.h"
@@ -70,6 +74,14 @@ class windowtest : public ::testing::Test {
     };
     window->askquestion = [this] { ++questions; };
     window->quit = [this] { ++quits; };
+    window->asksave = [this](const QString& file) {
+      savequestions << file;
+      return saveanswer;
+    };
+    window->showdifferences = [this](const QString& summary, const QStringList& lines) {
+      differences << summary;
+      differences << lines;
+    };
     window->show();
     // Fields get the focus as they would under a user's hands.
     window->activateWindow();
@@ -143,6 +155,9 @@ class windowtest : public ::testing::Test {
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<stemdesk::mainwindow> window;
   QStringList messages;
+  QStringList savequestions;
+  stemdesk::mainwindow::savechoice saveanswer = stemdesk::mainwindow::savechoice::discard;
+  QStringList differences;
   QString chosen;
   QString suggested;
   int questions = 0;
@@ -158,7 +173,7 @@ struct control {
 TEST_F(windowtest, opens_with_its_window_groups_and_controls) {
   make();
   EXPECT_EQ(window->objectName(), "main");
-  EXPECT_EQ(window->windowTitle(), "stemdesk");
+  EXPECT_EQ(window->windowTitle(), "stemdesk — untitled[*]");
   EXPECT_EQ(window->size(), QSize(1032, 421));
   EXPECT_EQ(window->minimumSize(), QSize(64, 64));
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -581,7 +596,7 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   chosen.clear();  // a cancelled dialog changes nothing
   click("kload");
   EXPECT_EQ(rows(), 0);
-  EXPECT_EQ(window->windowTitle(), "stemdesk");
+  EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
 
   chosen = file;
   click("kload");
@@ -589,7 +604,7 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   ASSERT_EQ(rows(), 3);
   for (int r = 0; r < rows(); ++r) EXPECT_EQ(cells(r), saved[static_cast<std::size_t>(r)]) << r;
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
-  EXPECT_EQ(window->windowTitle(), "GV-2  mylayout.znt");
+  EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
   EXPECT_EQ(lbstem()->model()->rowCount(), 3);
   EXPECT_TRUE(messages.isEmpty());
 
@@ -597,7 +612,7 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   chosen = dir.filePath("missing.znt");
   click("kload");
   EXPECT_EQ(rows(), 3);
-  EXPECT_EQ(window->windowTitle(), "GV-2  mylayout.znt");
+  EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().contains("missing.znt")) << messages.front().toStdString();
 }
@@ -637,9 +652,12 @@ TEST_F(windowtest, load_refuses_a_file_that_is_not_a_layout) {
 // goes: the frames and their order are those of the 50 ms steps.
 class unittest : public windowtest {
  protected:
-  void start(gvsim::options o = {}) {
+  // Verify after write is on by default; the tests of the frames a write
+  // sends turn it off.
+  void start(gvsim::options o = {}, bool verify = false) {
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
+    config::putstring("verifywrite", verify ? "true" : "false");
     make(QString::fromStdString(unit->device()));
     window->findChild<QTimer*>("Timer1")->setInterval(2);
   }
@@ -957,5 +975,310 @@ INSTANTIATE_TEST_SUITE_P(
                                 "An error has occurred: disk on fire"},
                       errorcase{"notanexception", [] { throw 7; }, "An error has occurred."}),
     [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
+
+namespace {
+
+QAction* action(stemdesk::mainwindow& w, const char* name) {
+  auto* a = w.findChild<QAction*>(name);
+  EXPECT_NE(a, nullptr) << name;
+  return a;
+}
+
+// The title names the file, "[*]" marks unsaved changes; every action that
+// would drop them asks first, and Cancel or a failed save stops it.
+TEST_F(windowtest, unsaved_changes_are_asked_about_before_they_are_lost) {
+  using choice = stemdesk::mainwindow::savechoice;
+  make();
+  EXPECT_EQ(window->windowTitle(), "stemdesk — untitled[*]");
+  EXPECT_FALSE(window->isWindowModified());
+  addstem("Dx, Dialogue Stem", 0);
+  EXPECT_TRUE(window->isWindowModified());
+
+  // Cancel: nothing happens, whatever asked.
+  saveanswer = choice::cancel;
+  window->close();
+  click("kclear");
+  action(*window, "FileQuit")->trigger();
+  chosen = dir.filePath("other.znt");
+  click("kload");
+  EXPECT_EQ(savequestions, QStringList({"untitled", "untitled", "untitled", "untitled"}));
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(rows(), 1);
+
+  // Save, but the save fails: the table stays and the window stays open.
+  saveanswer = choice::save;
+  chosen = dir.filePath("no/such/folder/x.znt");
+  window->close();
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(rows(), 1);
+  ASSERT_EQ(messages.size(), 1);
+
+  // Save that works: the file is written, the marker goes, the action goes on.
+  chosen = dir.filePath("kept.znt");
+  click("kclear");
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(window->windowTitle(), "stemdesk — kept.znt[*]");
+  EXPECT_TRUE(window->isWindowModified());  // Clear All is a change too
+
+  // Discard: the action goes on without a save.
+  saveanswer = choice::discard;
+  const int asked = static_cast<int>(savequestions.size());
+  window->close();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(savequestions.size(), asked + 1);
+  EXPECT_EQ(savequestions.back(), "kept.znt");
+}
+
+// Save, Save As, Open and the recent files, as the File menu has them, and a
+// file dropped on the window.
+TEST_F(windowtest, file_menu_and_recent_files_and_a_dropped_file) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  chosen = dir.filePath("first");
+  action(*window, "FileSave")->trigger();  // untitled: Save As
+  const QString first = dir.filePath("first.znt");
+  ASSERT_TRUE(QFile::exists(first));
+  EXPECT_FALSE(window->isWindowModified());
+
+  addstem("Fx, Effects", 2);
+  chosen.clear();  // Save of a named file asks for no name
+  action(*window, "FileSave")->trigger();
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_EQ(stemdesk::loadlayout(first.toStdString(), false).doc->table.rows(), 2);
+
+  chosen = dir.filePath("second.znt");
+  action(*window, "FileSaveAs")->trigger();
+  EXPECT_EQ(window->filename(), chosen);
+  click("kclear");
+  ASSERT_EQ(rows(), 0);
+
+  // Newest first; each opens its file.
+  auto* recent = window->findChild<QMenu*>("FileRecent");
+  ASSERT_NE(recent, nullptr);
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 2);
+  EXPECT_TRUE(recent->actions()[0]->text().contains("second.znt"));
+  EXPECT_TRUE(recent->actions()[1]->text().contains("first.znt"));
+  recent->actions()[1]->trigger();
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(window->filename(), first);
+  EXPECT_FALSE(window->isWindowModified());
+
+  // A recent file that is gone is dropped, with a word.
+  QFile::remove(dir.filePath("second.znt"));
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 2);
+  recent->actions()[1]->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains("second.znt"));
+  emit recent->aboutToShow();
+  EXPECT_EQ(recent->actions().size(), 1);
+
+  // The list is the program's: kept for the next start.
+  restart();
+  auto* again = window->findChild<QMenu*>("FileRecent");
+  emit again->aboutToShow();
+  ASSERT_EQ(again->actions().size(), 1);
+
+  // A layout file dropped on the window opens as Open does.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(first)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(window->filename(), first);
+}
+
+// Each kind of change is one undo step with its name; undo and redo give back
+// the table before and after it, "O/P 2" included.
+struct undocase {
+  const char* name;
+  const char* text;  // the Undo item's text after the change
+  std::function<void(windowtest&)> change;
+};
+
+class undo : public windowtest, public ::testing::WithParamInterface<undocase> {
+ public:
+  // The cases reach the fixture's helpers through these.
+  using windowtest::addstem;
+  using windowtest::click;
+  using windowtest::clickcell;
+  using windowtest::window;
+  using windowtest::chosen;
+  using windowtest::dir;
+};
+
+TEST_P(undo, each_change_is_one_step_undone_and_redone) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  addstem("Fx, Effects", 2);
+  addstem("Mx, Music", 1);
+  std::vector<row> before;
+  for (int r = 0; r < rows(); ++r) before.push_back(cells(r));
+  const bool op2before = window->doc().op2;
+
+  GetParam().change(*this);
+  std::vector<row> after;
+  for (int r = 0; r < rows(); ++r) after.push_back(cells(r));
+  const bool op2after = window->doc().op2;
+  ASSERT_TRUE(after != before || op2after != op2before);
+  EXPECT_EQ(action(*window, "EditUndo")->text(), QString("&Undo ") + GetParam().text);
+
+  lbstem()->setFocus();
+  action(*window, "EditUndo")->trigger();
+  std::vector<row> undone;
+  for (int r = 0; r < rows(); ++r) undone.push_back(cells(r));
+  EXPECT_EQ(undone, before);
+  EXPECT_EQ(window->doc().op2, op2before);
+  EXPECT_EQ(get<QCheckBox>("znop2")->isChecked(), op2before);
+  EXPECT_EQ(lbstem()->model()->rowCount(), static_cast<int>(before.size()));
+
+  action(*window, "EditRedo")->trigger();
+  std::vector<row> redone;
+  for (int r = 0; r < rows(); ++r) redone.push_back(cells(r));
+  EXPECT_EQ(redone, after);
+  EXPECT_EQ(window->doc().op2, op2after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    windowtest, undo,
+    ::testing::Values(
+        undocase{"add", "Add Vo", [](windowtest& w) { static_cast<undo&>(w).addstem("Vo, Vocals", 0); }},
+        undocase{"delete", "Delete Fx",
+                 [](windowtest& w) {
+                   auto& u = static_cast<undo&>(w);
+                   u.clickcell(1, t::t_name);
+                   u.click("kdelete");
+                 }},
+        undocase{"update", "Update Fx",
+                 [](windowtest& w) {
+                   auto& u = static_cast<undo&>(w);
+                   u.clickcell(1, t::t_name);
+                   QTest::mouseClick(u.window->findChild<stemdeskui::znkey*>("fmt"), Qt::LeftButton);
+                   u.click("kupdate");
+                 }},
+        undocase{"clear_selected", "Clear Selected",
+                 [](windowtest& w) {
+                   auto& u = static_cast<undo&>(w);
+                   u.clickcell(0, t::t_name);
+                   u.click("BevelButton3");
+                 }},
+        undocase{"clear_all", "Clear All", [](windowtest& w) { static_cast<undo&>(w).click("kclear"); }},
+        undocase{"port", "Port Dx", [](windowtest& w) { static_cast<undo&>(w).clickcell(0, t::t_port); }},
+        undocase{"solo_safe", "S.Safe Fx", [](windowtest& w) { static_cast<undo&>(w).clickcell(1, t::t_ssafe); }},
+        undocase{"play_master", "P.Mast Mx", [](windowtest& w) { static_cast<undo&>(w).clickcell(2, t::t_pmast); }},
+        undocase{"op2", "O/P 2",
+                 [](windowtest& w) {
+                   auto& u = static_cast<undo&>(w);
+                   QTest::mouseClick(u.window->findChild<QCheckBox*>("znop2"), Qt::LeftButton);
+                 }},
+        undocase{"load", "Load one.znt",
+                 [](windowtest& w) {
+                   auto& u = static_cast<undo&>(w);
+                   stemdesk::stemdoc doc = stemdesk::demotable();
+                   ASSERT_EQ(stemdesk::savelayout(u.dir.filePath("one.znt").toStdString(), doc), "");
+                   u.chosen = u.dir.filePath("one.znt");
+                   u.click("kload");
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a focused text field Undo is the field's own.
+TEST_F(windowtest, undo_in_a_text_field_stays_the_fields) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  auto* field = get<QLineEdit>("trkfmt");
+  type(field, "L,R");
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  action(*window, "EditUndo")->trigger();
+  EXPECT_EQ(rows(), 1);
+}
+
+// The window's exchange against a unit at the line's own rate: answer-paced
+// by default, with the phase and the percentage in the status bar, a
+// progress bar that reaches its end, and the line at the end.
+TEST_F(unittest, window_write_and_read_at_the_line_rate_with_progress_and_status) {
+  gvsim::options o;
+  o.linerate = true;
+  start(o);
+  addstem("Dx, Dialogue Stem", 0);
+  addstem("Fx, Effects", 2);
+  auto* bar = get<QProgressBar>("progress");
+  auto* status = window->statusBar();
+  QStringList seen;
+  int most = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (seen.isEmpty() || seen.back() != status->currentMessage()) seen << status->currentMessage();
+    if (bar->isVisible()) most = std::max(most, bar->value() * 100 / std::max(1, bar->maximum()));
+  });
+  watch.start(1);
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
+  EXPECT_TRUE(status->currentMessage().startsWith("Wrote 2 stems (7 tracks) in ")) << status->currentMessage().toStdString();
+  EXPECT_GE(most, 90);
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const QString& m) { return m.startsWith("Writing track names"); }));
+
+  QElapsedTimer clock;
+  clock.start();
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle(); }, 20000));
+  std::printf("window read at the line rate: %lld ms\n", static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(status->currentMessage(), "Read 2 stems");
+  EXPECT_EQ(rows(), 2);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// Verify after write reads the table back and finds the name the unit put
+// on the wrong track; the user's table stays as it is.
+TEST_F(unittest, verify_after_write_finds_a_misplaced_name) {
+  gvsim::options o;
+  o.fault.misplacename = 1;
+  start(o, true);
+  addstem("Fx, Effects", 2);
+  const row before = cells(0);
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return !differences.isEmpty(); }, 20000));
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  EXPECT_TRUE(differences.join('\n').contains("O/P 1 track 2")) << differences.join('\n').toStdString();
+  EXPECT_EQ(cells(0), before);
+  EXPECT_FALSE(window->statusBar()->currentMessage().startsWith("verified")) << window->statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(unittest, verify_after_write_says_verified) {
+  start({}, true);
+  addstem("Fx, Effects", 2);
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return window->statusBar()->currentMessage().startsWith("verified"); }, 20000));
+  EXPECT_EQ(window->statusBar()->currentMessage(), "verified: 1 stem, 6 tracks");
+  EXPECT_TRUE(differences.isEmpty());
+}
+
+// The port goes away in the middle of a write: said at once, with the
+// device, "Connect" dark, and the next Write says no unit is connected.
+TEST_F(unittest, vanishing_port_is_reported_at_once) {
+  gvsim::options o;
+  o.fault.vanishafter = 10;
+  start(o);
+  addstem("Fx, Effects", 2);
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); }, 10000));
+  EXPECT_TRUE(messages.front().contains(QString::fromStdString(unit->device()))) << messages.front().toStdString();
+  EXPECT_FALSE(window->sequencer().running());
+  EXPECT_FALSE(get<stemdeskui::znkey>("kcoms")->lit);
+  messages.clear();
+  click("kwrite");
+  ASSERT_EQ(messages.size(), 1) << window->statusBar()->currentMessage().toStdString() << " busy "
+                                << window->sequencer().asking() << window->sequencer().commsmode;
+  EXPECT_TRUE(messages.front().startsWith("No unit connected")) << messages.front().toStdString();
+  EXPECT_EQ(questions, 0);
+}
 
 }  // namespace
