@@ -314,18 +314,18 @@ void mainwindow::Setwidths() {
   const QStringList widths =
       qtext(stemtable::Setwidths(showall_->isChecked(), gv1x2_->isChecked())).split(',');
   auto* header = lbstem_->horizontalHeader();
+  constexpr int othercolumn = 80;
+  header->setStretchLastSection(false);
+  lbstem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   for (int c = 0; c < stemtable::columns; ++c) {
-    // "*" and the columns after the list share what is left; 0 hides a
-    // column, which keeps its cells.
+    // Description takes what the window gives; every other column keeps
+    // its width ("*" and the columns after the list a width of their own),
+    // so a table wider than the window scrolls instead of squeezing its
+    // headings. 0 hides a column, which keeps its cells.
     const QString w = c < widths.size() ? widths[c].trimmed() : QString("*");
-    if (w == "*") {
-      lbstem_->setColumnHidden(c, false);
-      header->setSectionResizeMode(c, QHeaderView::Stretch);
-      continue;
-    }
-    const int pixels = w.toInt();
-    header->setSectionResizeMode(c, QHeaderView::Interactive);
+    const int pixels = w == "*" ? othercolumn : w.toInt();
     lbstem_->setColumnHidden(c, pixels == 0);
+    header->setSectionResizeMode(c, c == stemtable::t_desc ? QHeaderView::Stretch : QHeaderView::Interactive);
     if (pixels > 0) header->resizeSection(c, pixels);
   }
 }
@@ -360,7 +360,8 @@ void mainwindow::lbstem_CellClick(int row, int column) {
 void mainwindow::fmt_mousedown1(int index, bool contextual) {
   // Objects have no caption or list of their own to set.
   if (!contextual || index >= stemeditor::objectskey) return;
-  wsetformat_->setformat(index, qtext(editor_.caption(index)), trkfmt_->text());
+  // The key right-clicked, whatever key the editor had selected before.
+  wsetformat_->setformat(index, qtext(editor_.caption(index)), qtext(editor_.formatlist(index)));
 }
 
 void mainwindow::kload_Action() {

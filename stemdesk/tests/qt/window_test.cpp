@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -294,7 +295,17 @@ TEST_P(widths, follow_the_two_boxes) {
   }
   EXPECT_EQ(cell(0, t::t_gv2), "Stem 1");
   EXPECT_EQ(cell(0, t::t_tracks), "M");
-  EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_desc), 130);
+  // Description stretches; the others keep their widths.
+  EXPECT_GE(lbstem()->horizontalHeader()->sectionSize(t::t_desc), 60);
+  EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_name), 60);
+  EXPECT_EQ(lbstem()->horizontalHeader()->sectionResizeMode(t::t_desc), QHeaderView::Stretch);
+  EXPECT_EQ(lbstem()->horizontalHeader()->sectionResizeMode(t::t_port), QHeaderView::Interactive);
+  if (GetParam().showall) {
+    // Too narrow for every column: a scroll bar, the headings whole.
+    window->resize(420, window->height());
+    ASSERT_TRUE(waitfor([&] { return lbstem()->horizontalScrollBar()->maximum() > 0; }));
+    EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_port), 80);
+  }
   restart();
   EXPECT_EQ(get<QCheckBox>("gv1x2")->isChecked(), GetParam().gv1x2);
   EXPECT_FALSE(get<QCheckBox>("showall")->isChecked());
@@ -397,7 +408,7 @@ TEST_F(windowtest, format_caption_and_list_set_by_right_click_survive_a_restart)
   clickkey(fmt(1));
   EXPECT_EQ(text("trkfmt"), "L,R");
 
-  // The picker shows the list the field held before the click.
+  // The picker shows the list of the key right-clicked, not the field's.
   clickkey(fmt(2), Qt::RightButton);
   ASSERT_TRUE(picker->isVisible());
   EXPECT_EQ(picker->windowTitle(), "Set Format");
@@ -405,7 +416,7 @@ TEST_F(windowtest, format_caption_and_list_set_by_right_click_survive_a_restart)
   auto* tname = picker->findChild<QLineEdit*>("tname");
   auto* tformat = picker->findChild<QLineEdit*>("tformat");
   EXPECT_EQ(tname->text(), "5.1");
-  EXPECT_EQ(tformat->text(), "L,R");
+  EXPECT_EQ(tformat->text(), "L,C,R,Ls,Rs,LFE");
   EXPECT_EQ(tname->toolTip(), "Enter Stem format here");
   EXPECT_EQ(tformat->toolTip(), "Enter stem track list here as a comma separated list");
   type(tname, "LCR");
