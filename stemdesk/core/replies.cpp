@@ -33,7 +33,8 @@ void track(stemdoc& doc, const p2sr::frame& f, int row) {
   stemtable& table = doc.table;
   rowsupto(table, row);
   const int t = f[3];
-  if (table.cell(row, st::t_start).empty()) {
+  const bool firsttrack = table.cell(row, st::t_start).empty();
+  if (firsttrack) {
     const bool second = t >= secondport;
     table.setcell(row, st::t_port, std::string(second ? port2 : port1));
     table.setcell(row, st::t_start, std::to_string(t + 1 - (second ? secondport : 0)));
@@ -44,8 +45,10 @@ void track(stemdoc& doc, const p2sr::frame& f, int row) {
   const int first = table.number(row, st::t_start) + (table.firstport(row) ? 0 : secondport);
   table.setcell(row, st::t_len, std::to_string(t + 1 + 1 - first));
 
+  // Every track after the row's first adds its comma, so a blank name
+  // keeps its place and the names after it keep their tracks.
   std::string tracks = table.cell(row, st::t_tracks);
-  if (!tracks.empty()) tracks += ',';
+  if (!firsttrack) tracks += ',';
   tracks += znsr::trim(text8(f, 4));
   table.setcell(row, st::t_tracks, std::move(tracks));
 }

@@ -79,6 +79,14 @@ TEST_F(gv2, track_replies_build_start_length_and_names_of_a_stem) {
   EXPECT_EQ(cell(1, stemtable::t_tracks), "Mono");
 }
 
+// A blank name keeps its place, first or not, so each name stays on its
+// own track when the table is written back.
+TEST_F(gv2, blank_track_names_keep_their_places) {
+  for (const auto& [track, name] : {std::pair{0, ""}, {1, "R"}, {2, ""}, {3, "C"}}) reply(trackframe(0, track, name));
+  EXPECT_EQ(cell(0, stemtable::t_tracks), ",R,,C");
+  EXPECT_EQ(cell(0, stemtable::t_len), "4");
+}
+
 TEST_F(gv2, tracks_from_128_on_are_read_onto_the_second_port) {
   reply(trackframe(0, 0, "L"));
   for (int track = 128; track < 131; ++track) reply(trackframe(1, track, "S" + std::to_string(track)));

@@ -1198,7 +1198,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u.chosen = u.dir.filePath("one.znt");
                    u.click("kload");
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // In a focused text field Undo is the field's own.
 TEST_F(windowtest, undo_in_a_text_field_stays_the_fields) {
