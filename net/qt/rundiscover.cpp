@@ -1,6 +1,7 @@
 #include "rundiscover.h"
 
 #include <QEventLoop>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -32,18 +33,36 @@ int rundiscover(const QString& ip, double waitseconds, std::FILE* out, std::FILE
   if (!ip.isEmpty()) {
     suggested = gvnet::checkaddress(ip.toStdString());
     if (!suggested.valid) {
-      std::fprintf(err, "--ip %s is not an IPv4 address\n", ip.toLocal8Bit().constData());
+      std::fprintf(err, "stemdesk: --ip %s is not an IPv4 address\n", ip.toLocal8Bit().constData());
       return 2;
     }
   }
 
   udpdiscovery network(bindport, destport);
-  QObject::connect(&network, &udpdiscovery::logged, [err](const QString& entry) {
-    if (entry.startsWith("Error: ")) std::fprintf(err, "%s\n", entry.toLocal8Bit().constData());
+  // Errors of the bind wait until it is known whether they are said better.
+  bool binding = true;
+  QStringList held;
+  QObject::connect(&network, &udpdiscovery::logged, [err, &binding, &held](const QString& entry) {
+    if (!entry.startsWith("Error: ")) return;
+    if (binding)
+      held << entry;
+    else
+      std::fprintf(err, "stemdesk: %s\n", entry.toLocal8Bit().constData());
   });
-  network.showmessage = [err](const QString& text) { std::fprintf(err, "%s\n", text.trimmed().toLocal8Bit().constData()); };
-  if (!network.bindto(std::nullopt)) {
-    std::fprintf(err, "%s\n", std::string(gvnet::connectfailed).c_str());
+  network.showmessage = [err](const QString& text) {
+    std::fprintf(err, "stemdesk: %s\n", text.trimmed().toLocal8Bit().constData());
+  };
+  const bool bound = network.bindto(std::nullopt);
+  binding = false;
+  // The port the replies come back to is held by another program: most
+  // likely a stemdesk window with its Comm Port window open.
+  if (!bound && network.binderror() == QAbstractSocket::AddressInUseError) {
+    std::fprintf(err, "stemdesk: UDP port %u is already in use; is stemdesk running?\n", unsigned{bindport});
+    return 1;
+  }
+  for (const QString& entry : held) std::fprintf(err, "stemdesk: %s\n", entry.toLocal8Bit().constData());
+  if (!bound) {
+    std::fprintf(err, "stemdesk: %s\n", std::string(gvnet::connectfailed).c_str());
     return 1;
   }
   network.suggestedip = suggested.suggestedip;
@@ -65,7 +84,7 @@ int rundiscover(const QString& ip, double waitseconds, std::FILE* out, std::FILE
   }
   std::fflush(out);
   if (units.empty()) {
-    std::fprintf(err, "%s\n", std::string(gvnet::noreply).c_str());
+    std::fprintf(err, "stemdesk: %s\n", std::string(gvnet::noreply).c_str());
     return 1;
   }
   return 0;

@@ -75,6 +75,8 @@ bool udpdiscovery::bindto(const std::optional<QNetworkInterface>& chosen) {
   return bound();
 }
 
+QAbstractSocket::SocketError udpdiscovery::binderror() const { return socket_->error(); }
+
 bool udpdiscovery::setports(quint16 bindport, quint16 destport) {
   bindport_ = bindport;
   destport_ = destport;

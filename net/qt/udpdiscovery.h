@@ -14,6 +14,7 @@
 //   d.suggestedip = "192.168.1.20";     // from checkaddress(), or empty
 //   d.Discover();                       // empties the list, sends "@ZNdev"
 //   ... units()->units() fills as answers come; log() shows what happened.
+#include <QAbstractSocket>
 #include <QNetworkInterface>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,8 @@ class udpdiscovery : public QObject {
   netlogmodel* log() const { return log_; }
   QUdpSocket* UDPSocket1() const { return socket_; }
   bool bound() const;
+  // Why the last bind failed (AddressInUseError: another program has it).
+  QAbstractSocket::SocketError binderror() const;
   quint16 localport() const;
   quint16 destport() const { return destport_; }
 

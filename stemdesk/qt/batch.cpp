@@ -65,6 +65,8 @@ class exchange : public sequencerview {
     return port_.serialopen();
   }
   void close() { port_.portclose(); }
+  // The system's reason the port would not open or was lost.
+  std::string porterror() const { return port_.lasterror().toStdString(); }
   const std::string& message() const { return message_; }
 
   // Runs the sequence already started to its end.
@@ -78,6 +80,7 @@ class exchange : public sequencerview {
     elapsed_.start();
     lastprint_ = 0;
     printed_ = false;
+    answered_ = false;
 
     QEventLoop loop;
     loop_ = &loop;
@@ -145,6 +148,7 @@ class exchange : public sequencerview {
 
   void onframe(const p2sr::frame& f) {
     waitack = 0;
+    answered_ = true;
     if (f[0] >> 4 == groupgv2reply && answers_ > 0) --answers_;
     parser_.parsep2(f);
     if (settings_.fast) kick();
@@ -202,15 +206,17 @@ class exchange : public sequencerview {
     char text[160];
     if (last)
       std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames  %.1f s", label_, 100, frames_, total_, seconds);
-    else if (fraction > 0)
+    else if (fraction > 0 && answered_)
+      // Only an answer gives a pace to tell the time left by.
       std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames  %.0f s left", label_,
                     static_cast<int>(fraction * 100), frames_, total_, seconds / fraction * (1 - fraction));
     else
-      std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames", label_, 0, frames_, total_);
+      std::snprintf(text, sizeof text, "%-6s %3d%%  %d/%d frames", label_, static_cast<int>(fraction * 100),
+                    frames_, total_);
     if (terminal_)
-      std::fprintf(out_, "\r%-60s%s", text, last ? "\n" : "");
+      std::fprintf(out_, "\rstemdesk: %-60s%s", text, last ? "\n" : "");
     else
-      std::fprintf(out_, "%s\n", text);
+      std::fprintf(out_, "stemdesk: %s\n", text);
     std::fflush(out_);
   }
 
@@ -238,6 +244,7 @@ class exchange : public sequencerview {
   QElapsedTimer elapsed_;
   qint64 lastprint_ = 0;
   bool printed_ = false;
+  bool answered_ = false;
 };
 
 }  // namespace
@@ -263,13 +270,17 @@ int runbatch(const batchsettings& settings) {
     if (!x.sequencer.kwrite()) return fail(x.message());
     written = x.doc;
   }
-  if (!x.open()) return fail("cannot open serial port " + device);
+  if (!x.open()) {
+    const std::string reason = x.porterror();
+    return fail("cannot open serial port " + device + (reason.empty() ? "" : ": " + reason));
+  }
 
   auto failure = [&](ending e, const char* during) {
     x.close();
     if (e == ending::timedout)
       return fail(std::string("no answer from the GV-2 for 5 s during the ") + during);
-    return fail("serial port " + device + " failed during the " + during);
+    const std::string reason = x.porterror();
+    return fail("serial port " + device + " failed during the " + during + (reason.empty() ? "" : ": " + reason));
   };
 
   int total = commsequencer::readframes;
@@ -294,11 +305,11 @@ int runbatch(const batchsettings& settings) {
     const verifyresult r = verifytracks(written, x.doc);
     if (!r.ok) {
       fail(r.summary);
-      for (const auto& line : r.lines) std::fprintf(out, "  %s\n", line.c_str());
+      for (const auto& line : r.lines) std::fprintf(out, "stemdesk:   %s\n", line.c_str());
       std::fflush(out);
       return 1;
     }
-    std::fprintf(out, "%s\n", r.summary.c_str());
+    std::fprintf(out, "stemdesk: %s\n", r.summary.c_str());
     std::fflush(out);
     return 0;
   }

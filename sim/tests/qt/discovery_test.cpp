@@ -211,11 +211,24 @@ TEST(rundiscover, prints_one_line_per_unit) {
   EXPECT_EQ(p.out, "GV-2\tStage left\t5.1\t127.0.0.1\t2024-03-18\t" + shownserial + "\n");
 }
 
+// The port replies come back to is taken (a stemdesk window with its Comm
+// Port window open): said in words.
+TEST(rundiscover, reply_port_in_use_is_said_in_words) {
+  QUdpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+  const quint16 taken = holder.localPort();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(rundiscover("127.0.0.1", 0, out, err, closedport(), taken), 1);
+  std::fclose(out);
+  EXPECT_EQ(readback(err), "stemdesk: UDP port " + std::to_string(taken) + " is already in use; is stemdesk running?\n");
+}
+
 TEST(rundiscover, no_answer_or_a_bad_address) {
   const auto none = discover("127.0.0.1", closedport());
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find("Error: 00 - No Reply, try different network interface or set subnet address\n"),
+  EXPECT_NE(none.err.find("stemdesk: Error: 00 - No Reply, try different network interface or set subnet address\n"),
             std::string::npos);
 
   const auto bad = discover("300.1.1.1", closedport(), 0);

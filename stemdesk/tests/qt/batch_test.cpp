@@ -152,6 +152,9 @@ TEST_P(roundtrip, write_then_verify) {
   start(sim);
   const auto o = write(sim, save(doc));
   ASSERT_EQ(o.status, 0) << o.messages;
+  // Every line says whose it is.
+  for (std::size_t at = 0; at < o.messages.size(); at = o.messages.find('\n', at) + 1)
+    EXPECT_EQ(o.messages.compare(at, 10, "stemdesk: "), 0) << o.messages.substr(at);
 
   const auto frames = stemdesk::writeframes(doc);
   const auto got = received(sim);
@@ -247,8 +250,8 @@ TEST_F(batchtest, verify_names_the_tracks_that_differ) {
   EXPECT_EQ(o.status, 1);
   const std::string report =
       "stemdesk: the table read back differs on 2 tracks\n"
-      "  O/P 1 track 2: track name \"R\" on the unit, \"L\" in the table\n"
-      "  O/P 1 track 3: track name \"\" on the unit, \"R\" in the table\n";
+      "stemdesk:   O/P 1 track 2: track name \"R\" on the unit, \"L\" in the table\n"
+      "stemdesk:   O/P 1 track 3: track name \"\" on the unit, \"R\" in the table\n";
   EXPECT_TRUE(endswith(o.messages, report)) << o.messages;
 }
 
@@ -301,7 +304,10 @@ TEST_F(batchtest, unreadable_file_absent_port_unsaved_read) {
   put(file, oldfile);
   const auto o = run({"/dev/gv-no-such-port", file, false, true, false, nullptr, {}});
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.messages, "stemdesk: cannot open serial port /dev/gv-no-such-port\n");
+  // The device and the system's reason, on one line.
+  EXPECT_EQ(o.messages.rfind("stemdesk: cannot open serial port /dev/gv-no-such-port: ", 0), 0u) << o.messages;
+  EXPECT_GT(o.messages.size(), std::string("stemdesk: cannot open serial port /dev/gv-no-such-port: \n").size());
+  EXPECT_EQ(std::count(o.messages.begin(), o.messages.end(), '\n'), 1) << o.messages;
   EXPECT_EQ(contents(file), oldfile);
 
   // A read that cannot be saved fails, naming the file.

@@ -282,7 +282,7 @@ TEST_P(misplaced, verify_names_the_tracks) {
   const auto n = GetParam().lines.size();
   std::string report =
       "stemdesk: the table read back differs on " + std::to_string(n) + (n == 1 ? " track\n" : " tracks\n");
-  for (const auto& line : GetParam().lines) report += "  " + line + "\n";
+  for (const auto& line : GetParam().lines) report += "stemdesk:   " + line + "\n";
   EXPECT_TRUE(endswith(o.messages, report)) << o.messages;
 }
 
