@@ -3,7 +3,10 @@
 # Each holds its program, a manual page made from its --help, and the
 # copyright file; the two windowed programs add their menu entry, icon and
 # AppStream metainfo. The same files go in with `cmake --install`.
-if(NOT GV_QT OR GV_FUZZ OR NOT TARGET stemdesk OR NOT TARGET flashlink OR NOT TARGET gvsim)
+# Sanitizer builds are never packaged, and their programs are not run to
+# make manual pages.
+if(NOT GV_QT OR GV_FUZZ OR CMAKE_CXX_FLAGS MATCHES "-fsanitize"
+   OR NOT TARGET stemdesk OR NOT TARGET flashlink OR NOT TARGET gvsim)
   return()
 endif()
 
