@@ -1,5 +1,6 @@
 #pragma once
-// A view of a one-column list model whose rows all have the same height.
+// A view of a list model whose rows all have the same height, in columns
+// under a header that sizes, moves and hides them.
 //
 // QListView lays out every row again after each insertion, so a list that
 // gains a line at the top while it holds 100,000 pays for 100,000 rows per
@@ -11,8 +12,12 @@
 // Lines can come faster than a screen can usefully show them, and painting
 // a screenful of text costs far more than adding a line, so the view
 // repaints for new lines at most once per `refreshms`.
+//
+// Rows are selected whole; the copy key asks for a copy (copyrequested).
 #include <QAbstractItemView>
 #include <QBasicTimer>
+
+class QHeaderView;
 
 class lineview : public QAbstractItemView {
   Q_OBJECT
@@ -29,12 +34,16 @@ class lineview : public QAbstractItemView {
   int rowheight() const;
   int toprow() const;
   int rowsinsight() const;
+  QHeaderView* header() const { return header_; }
+
+ signals:
+  void copyrequested();
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-  int horizontalOffset() const override { return 0; }
+  int horizontalOffset() const override;
   int verticalOffset() const override;
-  bool isIndexHidden(const QModelIndex&) const override { return false; }
+  bool isIndexHidden(const QModelIndex& index) const override;
   void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
   QRegion visualRegionForSelection(const QItemSelection& selection) const override;
   void updateGeometries() override;
@@ -42,10 +51,14 @@ class lineview : public QAbstractItemView {
   void paintEvent(QPaintEvent* event) override;
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void timerEvent(QTimerEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int rows() const;
+  int columns() const;
   void changed();
 
+  QHeaderView* header_;
   QBasicTimer refresh_;
+  bool laying_ = false;  // updateGeometries() is moving the header
 };

@@ -40,12 +40,27 @@ void serialthread::run() {
 
 namespace {
 p2serial* current = nullptr;
+
+// The bytes of the deframer's "EParse XX XX " message.
+std::vector<std::uint8_t> droppedbytes(const std::string& text) {
+  std::vector<std::uint8_t> bytes;
+  const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  for (std::size_t i = text.find(' ') + 1; i + 1 < text.size(); i += 3)
+    bytes.push_back(static_cast<std::uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
+  return bytes;
 }
+}  // namespace
 
 p2serial::p2serial(QObject* parent) : QObject(parent) {
   showmessage = [](const QString& text) { QMessageBox::warning(nullptr, QString(), text); };
-  deframer_.parseinput = [this](const p2sr::frame& f) { route_.arrive(f); };
+  // The line's watchers (the trace, the monitor's line use) see each frame
+  // as it is cut out, before it is handled and answered.
+  deframer_.parseinput = [this](const p2sr::frame& f) {
+    p2sr::arrived(f);
+    route_.arrive(f);
+  };
   deframer_.debugerror = [this](const std::string& text) {
+    p2sr::dropped(droppedbytes(text));
     gui_.post([this, t = QString::fromStdString(text)] { emit debugerror(t); });
   };
   route_.parseinput = [this](const p2sr::frame& f) { emit parseinput(f); };

@@ -1,79 +1,195 @@
 #include "p2view.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "config.h"
 #include "lineview.h"
+#include "linetime.h"
+#include "p2meaning.h"
 #include "znsr.h"
 
-int p2lines::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : count();
-}
+int p2lines::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+int p2lines::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
 
 QVariant p2lines::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count()) return {};
-  const std::string& text = line(index.row());
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  const p2sr::monitorline& l = store_.row(static_cast<std::size_t>(index.row()));
+  switch (index.column()) {
+    case linecolumn:
+      return QString::fromLatin1(l.text.data(), static_cast<qsizetype>(l.text.size()));
+    case timecolumn: {
+      std::string time;
+      store_.appendtime(time, l, style_, false);
+      return QString::fromLatin1(time.data(), static_cast<qsizetype>(time.size()));
+    }
+    case meaningcolumn:
+      return QString::fromUtf8(l.meaning.data(), static_cast<qsizetype>(l.meaning.size()));
+    default:
+      return {};
+  }
 }
 
-void p2lines::add(std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::size_t first = 0;
-  if (lines.size() > limit) first = lines.size() - limit;
-  const std::size_t adding = lines.size() - first;
-  const std::size_t overflow = lines_.size() + adding > limit ? lines_.size() + adding - limit : 0;
-  if (overflow > 0) {
-    beginRemoveRows({}, count() - static_cast<int>(overflow), count() - 1);
-    lines_.erase(lines_.end() - static_cast<std::ptrdiff_t>(overflow), lines_.end());
-    endRemoveRows();
+QVariant p2lines::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case linecolumn: return QString("Line");
+    case timecolumn: return QString(style_ == p2sr::timestyle::elapsed ? "Time (s)" : "Time");
+    case meaningcolumn: return QString("Meaning");
+    default: return {};
   }
-  beginInsertRows({}, 0, static_cast<int>(adding) - 1);
-  for (std::size_t i = first; i < lines.size(); ++i) lines_.push_front(std::move(lines[i]));
-  endInsertRows();
+}
+
+void p2lines::add(std::vector<p2sr::monitorline>& lines) {
+  if (lines.empty()) return;
+  const auto change = store_.prepare(lines);
+  if (change.removed > 0) {
+    beginRemoveRows({}, count() - static_cast<int>(change.removed), count() - 1);
+    store_.dropoldest();
+    endRemoveRows();
+  } else {
+    store_.dropoldest();
+  }
+  if (change.inserted > 0) {
+    beginInsertRows({}, 0, static_cast<int>(change.inserted) - 1);
+    store_.insert(lines);
+    endInsertRows();
+  } else {
+    store_.insert(lines);
+  }
 }
 
 void p2lines::clear() {
-  if (lines_.empty()) return;
+  if (store_.kept() == 0) return;
   beginResetModel();
-  // Swap rather than clear, so a big list gives its memory back.
-  std::deque<std::string>().swap(lines_);
+  store_.clear();
   endResetModel();
 }
+
+void p2lines::setfilter(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  beginResetModel();
+  store_.setfilter({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+  endResetModel();
+}
+
+void p2lines::settimestyle(p2sr::timestyle style) {
+  if (style == style_) return;
+  style_ = style;
+  emit headerDataChanged(Qt::Horizontal, timecolumn, timecolumn);
+  if (count() > 0) emit dataChanged(index(0, timecolumn), index(count() - 1, timecolumn), {Qt::DisplayRole});
+}
+
+namespace {
+
+// The time column's choices, in the order of the list, and how the
+// configuration store keeps them.
+const char* const timechoices[] = {"first", "clock", "none"};
+constexpr int notime = 2;
+
+QPushButton* button(const char* name, const char* caption, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+}  // namespace
 
 p2view::p2view(variant which, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       which_(which),
       lines_(new p2lines(this)),
       p2list_(new lineview(this)),
-      pf_(new QCheckBox("Pause", this)) {
+      pf_(new QCheckBox("Pause", this)),
+      filter_(new QLineEdit(this)),
+      timemode_(new QComboBox(this)),
+      showmeaning_(new QCheckBox("Meaning", this)),
+      lineuse_(new QLabel(this)) {
   setWindowTitle("P2 Communications View");
-  resize(544, which == variant::stemdesk ? 371 : 365);
+  // Wide enough for a time, the longest usual line and its meaning.
+  resize(760, which == variant::stemdesk ? 400 : 394);
+  showmessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
   p2list_->setObjectName("p2list");
   p2list_->setModel(lines_);
   p2list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  p2list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   p2list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QHeaderView* header = p2list_->header();
+  header->moveSection(header->visualIndex(p2lines::timecolumn), 0);
+  const QFontMetrics metrics = p2list_->fontMetrics();
+  header->resizeSection(p2lines::timecolumn, metrics.horizontalAdvance("00:00:00.000") + 16);
+  // Room for the prefix and 14 bytes; longer lines can widen the column.
+  header->resizeSection(p2lines::linecolumn, metrics.horizontalAdvance("Rx-" + QString("00 ").repeated(14)) + 12);
+  connect(p2list_, &lineview::copyrequested, this, &p2view::copy);
 
-  auto* close = new QPushButton("Close", this);
-  close->setObjectName("BevelButton1");
-  auto* clear = new QPushButton("Clear", this);
-  clear->setObjectName("BevelButton2");
+  filter_->setObjectName("filter");
+  filter_->setPlaceholderText("Filter");
+  filter_->setClearButtonEnabled(true);
+  connect(filter_, &QLineEdit::textChanged, lines_, &p2lines::setfilter);
+  timemode_->setObjectName("timemode");
+  timemode_->addItems({"Time since first line", "Clock time", "No time"});
+  showmeaning_->setObjectName("showmeaning");
+  lineuse_->setObjectName("lineuse");
+  lineuse_->setText(QString::fromStdString(p2sr::lineuse::text({})));
+
+  const std::string time = config::getstring("monitortime");
+  int choice = 0;
+  for (int i = 0; i < 3; ++i)
+    if (time == timechoices[i]) choice = i;
+  timemode_->setCurrentIndex(choice);
+  settime(choice);
+  showmeaning_->setChecked(config::getstring("monitormeaning") != "false");
+  showcolumns();
+  connect(timemode_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    settime(i);
+    config::putstring("monitortime", timechoices[std::clamp(i, 0, 2)]);
+  });
+  connect(showmeaning_, &QCheckBox::toggled, this, [this](bool on) {
+    showcolumns();
+    config::putstring("monitormeaning", on ? "true" : "false");
+  });
+
+  auto* close = button("BevelButton1", "Close", this);
+  auto* clear = button("BevelButton2", "Clear", this);
+  auto* copykey = button("copy", "Copy", this);
+  auto* savekey = button("save", "Save…", this);
   pf_->setObjectName("pf");
   connect(close, &QPushButton::clicked, this, &QWidget::hide);
   connect(clear, &QPushButton::clicked, this, &p2view::Clearall);
+  connect(copykey, &QPushButton::clicked, this, &p2view::copy);
+  connect(savekey, &QPushButton::clicked, this, &p2view::saveas);
   connect(pf_, &QCheckBox::toggled, this, [this](bool on) { paused_ = on; });
+
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(filter_, 1);
+  choices->addWidget(timemode_);
+  choices->addWidget(showmeaning_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(close);
   buttons->addWidget(clear);
   buttons->addWidget(pf_);
+  buttons->addWidget(copykey);
+  buttons->addWidget(savekey);
   buttons->addStretch();
+  buttons->addWidget(lineuse_);
   if (which == variant::stemdesk) {
     auto* group = new QGroupBox("No Ack", this);
     lnoack_ = new QLabel("0", group);
@@ -83,8 +199,16 @@ p2view::p2view(variant which, QWidget* parent)
     buttons->addWidget(group);
   }
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choices);
   layout->addWidget(p2list_, 1);
   layout->addLayout(buttons);
+
+  // The line's use counts everything on the line from the start; the label
+  // follows once a second while the window is open.
+  p2sr::watch(&use_);
+  useclock_.start();
+  usetimer_.setInterval(1000);
+  connect(&usetimer_, &QTimer::timeout, this, [this] { updateuse(useclock_.elapsed()); });
 
   // stemdesk's window stays hidden while it is built and until asked for.
   if (which == variant::stemdesk) hide();
@@ -96,17 +220,13 @@ p2view::p2view(variant which, QWidget* parent)
   });
 }
 
-p2view::~p2view() { p2sr::setmirror(nullptr); }
+p2view::~p2view() {
+  p2sr::setmirror(nullptr);
+  p2sr::unwatch(&use_);
+}
 
 std::string p2view::line(std::string_view prefix, std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(prefix.size() + 3 * bytes.size());
-  text += prefix;
-  for (auto b : bytes) {
-    text += znsr::byte2hex(b);
-    text += ' ';
-  }
-  return text;
+  return p2sr::hexline(prefix, bytes);
 }
 
 void p2view::Disp_string(const std::string& bytes) {
@@ -115,20 +235,22 @@ void p2view::Disp_string(const std::string& bytes) {
 
 void p2view::Disp_mb(std::span<const std::uint8_t> bytes) {
   if (paused_) return;
-  add(line({}, bytes));
+  add({}, bytes);
 }
 
 void p2view::Disp_array(std::span<const std::uint8_t> frame, const std::string& prefix) {
   if (paused_) return;
   std::size_t length = frame.empty() ? 0 : static_cast<std::size_t>(p2sr::framelength(frame[0]));
-  add(line(prefix, frame.first(std::min(length, frame.size()))));
+  add(prefix, frame.first(std::min(length, frame.size())));
 }
 
-void p2view::add(std::string text) {
+void p2view::add(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+  pendingline line{p2sr::wallclock(), std::string(prefix),
+                   std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
   bool wake = false;
   {
     std::lock_guard lock(lock_);
-    pending_.push_back(std::move(text));
+    pending_.push_back(std::move(line));
     if (!wakeposted_) wakeposted_ = wake = true;
   }
   // On the GUI thread the line goes in at once, after any that other
@@ -140,13 +262,22 @@ void p2view::add(std::string text) {
 }
 
 void p2view::takepending() {
-  std::vector<std::string> taken;
+  std::vector<pendingline> taken;
   {
     std::lock_guard lock(lock_);
     taken.swap(pending_);
     wakeposted_ = false;
   }
-  lines_->add(taken);
+  if (taken.empty()) return;
+  std::vector<p2sr::monitorline> lines(taken.size());
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(taken[i].bytes.data()),
+                                              taken[i].bytes.size());
+    lines[i].when = taken[i].when;
+    p2sr::appendhexline(lines[i].text, taken[i].prefix, bytes);
+    p2sr::appendmeaning(lines[i].meaning, bytes);
+  }
+  lines_->add(lines);
 }
 
 void p2view::Clearall() {
@@ -170,6 +301,57 @@ void p2view::attach(p2sr::replyparser& parser) {
   parser.hooks.Disp_array = [this](const p2sr::frame& f, const std::string& prefix) { Disp_array(f, prefix); };
 }
 
+void p2view::settime(int choice) {
+  lines_->settimestyle(choice == 1 ? p2sr::timestyle::clock : p2sr::timestyle::elapsed);
+  showcolumns();
+}
+
+void p2view::showcolumns() {
+  QHeaderView* header = p2list_->header();
+  header->setSectionHidden(p2lines::timecolumn, timemode_->currentIndex() == notime);
+  header->setSectionHidden(p2lines::meaningcolumn, !showmeaning_->isChecked());
+}
+
+QString p2view::selectedtext() const {
+  std::vector<std::size_t> rows;
+  if (auto* selection = p2list_->selectionModel())
+    for (const auto& range : selection->selection())
+      for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(static_cast<std::size_t>(r));
+  return QString::fromStdString(lines_->store().records(std::move(rows), lines_->timestyle()));
+}
+
+void p2view::copy() {
+  const QString text = selectedtext();
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+bool p2view::save(const QString& path) {
+  const std::string text = lines_->store().records(lines_->timestyle());
+  // Written beside the file and renamed over it: an old file stays whole
+  // when the save fails.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+      !file.commit()) {
+    if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+void p2view::saveas() {
+  const QString path =
+      pickfile ? pickfile() : QFileDialog::getSaveFileName(this, "Save", QString(), "Text files (*.txt);;All files (*)");
+  if (!path.isEmpty()) save(path);
+}
+
+void p2view::updateuse(std::int64_t now) {
+  const auto sample = use_.take(now);
+  // Once traffic stops the label says so once, then rests.
+  if (sample.idle() && !useshown_) return;
+  useshown_ = !sample.idle();
+  lineuse_->setText(QString::fromStdString(p2sr::lineuse::text(sample)));
+}
+
 void p2view::closeEvent(QCloseEvent* event) {
   // The window is only ever hidden; its lines stay.
   event->ignore();
@@ -178,10 +360,14 @@ void p2view::closeEvent(QCloseEvent* event) {
 
 void p2view::showEvent(QShowEvent* event) {
   visible_ = isVisible();
+  // The first tick only starts the count afresh.
+  use_.take(useclock_.elapsed());
+  usetimer_.start();
   QWidget::showEvent(event);
 }
 
 void p2view::hideEvent(QHideEvent* event) {
   visible_ = isVisible();
+  usetimer_.stop();
   QWidget::hideEvent(event);
 }

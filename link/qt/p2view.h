@@ -4,60 +4,91 @@
 // while it is visible, and the reply parser echoes the received frames it
 // chooses with the prefix "Rx-" (attach()).
 //
+// Beside each line's bytes the monitor shows the line's time (seconds since
+// the first line, or the clock) and its meaning (p2meaning.h), each in a
+// column that can be hidden; the choice is kept in the configuration store
+// ("monitortime": "first", "clock" or "none"; "monitormeaning": "false"
+// hides the meaning). A filter shows only the lines whose bytes or meaning
+// hold its text; Copy (Ctrl+C) and Save write lines as "time TAB line TAB
+// meaning", oldest first. Below the list, the line's use in each direction
+// is shown once a second from everything that crosses the line, whether the
+// monitor lists it or not.
+//
 // Lines may come from any thread (the link's reader thread sends and parses
-// during a firmware download). The calling thread builds the text and puts
-// it on a list behind a std::mutex; the GUI thread takes the list over after
-// a payload-free wake-up, so lines keep their order and no data travels
-// inside a Qt event. Widgets are touched on the GUI thread only.
+// during a firmware download). The calling thread takes the time and puts
+// the bytes on a list behind a std::mutex; the GUI thread takes the list
+// over after a payload-free wake-up and makes the texts, so lines keep their
+// order, the sender pays only for a copy, and no data travels inside a Qt
+// event. Widgets are touched on the GUI thread only.
 //
 // The list keeps the newest `p2lines::limit` lines; older ones are dropped.
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lineuse.h"
+#include "linestore.h"
 #include "p2frame.h"
 #include "p2parse.h"
 #include "taskqueue.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class lineview;
 
-// The monitor's lines, row 0 the newest.
-class p2lines : public QAbstractListModel {
+// The monitor's lines, row 0 the newest, with a filter (see p2sr::linestore).
+class p2lines : public QAbstractTableModel {
   Q_OBJECT
  public:
   static constexpr std::size_t limit = 100000;
+  // Column 0 is the line itself, so that a row's first index holds it.
+  enum column { linecolumn, timecolumn, meaningcolumn, columns };
 
-  using QAbstractListModel::QAbstractListModel;
+  using QAbstractTableModel::QAbstractTableModel;
 
   int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  // Lines in the order they happened; the last one becomes row 0. Rows past
-  // the limit are dropped from the bottom.
-  void add(std::vector<std::string>& lines);
+  // Lines in the order they happened; the last one becomes row 0. Lines
+  // past the limit are dropped from the bottom.
+  void add(std::vector<p2sr::monitorline>& lines);
   void clear();
-  const std::string& line(int row) const { return lines_[static_cast<std::size_t>(row)]; }
-  int count() const { return static_cast<int>(lines_.size()); }
+  void setfilter(const QString& text);
+  void settimestyle(p2sr::timestyle style);
+  p2sr::timestyle timestyle() const { return style_; }
+
+  // Shown rows.
+  const std::string& line(int row) const { return store_.row(static_cast<std::size_t>(row)).text; }
+  const std::string& meaning(int row) const { return store_.row(static_cast<std::size_t>(row)).meaning; }
+  int count() const { return static_cast<int>(store_.shown()); }
+  // Every line kept, shown or not.
+  int kept() const { return static_cast<int>(store_.kept()); }
+  const p2sr::linestore& store() const { return store_; }
 
  private:
-  std::deque<std::string> lines_;
+  p2sr::linestore store_{limit};
+  p2sr::timestyle style_ = p2sr::timestyle::elapsed;
 };
 
 class p2view : public QWidget {
   Q_OBJECT
  public:
-  // stemdesk's window is 544 x 371 and counts unacknowledged commands in
-  // "No Ack"; flashlink's is 544 x 365 without it.
+  // stemdesk's window counts unacknowledged commands in "No Ack"; flashlink's
+  // does not.
   enum class variant { stemdesk, flashlink };
 
   // Attaches itself to the send path; one monitor per program.
@@ -81,6 +112,22 @@ class p2view : public QWidget {
   // Lets `parser` echo its frames here.
   void attach(p2sr::replyparser& parser);
 
+  // The selected lines, as Copy puts them on the clipboard.
+  QString selectedtext() const;
+  void copy();
+  // Every line kept, oldest first; false (after a message) when the file
+  // cannot be written.
+  bool save(const QString& path);
+  // Save…: asks for a file (a save dialog unless `pickfile` is set).
+  void saveas();
+  std::function<QString()> pickfile;
+  // Shows a failure; a message box unless set.
+  std::function<void(const QString&)> showmessage;
+
+  // Shows the line's use since the last call; `now` in milliseconds of a
+  // steady clock. The window's timer calls it once a second.
+  void updateuse(std::int64_t now);
+
   variant which() const { return which_; }
   p2lines* lines() const { return lines_; }
 
@@ -93,20 +140,37 @@ class p2view : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void add(std::string text);
+  // A line as its sender left it: the texts are made on the GUI thread.
+  struct pendingline {
+    std::int64_t when;
+    std::string prefix;
+    std::string bytes;
+  };
+  void add(std::string_view prefix, std::span<const std::uint8_t> bytes);
   void takepending();
+  void showcolumns();
+  void settime(int choice);
 
   variant which_;
   p2lines* lines_;
   lineview* p2list_;
   QCheckBox* pf_;
+  QLineEdit* filter_;
+  QComboBox* timemode_;
+  QCheckBox* showmeaning_;
+  QLabel* lineuse_;
   QLabel* lnoack_ = nullptr;
 
   std::atomic<bool> visible_{false};
   std::atomic<bool> paused_{false};
 
   std::mutex lock_;
-  std::vector<std::string> pending_;
+  std::vector<pendingline> pending_;
   bool wakeposted_ = false;
   taskqueue gui_;
+
+  p2sr::lineuse use_;
+  QTimer usetimer_;
+  QElapsedTimer useclock_;
+  bool useshown_ = false;  // the label shows traffic
 };

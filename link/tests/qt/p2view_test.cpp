@@ -3,15 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <thread>
 
+#include "config.h"
 #include "lineview.h"
 #include "p2parse.h"
 #include "qtsupport.h"
@@ -38,7 +47,7 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(view.showing());
   EXPECT_EQ(view.windowTitle(), "P2 Communications View");
-  EXPECT_EQ(view.size(), QSize(544, GetParam().height));
+  EXPECT_EQ(view.size(), QSize(760, GetParam().height));
   EXPECT_FALSE(view.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(view.windowFlags() & Qt::WindowMinimizeButtonHint);
   ASSERT_NE(view.findChild<QAbstractItemView*>("p2list"), nullptr);
@@ -46,6 +55,12 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
   EXPECT_EQ(view.findChild<QPushButton*>("BevelButton2")->text(), "Clear");
   EXPECT_EQ(view.findChild<QCheckBox*>("pf")->text(), "Pause");
   EXPECT_FALSE(view.findChild<QCheckBox*>("pf")->isChecked());
+  EXPECT_EQ(view.findChild<QPushButton*>("copy")->text(), "Copy");
+  EXPECT_EQ(view.findChild<QPushButton*>("save")->text(), "Save…");
+  EXPECT_EQ(view.findChild<QLineEdit*>("filter")->placeholderText(), "Filter");
+  EXPECT_EQ(view.findChild<QComboBox*>("timemode")->count(), 3);
+  EXPECT_EQ(view.findChild<QCheckBox*>("showmeaning")->text(), "Meaning");
+  EXPECT_EQ(view.findChild<QLabel*>("lineuse")->text(), "Tx 0 B/s (0%)  Rx 0 B/s (0%)");
   auto* lnoack = view.findChild<QLabel*>("lnoack");
   EXPECT_EQ(lnoack != nullptr, GetParam().noack);
   if (lnoack) {
@@ -55,8 +70,8 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(monitor, p2viewvariant,
-                         ::testing::Values(variantcase{"stemdesk", p2view::variant::stemdesk, 371, true},
-                                           variantcase{"flashlink", p2view::variant::flashlink, 365, false}),
+                         ::testing::Values(variantcase{"stemdesk", p2view::variant::stemdesk, 400, true},
+                                           variantcase{"flashlink", p2view::variant::flashlink, 394, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // A visible flashlink monitor, with a port that records what goes onto the
@@ -90,7 +105,7 @@ TEST_F(p2viewtest, sent_and_received_frames_are_listed_newest_on_top) {
   p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
   parser.parsep2(asframe(p2sr::makeframe({0x10, 0x01})));
   EXPECT_EQ(rows(), (std::vector<std::string>{"Rx-10 01 11 ", "00 11 11 "}));
-  EXPECT_EQ(view.lines()->index(0).data().toString(), "Rx-10 01 11 ");
+  EXPECT_EQ(view.lines()->index(0, p2lines::linecolumn).data().toString(), "Rx-10 01 11 ");
 }
 
 TEST_F(p2viewtest, line_texts) {
@@ -155,11 +170,11 @@ TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
 
 TEST(p2lines, keeps_the_newest_lines_up_to_its_limit) {
   p2lines model;
-  std::vector<std::string> batch;
-  for (std::size_t i = 0; i < p2lines::limit; ++i) batch.push_back(std::to_string(i));
+  std::vector<p2sr::monitorline> batch;
+  for (std::size_t i = 0; i < p2lines::limit; ++i) batch.push_back({0, std::to_string(i), ""});
   model.add(batch);
   ASSERT_EQ(model.count(), static_cast<int>(p2lines::limit));
-  std::vector<std::string> more{"a", "b"};
+  std::vector<p2sr::monitorline> more{{0, "a", ""}, {0, "b", ""}};
   model.add(more);
   EXPECT_EQ(model.count(), static_cast<int>(p2lines::limit));
   EXPECT_EQ(model.line(0), "b");
@@ -167,7 +182,7 @@ TEST(p2lines, keeps_the_newest_lines_up_to_its_limit) {
   EXPECT_EQ(model.line(model.count() - 1), "2");  // "0" and "1" dropped
   // A batch bigger than the list keeps only its own newest lines.
   batch.clear();
-  for (std::size_t i = 0; i < p2lines::limit + 3; ++i) batch.push_back("x" + std::to_string(i));
+  for (std::size_t i = 0; i < p2lines::limit + 3; ++i) batch.push_back({0, "x" + std::to_string(i), ""});
   model.add(batch);
   EXPECT_EQ(model.line(0), "x" + std::to_string(p2lines::limit + 2));
   EXPECT_EQ(model.line(model.count() - 1), "x3");
@@ -200,18 +215,216 @@ TEST_F(p2viewtest, view_follows_new_lines_only_at_the_top) {
   auto* list = view.findChild<lineview*>("p2list");
   for (int i = 0; i < 200; ++i) p2sr::p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
   QTRY_COMPARE_WITH_TIMEOUT(list->verticalScrollBar()->maximum(), 200 - list->rowsinsight(), 5000);
-  auto shown = [&] { return list->indexAt(QPoint(2, 2)).data().toString().toStdString(); };
+  // A point in the line's own column.
+  const QPoint point(list->header()->sectionViewportPosition(p2lines::linecolumn) + 2, 2);
+  auto shown = [&] { return list->indexAt(point).data().toString().toStdString(); };
   EXPECT_EQ(shown(), "01 B0 C7 78 ");  // the newest, 199
   p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(shown(), "00 11 11 ");
 
   list->verticalScrollBar()->setValue(50);
   const std::string before = shown();
-  const QRect place = list->visualRect(list->indexAt(QPoint(2, 2)));
+  const QRect place = list->visualRect(list->indexAt(point));
   for (int i = 0; i < 5; ++i) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(list->toprow(), 55);
   EXPECT_EQ(shown(), before);
-  EXPECT_EQ(list->visualRect(list->indexAt(QPoint(2, 2))), place);
+  EXPECT_EQ(list->visualRect(list->indexAt(point)), place);
+}
+
+}  // namespace
+
+namespace {
+
+// A visible monitor with its choices in a configuration store of its own.
+class p2viewcolumns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config::initconfig("monitor", std::filesystem::path(folder.path().toStdString()));
+    make();
+  }
+  void TearDown() override { config::initconfig("monitor", {}); }
+
+  void make() {
+    view = std::make_unique<p2view>(p2view::variant::flashlink);
+    view->setUpdatesEnabled(false);
+    view->show();
+  }
+  template <class T>
+  T* get(const char* name) const {
+    return view->findChild<T*>(name);
+  }
+  lineview* list() const { return get<lineview>("p2list"); }
+  QString cell(int row, int column) const { return view->lines()->index(row, column).data().toString(); }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> all;
+    for (int r = 0; r < view->lines()->count(); ++r) all.push_back(view->lines()->line(r));
+    return all;
+  }
+  // Three frames: a request, its answer, a stem name.
+  void traffic() {
+    p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+    view->Disp_array(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})), "Rx-");
+    p2sr::p2write(p2sr::makeframe({0xC9, 0x41, 0x03, 'D', 'i', 'a', 'l', 'o', 'g', ' ', ' '}));
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<p2view> view;
+};
+
+const QRegularExpression elapsed("^\\d+\\.\\d{3}$");
+const QRegularExpression clock("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$");
+const QRegularExpression dated("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$");
+
+// Time, line and meaning side by side; the line itself as it always was.
+TEST_F(p2viewcolumns, time_line_and_meaning) {
+  traffic();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"C9 41 03 44 69 61 6C 6F 67 20 20 9D ", "Rx-12 11 47 32 9C ", "00 11 11 "}));
+  EXPECT_EQ(cell(0, p2lines::meaningcolumn), "stem name, O/P 1 track 4: \"Dialog\"");
+  EXPECT_EQ(cell(1, p2lines::meaningcolumn), "device type: GV-2");
+  EXPECT_EQ(cell(2, p2lines::meaningcolumn), "device type request");
+  EXPECT_EQ(cell(2, p2lines::timecolumn), "0.000");  // the first line
+  EXPECT_TRUE(elapsed.match(cell(0, p2lines::timecolumn)).hasMatch()) << cell(0, p2lines::timecolumn).toStdString();
+  QHeaderView* header = list()->header();
+  EXPECT_EQ(header->logicalIndex(0), p2lines::timecolumn);
+  EXPECT_EQ(header->logicalIndex(1), p2lines::linecolumn);
+  EXPECT_EQ(header->logicalIndex(2), p2lines::meaningcolumn);
+  // The cell under a point is the cell of that column.
+  const int y = 2;
+  EXPECT_EQ(list()->indexAt({header->sectionViewportPosition(p2lines::meaningcolumn) + 2, y}).column(),
+            p2lines::meaningcolumn);
+}
+
+struct choicecase {
+  const char* name;
+  int time;             // the entry of "timemode"
+  bool meaning;         // "showmeaning"
+  const char* timekey;  // what the store keeps
+  const char* meaningkey;
+  bool timehidden;
+  const QRegularExpression* timetext;
+  friend void PrintTo(const choicecase& c, std::ostream* os) { *os << c.name; }
+};
+
+class p2viewchoice : public p2viewcolumns, public ::testing::WithParamInterface<choicecase> {};
+
+// Each choice shows or hides its column, is kept in the store, and is the
+// next monitor's from the start.
+TEST_P(p2viewchoice, shows_hides_and_remembers) {
+  const auto& c = GetParam();
+  traffic();
+  // Each made from another choice, so that it is a change.
+  get<QComboBox>("timemode")->setCurrentIndex((c.time + 1) % 3);
+  get<QComboBox>("timemode")->setCurrentIndex(c.time);
+  get<QCheckBox>("showmeaning")->setChecked(!c.meaning);
+  get<QCheckBox>("showmeaning")->setChecked(c.meaning);
+  auto check = [&] {
+    QHeaderView* header = list()->header();
+    EXPECT_EQ(header->isSectionHidden(p2lines::timecolumn), c.timehidden);
+    EXPECT_EQ(header->isSectionHidden(p2lines::meaningcolumn), !c.meaning);
+    EXPECT_FALSE(header->isSectionHidden(p2lines::linecolumn));
+    if (c.timetext) {
+      EXPECT_TRUE(c.timetext->match(cell(0, p2lines::timecolumn)).hasMatch());
+    }
+  };
+  check();
+  EXPECT_EQ(config::getstring("monitortime"), c.timekey);
+  EXPECT_EQ(config::getstring("monitormeaning"), c.meaningkey);
+  make();
+  traffic();
+  EXPECT_EQ(get<QComboBox>("timemode")->currentIndex(), c.time);
+  EXPECT_EQ(get<QCheckBox>("showmeaning")->isChecked(), c.meaning);
+  check();
+}
+
+INSTANTIATE_TEST_SUITE_P(choices, p2viewchoice,
+                         ::testing::Values(choicecase{"clock", 1, true, "clock", "true", false, &clock},
+                                           choicecase{"notime", 2, true, "none", "true", true, nullptr},
+                                           choicecase{"nomeaning", 1, false, "clock", "false", false, &clock},
+                                           choicecase{"firstline", 0, false, "first", "false", false, &elapsed}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The filter hides lines without losing them: new lines that do not match
+// stay hidden too, and clearing it shows everything again.
+TEST_F(p2viewcolumns, filter_hides_and_keeps) {
+  traffic();
+  auto* filter = get<QLineEdit>("filter");
+  QTest::keyClicks(filter, "DEVICE");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Rx-12 11 47 32 9C ", "00 11 11 "}));
+  filter->setText("6c 6f");  // the bytes, any letter case
+  EXPECT_EQ(rows(), (std::vector<std::string>{"C9 41 03 44 69 61 6C 6F 67 20 20 9D "}));
+  filter->setText("device");
+  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));  // revision request: hidden
+  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"00 11 11 ", "Rx-12 11 47 32 9C ", "00 11 11 "}));
+  EXPECT_EQ(view->lines()->kept(), 5);
+  filter->clear();
+  EXPECT_EQ(view->lines()->count(), 5);
+  EXPECT_EQ(view->lines()->line(1), "00 B3 B3 ");
+}
+
+// "time TAB line TAB meaning", oldest first: Copy takes the selected rows,
+// Save every line kept, hidden by the filter or not.
+TEST_F(p2viewcolumns, copy_and_save) {
+  traffic();
+  const auto fields = [](const QString& text) {
+    std::vector<QStringList> records;
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) records.push_back(line.split('\t'));
+    return records;
+  };
+  // Click the newest row, shift-click the one below: two whole rows.
+  auto* viewport = list()->viewport();
+  const int rowheight = list()->rowheight();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, {5, rowheight / 2});
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, {5, rowheight + rowheight / 2});
+  QApplication::clipboard()->clear();
+  QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+  auto copied = fields(QApplication::clipboard()->text());
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[0].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: GV-2"}));
+  EXPECT_EQ(copied[1].mid(1), (QStringList{"C9 41 03 44 69 61 6C 6F 67 20 20 9D ", "stem name, O/P 1 track 4: \"Dialog\""}));
+  EXPECT_TRUE(elapsed.match(copied[0][0]).hasMatch());
+  QApplication::clipboard()->clear();
+  QTest::mouseClick(get<QPushButton>("copy"), Qt::LeftButton);
+  EXPECT_EQ(fields(QApplication::clipboard()->text()).size(), 2u);
+
+  get<QLineEdit>("filter")->setText("request");
+  get<QComboBox>("timemode")->setCurrentIndex(1);
+  const QString file = folder.filePath("lines.txt");
+  view->pickfile = [&] { return file; };
+  QTest::mouseClick(get<QPushButton>("save"), Qt::LeftButton);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const auto records = fields(QString::fromUtf8(saved.readAll()));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].mid(1), (QStringList{"00 11 11 ", "device type request"}));
+  EXPECT_EQ(records[1].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: GV-2"}));
+  EXPECT_EQ(records[2][1], "C9 41 03 44 69 61 6C 6F 67 20 20 9D ");
+  for (const auto& r : records) EXPECT_TRUE(dated.match(r[0]).hasMatch()) << r[0].toStdString();
+}
+
+TEST_F(p2viewcolumns, save_that_fails_says_so_and_keeps_the_old_file) {
+  traffic();
+  QStringList messages;
+  view->showmessage = [&](const QString& m) { messages << m; };
+  EXPECT_FALSE(view->save(folder.filePath("no/such/folder.txt")));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Cannot write " + folder.filePath("no/such/folder.txt"))) << messages[0].toStdString();
+}
+
+// Everything on the line counts, listed or not (paused, or an answer the
+// parser does not echo), in bytes a second and as a share of 3,200.
+TEST_F(p2viewcolumns, line_use_once_a_second) {
+  auto* label = get<QLabel>("lineuse");
+  view->updateuse(0);
+  QTest::mouseClick(get<QCheckBox>("pf"), Qt::LeftButton);
+  for (int i = 0; i < 100; ++i) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));  // 300 bytes
+  for (int i = 0; i < 16; ++i) p2sr::arrived(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})));  // 80 bytes
+  p2sr::dropped(std::vector<std::uint8_t>{0x3F, 0x00});
+  view->updateuse(1000);
+  EXPECT_EQ(label->text(), "Tx 300 B/s (9%)  Rx 82 B/s (3%)");
+  EXPECT_EQ(view->lines()->count(), 0);
+  view->updateuse(2000);
+  EXPECT_EQ(label->text(), "Tx 0 B/s (0%)  Rx 0 B/s (0%)");
 }
 
 }  // namespace

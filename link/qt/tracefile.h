@@ -1,0 +1,33 @@
+#pragma once
+// The --trace file of both programs: the core writer (p2sr::tracewriter)
+// watching everything that crosses the line from open() on, window or not,
+// written at least every `flushms` by a timer on the thread that made it,
+// and to the end when it goes. Make it before the link and let it go after.
+// A write that fails stops the trace with one line on stderr; the program
+// goes on.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "tracewriter.h"
+
+class tracefile : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int flushms = 500;
+
+  explicit tracefile(QObject* parent = nullptr);
+  ~tracefile() override;
+
+  // Empty when the file is open and being written; otherwise why not.
+  QString open(const QString& path);
+  // Why the trace stopped (a write failed); empty while it is fine.
+  QString error() const;
+  void flush() { writer_.flush(); }
+
+ private:
+  QString path_;
+  p2sr::tracewriter writer_;
+  QTimer timer_;
+  bool watching_ = false;
+};
