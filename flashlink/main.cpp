@@ -15,6 +15,7 @@
 #include "mainwindow.h"
 #include "p2view.h"
 #include "screenshots.h"
+#include "tracefile.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption gv1("gv1", "With --batch: use the GV-1 variant from the start.");
   const QCommandLineOption screenshots("screenshots", "Render the window's tabs and the monitor to PNG files in DIR.",
                                        "DIR");
-  parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots});
+  const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
+  parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace});
   if (!parser.parse(QCoreApplication::arguments())) {
     std::fprintf(stderr, "flashlink: %s\n", qPrintable(parser.errorText()));
     return 2;
@@ -81,6 +83,15 @@ int main(int argc, char** argv) {
 
   config::openstore("burnix", config::flashlinkfolder(QCoreApplication::applicationDirPath()),
                     parser.value(configdir));
+
+  // Before the link and gone after it, so that it holds every frame.
+  tracefile tracing;
+  if (parser.isSet(trace)) {
+    if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
+      std::fprintf(stderr, "flashlink: cannot write %s: %s\n", qPrintable(parser.value(trace)), qPrintable(problem));
+      return 1;
+    }
+  }
 
   std::optional<gvsim::simulator> unit;
   QString device = parser.value(port);

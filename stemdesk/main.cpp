@@ -18,6 +18,7 @@
 #include "rundiscover.h"
 #include "screenshots.h"
 #include "sequencer.h"
+#include "tracefile.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption discover("discover", "No window: list the units on the network.");
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
-  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, discover, ip, wait});
+  const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
+  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, discover, ip, wait, trace});
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
   QStringList arguments;
@@ -67,7 +69,8 @@ int main(int argc, char** argv) {
     return usage("--ip and --wait go with --discover");
   if (parser.isSet(discover) && parser.isSet(batch)) return usage("--discover and --batch exclude each other");
   if (parser.isSet(port) && parser.isSet(simulate)) return usage("--port and --simulate exclude each other");
-  if (parser.isSet(discover) && (parser.isSet(port) || parser.isSet(simulate) || parser.isSet(screenshots)))
+  if (parser.isSet(discover) &&
+      (parser.isSet(port) || parser.isSet(simulate) || parser.isSet(screenshots) || parser.isSet(trace)))
     return usage("--discover takes only --ip and --wait");
   double seconds = 2;
   if (parser.isSet(wait)) {
@@ -94,6 +97,15 @@ int main(int argc, char** argv) {
   if (parser.isSet(version)) parser.showVersion();
 
   if (parser.isSet(discover)) return rundiscover(parser.value(ip), seconds);
+
+  // Before the link and gone after it, so that it holds every frame.
+  tracefile tracing;
+  if (parser.isSet(trace)) {
+    if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
+      std::fprintf(stderr, "stemdesk: cannot write %s: %s\n", qPrintable(parser.value(trace)), qPrintable(problem));
+      return 1;
+    }
+  }
 
   std::optional<gvsim::simulator> unit;
   QString device = parser.value(port);
