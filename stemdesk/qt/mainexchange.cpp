@@ -26,7 +26,12 @@ QString seconds(qint64 ms) { return QString::number(static_cast<double>(ms) / 10
 QString stemsandtracks(const stemdoc& doc) {
   int tracks = 0;
   for (int r = 0; r < doc.table.rows(); ++r) tracks += getstemlen(doc.table, r);
-  return QString("%1 stems (%2 tracks)").arg(stemcount(doc)).arg(tracks);
+  const int stems = stemcount(doc);
+  return QString("%1 %2 (%3 %4)")
+      .arg(stems)
+      .arg(stems == 1 ? "stem" : "stems")
+      .arg(tracks)
+      .arg(tracks == 1 ? "track" : "tracks");
 }
 
 }  // namespace
@@ -116,7 +121,7 @@ void mainwindow::afterframe() {
 
 void mainwindow::verifydone(const stemdoc& readback) {
   const verifyresult r = verifytracks(sequencer_.written(), readback);
-  statusBar()->showMessage(QString::fromStdString(r.summary));
+  statusBar()->showMessage(lastwrite_ + " — " + QString::fromStdString(r.summary));
   if (r.ok) return;
   QStringList lines;
   for (const auto& line : r.lines) lines << QString::fromStdString(line);
@@ -128,7 +133,8 @@ void mainwindow::ended(sequencekind which, bool complete) {
   progress_->hide();
   const qint64 ms = exchangeclock_.elapsed();
   if (complete && which == sequencekind::write) {
-    statusBar()->showMessage(QString("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms)));
+    lastwrite_ = QString("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
+    statusBar()->showMessage(lastwrite_);
     if (verifyafter_->isChecked()) {
       // After the write's last acknowledge, the read back.
       sequencer_.kverify();

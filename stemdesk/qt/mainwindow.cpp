@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <memory>
+
 #include "config.h"
 #include "layoutfile.h"
 #include "p2serial.h"
@@ -77,10 +79,8 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   };
   quit = [] { QApplication::quit(); };
   asksave = [this](const QString& file) {
-    QMessageBox box(QMessageBox::Warning, "stemdesk", QString("Save changes to %1?").arg(file),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Save);
-    const int answer = box.exec();
+    std::unique_ptr<QMessageBox> box(savequestion(file));
+    const int answer = box->exec();
     return answer == QMessageBox::Save      ? savechoice::save
            : answer == QMessageBox::Discard ? savechoice::discard
                                             : savechoice::cancel;
@@ -310,11 +310,32 @@ void mainwindow::refreshtable() {
   wlink_->tablechanged();
 }
 
+void mainwindow::fitdescription() {
+  // Description takes what the other columns leave, never less than its
+  // own width: past that the table scrolls.
+  constexpr int least = 130;
+  auto* header = lbstem_->horizontalHeader();
+  int others = 0;
+  for (int c = 0; c < stemtable::columns; ++c)
+    if (c != stemtable::t_desc && !lbstem_->isColumnHidden(c)) others += header->sectionSize(c);
+  header->resizeSection(stemtable::t_desc, std::max(least, lbstem_->viewport()->width() - others));
+}
+
 void mainwindow::Setwidths() {
   const QStringList widths =
       qtext(stemtable::Setwidths(showall_->isChecked(), gv1x2_->isChecked())).split(',');
   auto* header = lbstem_->horizontalHeader();
-  constexpr int othercolumn = 80;
+  // What each of the columns without a width of the list needs.
+  const auto ownwidth = [](int column) {
+    switch (column) {
+      case stemtable::t_len:
+      case stemtable::t_start: return 45;
+      case stemtable::t_ssafe:
+      case stemtable::t_pmast: return 60;
+      case stemtable::t_port: return 95;
+      default: return 70;
+    }
+  };
   header->setStretchLastSection(false);
   lbstem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   for (int c = 0; c < stemtable::columns; ++c) {
@@ -323,11 +344,12 @@ void mainwindow::Setwidths() {
     // so a table wider than the window scrolls instead of squeezing its
     // headings. 0 hides a column, which keeps its cells.
     const QString w = c < widths.size() ? widths[c].trimmed() : QString("*");
-    const int pixels = w == "*" ? othercolumn : w.toInt();
+    const int pixels = w == "*" ? ownwidth(c) : w.toInt();
     lbstem_->setColumnHidden(c, pixels == 0);
-    header->setSectionResizeMode(c, c == stemtable::t_desc ? QHeaderView::Stretch : QHeaderView::Interactive);
+    header->setSectionResizeMode(c, QHeaderView::Interactive);
     if (pixels > 0) header->resizeSection(c, pixels);
   }
+  fitdescription();
 }
 
 void mainwindow::lbstem_CellClick(int row, int column) {
@@ -362,6 +384,14 @@ void mainwindow::fmt_mousedown1(int index, bool contextual) {
   if (!contextual || index >= stemeditor::objectskey) return;
   // The key right-clicked, whatever key the editor had selected before.
   wsetformat_->setformat(index, qtext(editor_.caption(index)), qtext(editor_.formatlist(index)));
+}
+
+QMessageBox* mainwindow::savequestion(const QString& file) {
+  auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", QString("Save changes to %1?").arg(file),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box->setObjectName("savequestion");
+  box->setDefaultButton(QMessageBox::Save);
+  return box;
 }
 
 void mainwindow::kload_Action() {
@@ -410,7 +440,8 @@ void mainwindow::readdone() {
   editor_.setop2(doc_.op2);
   mirror();
   record("Read");
-  statusBar()->showMessage(QString("Read %1 stems").arg(stemcount(doc_)));
+  const int stems = stemcount(doc_);
+  statusBar()->showMessage(QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems"));
 }
 
 void mainwindow::kwrite_Action() {
@@ -491,6 +522,8 @@ void mainwindow::moveEvent(QMoveEvent* event) {
 
 void mainwindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  // The viewport has its new width once the layout has run.
+  QTimer::singleShot(0, this, [this] { fitdescription(); });
   config::putwindowsize(this, "main");
 }
 

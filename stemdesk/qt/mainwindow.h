@@ -22,6 +22,7 @@ class QUndoStack;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -63,6 +64,8 @@ class mainwindow : public QMainWindow, public sequencerview {
   // "Save changes to FILE?": the answer as a choice.
   enum class savechoice { save, discard, cancel };
   std::function<savechoice(const QString& file)> asksave;
+  // The box asksave shows by default ("Save changes to FILE?").
+  QMessageBox* savequestion(const QString& file);
   // The tracks a verify after a write found different: the summary and one
   // line a track.
   std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
@@ -122,6 +125,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   void connectcontrols();
   void restoreplace();
   void Setwidths();
+  void fitdescription();
   void refreshtable();
   void lbstem_CellClick(int row, int column);
   void fmt_mousedown1(int index, bool contextual);
@@ -183,6 +187,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   QElapsedTimer exchangeclock_;
   bool advanceposted_ = false;
   bool timedout_ = false;
+  QString lastwrite_;
   znlistbox* lbstem_ = nullptr;
   QComboBox* znstemname_ = nullptr;
   std::array<QRadioButton*, 2> rbport_{};

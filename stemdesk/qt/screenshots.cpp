@@ -1,10 +1,13 @@
 #include "screenshots.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <memory>
 
 #include "demotable.h"
 #include "mainwindow.h"
@@ -39,6 +42,23 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
   main.editor().selectrow(2);
   main.mirror();
   bool ok = save(&main, folder, "stemdesk-main.png");
+
+  // A write to the unit and its read back, then the status bar's last line.
+  if (auto* write = main.findChild<QAbstractButton*>("kwrite")) {
+    write->click();
+    QElapsedTimer wait;
+    wait.start();
+    do settle(50);
+    while ((main.sequencer().running() || main.sequencer().asking()) && wait.elapsed() < 20000);
+    ok = save(&main, folder, "stemdesk-written.png") && ok;
+  }
+
+  // The question before unsaved changes are lost.
+  {
+    std::unique_ptr<QMessageBox> question(main.savequestion("GV-2_layout.znt"));
+    question->show();
+    ok = save(question.get(), folder, "stemdesk-savequestion.png") && ok;
+  }
 
   prefw* comport = main.comport();
   comport->show();

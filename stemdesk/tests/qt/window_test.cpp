@@ -295,16 +295,18 @@ TEST_P(widths, follow_the_two_boxes) {
   }
   EXPECT_EQ(cell(0, t::t_gv2), "Stem 1");
   EXPECT_EQ(cell(0, t::t_tracks), "M");
-  // Description stretches; the others keep their widths.
-  EXPECT_GE(lbstem()->horizontalHeader()->sectionSize(t::t_desc), 60);
+  // Description takes what is left, at least its own width; the others keep
+  // their widths.
+  ASSERT_TRUE(waitfor([&] {
+    auto* header = lbstem()->horizontalHeader();
+    return header->sectionSize(t::t_desc) >= 130 && header->length() >= lbstem()->viewport()->width();
+  }));
   EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_name), 60);
-  EXPECT_EQ(lbstem()->horizontalHeader()->sectionResizeMode(t::t_desc), QHeaderView::Stretch);
-  EXPECT_EQ(lbstem()->horizontalHeader()->sectionResizeMode(t::t_port), QHeaderView::Interactive);
   if (GetParam().showall) {
     // Too narrow for every column: a scroll bar, the headings whole.
     window->resize(420, window->height());
     ASSERT_TRUE(waitfor([&] { return lbstem()->horizontalScrollBar()->maximum() > 0; }));
-    EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_port), 80);
+    EXPECT_EQ(lbstem()->horizontalHeader()->sectionSize(t::t_port), 95);
   }
   restart();
   EXPECT_EQ(get<QCheckBox>("gv1x2")->isChecked(), GetParam().gv1x2);
@@ -1260,15 +1262,17 @@ TEST_F(unittest, verify_after_write_finds_a_misplaced_name) {
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   EXPECT_TRUE(differences.join('\n').contains("O/P 1 track 2")) << differences.join('\n').toStdString();
   EXPECT_EQ(cells(0), before);
-  EXPECT_FALSE(window->statusBar()->currentMessage().startsWith("verified")) << window->statusBar()->currentMessage().toStdString();
+  EXPECT_FALSE(window->statusBar()->currentMessage().contains("verified")) << window->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(unittest, verify_after_write_says_verified) {
   start({}, true);
   addstem("Fx, Effects", 2);
   click("kwrite");
-  ASSERT_TRUE(waitfor([&] { return window->statusBar()->currentMessage().startsWith("verified"); }, 20000));
-  EXPECT_EQ(window->statusBar()->currentMessage(), "verified: 1 stem, 6 tracks");
+  ASSERT_TRUE(waitfor([&] { return window->statusBar()->currentMessage().contains("verified"); }, 20000));
+  const QString line = window->statusBar()->currentMessage();
+  EXPECT_TRUE(line.startsWith("Wrote 1 stem (6 tracks) in ")) << line.toStdString();
+  EXPECT_TRUE(line.endsWith(" — verified: 1 stem, 6 tracks")) << line.toStdString();
   EXPECT_TRUE(differences.isEmpty());
 }
 
