@@ -57,6 +57,18 @@ class editortest : public ::testing::Test {
   stemeditor ed{doc, temp.store};
 };
 
+// A first start has no format chosen: the first Add writes no index rather
+// than "-1"; once a key is chosen, its index.
+TEST_F(editortest, first_add_on_a_fresh_start_writes_no_minus_one) {
+  ASSERT_EQ(ed.litkey(), -1);
+  ed.znstemname.text = "Dx";
+  ed.Add();
+  EXPECT_EQ(cell(0, t::t_index), "");
+  ed.Formatkey(2);
+  ed.Add();
+  EXPECT_EQ(cell(1, t::t_index), "2");
+}
+
 TEST_F(editortest, name_and_description_split_at_the_first_comma) {
   struct testcase {
     const char* label;

@@ -292,6 +292,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   "row 17: a GV-2 holds at most 16 rows"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Files that are not layouts are refused before anything is sent: the unit
+// keeps its table.
+TEST_F(batchtest, write_of_a_file_that_is_not_a_layout_sends_nothing) {
+  std::string binary(4096, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 37) & 0xFF);
+  for (const std::string& text : {std::string("Call the studio.\nBring cables.\n"), binary, std::string()}) {
+    gvsim::simulator sim(healthy());
+    start(sim);
+    const QString file = path("notes.txt");
+    put(file, text);
+    const auto o = write(sim, file);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.messages, "stemdesk: " + file.toStdString() + " is not a stemdesk layout file\n");
+    sim.waitfor([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(sim.received().empty());
+  }
+}
+
 TEST_F(batchtest, unreadable_file_absent_port_unsaved_read) {
   gvsim::simulator sim(healthy());
   start(sim);
