@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -136,13 +137,17 @@ int main(int argc, char** argv) {
   QTemporaryDir scratch;
   QString folder = parser.value(configdir);
   if (parser.isSet(screenshots) && folder.isEmpty()) folder = scratch.path();
-  const auto opened = config::openstore("gv-2", config::stemdeskfolder(), folder);
+  // A first start (no settings folder yet) writes the defaults and says
+  // where in the status bar, without a warning.
+  QString firststart;
+  const auto opened = config::openorstart("gv-2", config::stemdeskfolder(), folder, firststart);
   const QString problem = config::stemdeskmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
   p2view monitor(p2view::variant::stemdesk);
   stemdesk::mainwindow main(&monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
+  if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
   main.show();
   return QCoreApplication::exec();
 }

@@ -35,4 +35,15 @@ openresult openstore(const std::string& basename, const QString& folder, const Q
   return initconfig(basename, std::filesystem::path(chosen.toStdString()));
 }
 
+openresult openorstart(const std::string& basename, const QString& folder, const QString& override, QString& written) {
+  openresult opened = openstore(basename, folder, override);
+  if (opened != openresult::nofolder) return opened;
+  const QString where = override.isEmpty() ? folder : override;
+  if (where.isEmpty() || !QDir().mkpath(where)) return opened;
+  opened = openstore(basename, where, {});
+  if (opened != openresult::nofile || !saveconfig()) return opened;
+  written = QString::fromStdString(current().path().string());
+  return openresult::loaded;
+}
+
 }  // namespace config

@@ -40,6 +40,21 @@ TEST(configlocation, override_folder_is_created_and_used) {
   EXPECT_TRUE(QFile::exists(folder + "/burnix.ini"));
 }
 
+// A first start makes the folder and writes the defaults without a word;
+// a folder that exists without its file is still reported.
+TEST(configlocation, first_start_writes_the_defaults) {
+  QTemporaryDir dir;
+  QString written;
+  const QString folder = dir.path() + "/new/share";
+  EXPECT_EQ(config::openorstart("gv-2", folder, {}, written), config::openresult::loaded);
+  EXPECT_EQ(written, folder + "/gv-2.ini");
+  EXPECT_TRUE(QFile::exists(written));
+  written.clear();
+  QDir().mkpath(dir.path() + "/empty");
+  EXPECT_EQ(config::openorstart("gv-2", dir.path() + "/empty", {}, written), config::openresult::nofile);
+  EXPECT_TRUE(written.isEmpty());
+}
+
 TEST(configlocation, stemdesk_names_what_is_missing) {
   QTemporaryDir dir;
   EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path() + "/absent", {})), "config directory missing");
