@@ -18,6 +18,14 @@ std::uint8_t arg(const p2sr::frame& f, int i) {
 }
 
 std::string reply(std::vector<std::uint8_t> bytes) { return p2sr::makeframe(bytes); }
+// Short replies straight into the string, without a vector on the heap: a
+// write of a whole table is hundreds of them.
+std::string reply(std::initializer_list<std::uint8_t> bytes) {
+  std::string f;
+  for (const std::uint8_t b : bytes) f.push_back(static_cast<char>(b));
+  p2sr::appendsum(f);
+  return f;
+}
 
 std::string ack() { return p2sr::makeframe({0x10, 0x01}); }
 
