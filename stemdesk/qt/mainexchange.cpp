@@ -130,7 +130,15 @@ void mainwindow::verifydone(const stemdoc& readback) {
 
 void mainwindow::ended(sequencekind which, bool complete) {
   const bool verify = sequencer_.verifying();
-  progress_->hide();
+  if (complete) {
+    // Full for a moment, so the end is seen.
+    progress_->setValue(progress_->maximum());
+    QTimer::singleShot(1500, progress_, [this] {
+      if (!busy()) progress_->hide();
+    });
+  } else {
+    progress_->hide();
+  }
   const qint64 ms = exchangeclock_.elapsed();
   if (complete && which == sequencekind::write) {
     lastwrite_ = QString("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));

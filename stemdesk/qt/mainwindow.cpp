@@ -431,8 +431,6 @@ void mainwindow::gv2reply(const p2sr::frame& frame) {
   // A read fills the sequencer's own table; the user's is replaced when the
   // read has completed (readdone).
   parsegv2(sequencer_.incoming(), frame, sequencer_.gv2flag);
-  if (sequencer_.current() == commsequencer::sequence::read && sequencer_.running())
-    statusBar()->showMessage(QString("Reading from the unit: %1 %").arg(qRound(sequencer_.progress() * 100)));
 }
 
 void mainwindow::readdone() {

@@ -1235,7 +1235,7 @@ TEST_F(unittest, window_write_and_read_at_the_line_rate_with_progress_and_status
   click("kwrite");
   ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
   EXPECT_TRUE(status->currentMessage().startsWith("Wrote 2 stems (7 tracks) in ")) << status->currentMessage().toStdString();
-  EXPECT_GE(most, 90);
+  EXPECT_EQ(most, 100);
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const QString& m) { return m.startsWith("Writing track names"); }));
 
   QElapsedTimer clock;
@@ -1246,7 +1246,8 @@ TEST_F(unittest, window_write_and_read_at_the_line_rate_with_progress_and_status
   std::printf("window read at the line rate: %lld ms\n", static_cast<long long>(clock.elapsed()));
   EXPECT_EQ(status->currentMessage(), "Read 2 stems");
   EXPECT_EQ(rows(), 2);
-  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(bar->value(), bar->maximum());
+  ASSERT_TRUE(waitfor([&] { return !bar->isVisible(); }));
 }
 
 // Verify after write reads the table back and finds the name the unit put
