@@ -36,11 +36,15 @@ openresult openstore(const std::string& basename, const QString& folder, const Q
 }
 
 openresult openorstart(const std::string& basename, const QString& folder, const QString& override, QString& written) {
-  openresult opened = openstore(basename, folder, override);
-  if (opened != openresult::nofolder) return opened;
   const QString where = override.isEmpty() ? folder : override;
-  if (where.isEmpty() || !QDir().mkpath(where)) return opened;
-  opened = openstore(basename, where, {});
+  // Asked before openstore, which makes an override folder itself.
+  const bool fresh = !where.isEmpty() && !QFileInfo::exists(where);
+  openresult opened = openstore(basename, folder, override);
+  if (!fresh) return opened;
+  if (opened == openresult::nofolder) {
+    if (!QDir().mkpath(where)) return opened;
+    opened = openstore(basename, where, {});
+  }
   if (opened != openresult::nofile || !saveconfig()) return opened;
   written = QString::fromStdString(current().path().string());
   return openresult::loaded;

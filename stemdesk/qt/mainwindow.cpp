@@ -456,7 +456,8 @@ void mainwindow::kwrite_Action() {
   if (!unlinked.empty()) {
     QString names;
     for (const std::string& n : unlinked) names += (names.isEmpty() ? "" : ", ") + qtext(n);
-    const QString text = "The unit's GV-1 links of these stems will be cleared: " + names;
+    const QString text =
+        "These stems came from the unit without their GV-1 links; writing clears their links on the unit: " + names;
     if (confirmwrite && !confirmwrite(text)) return;
     doc_.unlinked.clear();
   }

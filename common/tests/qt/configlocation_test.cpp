@@ -50,6 +50,10 @@ TEST(configlocation, first_start_writes_the_defaults) {
   EXPECT_EQ(written, folder + "/gv-2.ini");
   EXPECT_TRUE(QFile::exists(written));
   written.clear();
+  // --config-dir naming a folder that is not there yet is a first start too.
+  EXPECT_EQ(config::openorstart("gv-2", "/nonexistent", dir.path() + "/given", written), config::openresult::loaded);
+  EXPECT_EQ(written, dir.path() + "/given/gv-2.ini");
+  written.clear();
   QDir().mkpath(dir.path() + "/empty");
   EXPECT_EQ(config::openorstart("gv-2", dir.path() + "/empty", {}, written), config::openresult::nofile);
   EXPECT_TRUE(written.isEmpty());
