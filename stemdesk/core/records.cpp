@@ -47,9 +47,11 @@ int getstemlen(const stemtable& table, int row) {
 
 bytes tx_stemtracks(const stemtable& table, int row) {
   const int n = getstemlen(table, row);
-  int s = table.number(row, st::t_start);
-  if (!table.firstport(row)) s += secondport;
   bytes record;
+  if (n == 0) return record;
+  // Wide enough for any "Start": a row of no tracks may hold anything there.
+  long long s = table.number(row, st::t_start);
+  if (!table.firstport(row)) s += secondport;
   record.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) record.push_back(static_cast<std::uint8_t>(s + i));
   return record;

@@ -67,12 +67,20 @@ std::string stored(std::string_view name) {
   return std::string(name);
 }
 
+// The names of a track list: each before a comma trimmed of blanks (the
+// table's rule for lists), the one after the last comma as it stands.
 std::vector<std::string_view> split(std::string_view list) {
   std::vector<std::string_view> names;
   for (;;) {
     const auto comma = list.find(',');
-    names.push_back(list.substr(0, comma));
-    if (comma == std::string_view::npos) return names;
+    std::string_view name = list.substr(0, comma);
+    if (comma == std::string_view::npos) {
+      names.push_back(name);
+      return names;
+    }
+    while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+    names.push_back(name);
     list.remove_prefix(comma + 1);
   }
 }

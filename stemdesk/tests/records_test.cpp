@@ -99,6 +99,16 @@ TEST(records, getstemlen_drops_a_leading_asterisk_and_caps_at_16) {
   EXPECT_EQ(stemdesk::getstemlen(t, 3), 0);
 }
 
+// A row of no tracks may hold any "Start": it numbers nothing, on either
+// port, and nothing overflows on the way.
+TEST(records, row_of_no_tracks_with_a_huge_start_numbers_nothing) {
+  for (const auto port : {stemdesk::port1, stemdesk::port2}) {
+    const stemtable t = table({{"0", "99999999999", port}});
+    EXPECT_TRUE(stemdesk::tx_stemtracks(t, 0).empty());
+    EXPECT_TRUE(stemdesk::trackrecords(t, 0).empty());
+  }
+}
+
 TEST(records, gv1_links_name_the_gv2_stem_per_gv1_stem) {
   stemtable t = table({{"1", "1"}, {"1", "2"}, {"1", "3"}, {"1", "4"}});
   t.setcell(0, stemtable::t_gv1, "Stem 2");

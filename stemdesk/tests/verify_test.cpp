@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "1/3 row 1 Dialogue/abcdefg", "1/4 row 1 Dialogue/abc\xE2\x82\xAC", "1/5 row 1 Dialogue/L",
                     "1/6 row 1 Dialogue/", "1/7 row 2 Mx/"},
                    2},
+        // A name before a comma loses its blanks before the cut, as the
+        // write takes it; the last one keeps them.
+        derivecase{"trimmedbeforethecut",
+                   {{"Sp", "1", "3", " abcdefghij ,  y  , abcdefghij"}},
+                   {"1/1 row 1 Sp/abcdefgh", "1/2 row 1 Sp/y", "1/3 row 1 Sp/abcdefg"},
+                   1},
         derivecase{"lengths",
                    {{"A", "1", "40", ""}, {"B", "20", "-3", "x"}, {"C", "20", "abc", "x"}, {"D", "20", " 2", "x,y"},
                     {"E", "22", "**2", "z"}},
