@@ -15,7 +15,8 @@ struct batchsettings {
   // The next step as soon as the awaited answer has come, instead of at the
   // next 50 ms tick; the frames and their order stay the same.
   bool fast = false;
-  // After a write, read the table back and compare what a read can restore.
+  // After a write, read the table back and compare it track by track with
+  // what the table says the unit holds.
   bool verify = false;
   // Where the progress lines and the reason of a failure go; stderr when
   // null.
