@@ -26,7 +26,9 @@
 //   a frame names is checked after the frame, the whole table at the end);
 // - the stream is also the image of a download started in memory, which the
 //   ready and 0xCB replies among the frames drive; it never reads past the
-//   image. Nothing touches a file.
+//   image. Nothing touches a file;
+// - every frame either deframer delivers and every run of dropped bytes has
+//   a meaning for the monitor: never empty, never a TAB or a line end.
 //
 // Kept cheap so that the fuzzer runs many inputs a second: steps point into
 // one stream instead of holding copies, the frames of a run are kept as one
@@ -42,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,7 @@
 #include "deframer.h"
 #include "download.h"
 #include "flashreplies.h"
+#include "p2meaning.h"
 #include "p2parse.h"
 #include "replies.h"
 #include "stemtable.h"
@@ -161,12 +165,22 @@ struct hexdigits {
   }
 };
 
+// The monitor's meaning of a line: one field of text.
+void requiremeaning(std::span<const std::uint8_t> line) {
+  static std::string text;
+  text.clear();
+  p2sr::appendmeaning(text, line);
+  require(!text.empty(), "every line has a meaning");
+  for (const char c : text) require(c != '\t' && c != '\r' && c != '\n', "a meaning holds no TAB or line end");
+}
+
 // "EParse " then "XX " per dropped byte.
 void takedropped(const std::string& text, bytes& into) {
   static const hexdigits hex;
   constexpr std::string_view head = "EParse ";
   require(text.compare(0, head.size(), head) == 0, "debugerror starts with EParse");
   require(text.size() > head.size() && (text.size() - head.size()) % 3 == 0, "debugerror holds whole bytes");
+  require(!p2sr::droppedmeaning((text.size() - head.size()) / 3).empty(), "dropped bytes have a meaning");
   const std::int8_t* value = hex.value.data();
   const char* at = text.data() + head.size();
   for (const char* const end = text.data() + text.size(); at != end; at += 3) {
@@ -347,6 +361,7 @@ void run(const bytes& stream, const std::vector<step>& steps, parsers* parse, bo
   d.parseinput = [&got, parse](const p2sr::frame& f) {
     require(f.size() == (f[0] & 0x0Fu) + 3u, "a frame is n + 3 bytes");
     got.add(f.data(), f.size());
+    requiremeaning(f);
     if (parse) parse->parse(f);
   };
   d.debugerror = [&got](const std::string& text) { takedropped(text, got.dropped); };

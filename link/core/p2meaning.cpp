@@ -400,9 +400,28 @@ constexpr std::array<command, 41> commands{{
     {0xD, 0x54, -1, -1, "T reply, play-master", 2, rowflags},
 }};
 
+// The entries of each CMD2, chained in table order, so that a line is
+// looked up among the few that share its CMD2 instead of among all.
+constexpr std::uint8_t none = 0xFF;
+struct chains {
+  std::array<std::uint8_t, 256> first{};
+  std::array<std::uint8_t, commands.size()> next{};
+};
+constexpr chains chained = [] {
+  chains c;
+  c.first.fill(none);
+  c.next.fill(none);
+  for (std::size_t i = commands.size(); i-- > 0;) {
+    c.next[i] = c.first[commands[i].cmd2];
+    c.first[commands[i].cmd2] = static_cast<std::uint8_t>(i);
+  }
+  return c;
+}();
+
 const command* find(std::uint8_t group, std::uint8_t cmd2, const std::uint8_t* d, std::size_t n) {
-  for (const command& c : commands) {
-    if (c.group != group || c.cmd2 != cmd2) continue;
+  for (std::uint8_t i = chained.first[cmd2]; i != none; i = chained.next[i]) {
+    const command& c = commands[i];
+    if (c.group != group) continue;
     if (c.count >= 0 && static_cast<std::size_t>(c.count) != n) continue;
     if (c.first >= 0 && (n == 0 || d[0] != c.first)) continue;
     return &c;
@@ -417,16 +436,18 @@ void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
     out += "empty";
     return;
   }
-  const std::size_t n = bytes[0] & 0x0Fu;
+  const std::uint8_t* f = bytes.data();
+  const std::size_t size = bytes.size();
+  const std::size_t n = f[0] & 0x0Fu;
   const std::size_t length = n + 3;
-  if (bytes.size() != length) {
-    if (bytes.size() < length) {
+  if (size != length) {
+    if (size < length) {
       out += "incomplete frame, ";
-      appendnumber(out, static_cast<unsigned>(bytes.size()));
+      appendnumber(out, static_cast<unsigned>(size));
       out += " of ";
     } else {
       out += "too long, ";
-      appendnumber(out, static_cast<unsigned>(bytes.size()));
+      appendnumber(out, static_cast<unsigned>(size));
       out += " bytes for a frame of ";
     }
     appendnumber(out, static_cast<unsigned>(length));
@@ -434,14 +455,14 @@ void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
     return;
   }
   unsigned sum = 0;
-  for (std::size_t i = 0; i + 1 < length; ++i) sum += bytes[i];
-  if ((sum & 0xFFu) != bytes[length - 1]) {
+  for (const std::uint8_t* b = f; b != f + length - 1; ++b) sum += *b;
+  if ((sum & 0xFFu) != f[length - 1]) {
     out += "bad checksum";
     return;
   }
-  const auto group = static_cast<std::uint8_t>(bytes[0] >> 4);
-  const std::uint8_t cmd2 = bytes[1];
-  const std::uint8_t* d = bytes.data() + 2;
+  const auto group = static_cast<std::uint8_t>(f[0] >> 4);
+  const std::uint8_t cmd2 = f[1];
+  const std::uint8_t* d = f + 2;
   const command* c = find(group, cmd2, d, n);
   if (!c) {
     // The GV-2 acknowledges each command of a write with D0 and the
