@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "linetime.h"
+#include "p2meaning.h"
 
 namespace p2sr {
 
 namespace {
+
+// The first byte of a line's raw text: which prefix it has.
+constexpr char noprefix = 0;
+constexpr char rxprefix = 1;  // "Rx-"
+constexpr char ownprefix = 2;  // its length and its bytes follow
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -26,8 +32,56 @@ bool holds(std::string_view hay, std::string_view needle) {
 
 }  // namespace
 
+monitorline::monitorline(std::int64_t at, std::string_view prefix, std::span<const std::uint8_t> bytes) : when(at) {
+  if (prefix.empty()) {
+    raw_ += noprefix;
+  } else if (prefix == "Rx-") {
+    raw_ += rxprefix;
+  } else {
+    raw_ += ownprefix;
+    raw_ += static_cast<char>(prefix.size() < 255 ? prefix.size() : 255);
+    raw_ += prefix.substr(0, 255);
+  }
+  raw_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::string_view monitorline::prefix() const {
+  if (raw_.empty() || raw_[0] == noprefix) return {};
+  if (raw_[0] == rxprefix) return "Rx-";
+  return std::string_view(raw_).substr(2, static_cast<std::uint8_t>(raw_[1]));
+}
+
+std::span<const std::uint8_t> monitorline::bytes() const {
+  std::size_t first = 1;
+  if (raw_.empty()) return {};
+  if (raw_[0] == ownprefix) first = 2 + static_cast<std::uint8_t>(raw_[1]);
+  return {reinterpret_cast<const std::uint8_t*>(raw_.data()) + first, raw_.size() - first};
+}
+
+void monitorline::appendtext(std::string& out) const { appendhexline(out, prefix(), bytes()); }
+
+std::string monitorline::text() const {
+  std::string out;
+  appendtext(out);
+  return out;
+}
+
+void monitorline::appendmeaning(std::string& out) const { p2sr::appendmeaning(out, bytes()); }
+
+std::string monitorline::meaning() const {
+  std::string out;
+  appendmeaning(out);
+  return out;
+}
+
 bool linestore::matches(const monitorline& line) const {
-  return filter_.empty() || holds(line.text, filter_) || holds(line.meaning, filter_);
+  if (filter_.empty()) return true;
+  scratch_.clear();
+  line.appendtext(scratch_);
+  if (holds(scratch_, filter_)) return true;
+  scratch_.clear();
+  line.appendmeaning(scratch_);
+  return holds(scratch_, filter_);
 }
 
 linestore::change linestore::prepare(const std::vector<monitorline>& lines) {
@@ -108,12 +162,12 @@ void linestore::appendtime(std::string& out, const monitorline& line, timestyle 
     appendclock(out, line.when, date);
 }
 
-void linestore::appendrecord(std::string& out, std::string_view time, std::string_view text, std::string_view meaning) {
-  out += time;
+void linestore::appendrecord(std::string& out, const monitorline& line, timestyle style) const {
+  appendtime(out, line, style, true);
   out += '\t';
-  out += text;
+  line.appendtext(out);
   out += '\t';
-  out += meaning;
+  line.appendmeaning(out);
   out += '\n';
 }
 
@@ -122,26 +176,15 @@ std::string linestore::records(std::vector<std::size_t> rows, timestyle style) c
   std::sort(rows.begin(), rows.end(), std::greater<>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::string out;
-  std::string time;
-  for (const std::size_t r : rows) {
-    if (r >= shown()) continue;
-    const monitorline& l = row(r);
-    time.clear();
-    appendtime(time, l, style, true);
-    appendrecord(out, time, l.text, l.meaning);
-  }
+  for (const std::size_t r : rows)
+    if (r < shown()) appendrecord(out, row(r), style);
   return out;
 }
 
 std::string linestore::records(timestyle style) const {
   std::string out;
   out.reserve(lines_.size() * 80);
-  std::string time;
-  for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
-    time.clear();
-    appendtime(time, *it, style, true);
-    appendrecord(out, time, it->text, it->meaning);
-  }
+  for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) appendrecord(out, *it, style);
   return out;
 }
 

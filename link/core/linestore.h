@@ -1,8 +1,13 @@
 #pragma once
 // The lines of the communications monitor, without the window: the newest
-// `limit` lines, newest first, each with its time and meaning, and a filter
-// that shows only the lines whose text or meaning holds a given text (letter
-// case ignored) while keeping the others.
+// `limit` lines, newest first, each with its time, and a filter that shows
+// only the lines whose text or meaning holds a given text (letter case
+// ignored) while keeping the others.
+//
+// A line keeps its bytes, not its texts: the hexadecimal text and the
+// meaning (p2meaning.h) are made when they are shown, copied, saved or
+// filtered. A usual frame and its prefix fit in the line itself, so a full
+// list costs a few megabytes and adding a line allocates nothing.
 //
 // Adding a line costs the same however many lines are kept or shown: lines
 // carry serial numbers, and the filter keeps the serials of the lines it
@@ -22,10 +27,25 @@
 
 namespace p2sr {
 
-struct monitorline {
+class monitorline {
+ public:
+  monitorline() = default;
+  monitorline(std::int64_t when, std::string_view prefix, std::span<const std::uint8_t> bytes);
+
   std::int64_t when = 0;  // milliseconds since the epoch
-  std::string text;       // as the monitor shows it: "Rx-10 01 11 "
-  std::string meaning;
+
+  std::string_view prefix() const;
+  std::span<const std::uint8_t> bytes() const;
+  // As the monitor shows it: "Rx-10 01 11 ".
+  void appendtext(std::string& out) const;
+  std::string text() const;
+  void appendmeaning(std::string& out) const;
+  std::string meaning() const;
+
+ private:
+  // A code for the prefix (none, "Rx-", or its length and bytes follow),
+  // then the bytes.
+  std::string raw_;
 };
 
 enum class timestyle { elapsed, clock };
@@ -70,7 +90,7 @@ class linestore {
   // trace write it (a clock time with its date).
   void appendtime(std::string& out, const monitorline& line, timestyle style, bool date) const;
   // "time TAB text TAB meaning LF", the format of Copy, Save and the trace.
-  static void appendrecord(std::string& out, std::string_view time, std::string_view text, std::string_view meaning);
+  void appendrecord(std::string& out, const monitorline& line, timestyle style) const;
   // The records of shown rows (in any order), oldest first.
   std::string records(std::vector<std::size_t> rows, timestyle style) const;
   // The records of every line kept, oldest first.
@@ -88,6 +108,7 @@ class linestore {
   std::deque<std::uint64_t> rows_;     // with a filter: the serials of the shown lines, newest first
   std::string filter_;                 // lower case
   std::vector<char> matched_;          // per line given to prepare(), taken or not
+  mutable std::string scratch_;        // the texts a match looks at
   std::int64_t start_ = 0;
   bool started_ = false;
 };

@@ -31,16 +31,17 @@ int p2lines::columnCount(const QModelIndex& parent) const { return parent.isVali
 QVariant p2lines::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count()) return {};
   const p2sr::monitorline& l = store_.row(static_cast<std::size_t>(index.row()));
+  std::string text;
   switch (index.column()) {
     case linecolumn:
-      return QString::fromLatin1(l.text.data(), static_cast<qsizetype>(l.text.size()));
-    case timecolumn: {
-      std::string time;
-      store_.appendtime(time, l, style_, false);
-      return QString::fromLatin1(time.data(), static_cast<qsizetype>(time.size()));
-    }
+      l.appendtext(text);
+      return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    case timecolumn:
+      store_.appendtime(text, l, style_, false);
+      return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     case meaningcolumn:
-      return QString::fromUtf8(l.meaning.data(), static_cast<qsizetype>(l.meaning.size()));
+      l.appendmeaning(text);
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     default:
       return {};
   }
@@ -245,8 +246,7 @@ void p2view::Disp_array(std::span<const std::uint8_t> frame, const std::string& 
 }
 
 void p2view::add(std::string_view prefix, std::span<const std::uint8_t> bytes) {
-  pendingline line{p2sr::wallclock(), std::string(prefix),
-                   std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
+  p2sr::monitorline line(p2sr::wallclock(), prefix, bytes);
   bool wake = false;
   {
     std::lock_guard lock(lock_);
@@ -262,22 +262,13 @@ void p2view::add(std::string_view prefix, std::span<const std::uint8_t> bytes) {
 }
 
 void p2view::takepending() {
-  std::vector<pendingline> taken;
+  std::vector<p2sr::monitorline> taken;
   {
     std::lock_guard lock(lock_);
     taken.swap(pending_);
     wakeposted_ = false;
   }
-  if (taken.empty()) return;
-  std::vector<p2sr::monitorline> lines(taken.size());
-  for (std::size_t i = 0; i < taken.size(); ++i) {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(taken[i].bytes.data()),
-                                              taken[i].bytes.size());
-    lines[i].when = taken[i].when;
-    p2sr::appendhexline(lines[i].text, taken[i].prefix, bytes);
-    p2sr::appendmeaning(lines[i].meaning, bytes);
-  }
-  lines_->add(lines);
+  lines_->add(taken);
 }
 
 void p2view::Clearall() {

@@ -17,9 +17,10 @@
 // Lines may come from any thread (the link's reader thread sends and parses
 // during a firmware download). The calling thread takes the time and puts
 // the bytes on a list behind a std::mutex; the GUI thread takes the list
-// over after a payload-free wake-up and makes the texts, so lines keep their
-// order, the sender pays only for a copy, and no data travels inside a Qt
-// event. Widgets are touched on the GUI thread only.
+// over after a payload-free wake-up, so lines keep their order, the sender
+// pays only for a copy, and no data travels inside a Qt event. A line's
+// texts are made only where they are shown, filtered, copied or saved.
+// Widgets are touched on the GUI thread only.
 //
 // The list keeps the newest `p2lines::limit` lines; older ones are dropped.
 #include <QAbstractTableModel>
@@ -72,8 +73,8 @@ class p2lines : public QAbstractTableModel {
   p2sr::timestyle timestyle() const { return style_; }
 
   // Shown rows.
-  const std::string& line(int row) const { return store_.row(static_cast<std::size_t>(row)).text; }
-  const std::string& meaning(int row) const { return store_.row(static_cast<std::size_t>(row)).meaning; }
+  std::string line(int row) const { return store_.row(static_cast<std::size_t>(row)).text(); }
+  std::string meaning(int row) const { return store_.row(static_cast<std::size_t>(row)).meaning(); }
   int count() const { return static_cast<int>(store_.shown()); }
   // Every line kept, shown or not.
   int kept() const { return static_cast<int>(store_.kept()); }
@@ -140,12 +141,6 @@ class p2view : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // A line as its sender left it: the texts are made on the GUI thread.
-  struct pendingline {
-    std::int64_t when;
-    std::string prefix;
-    std::string bytes;
-  };
   void add(std::string_view prefix, std::span<const std::uint8_t> bytes);
   void takepending();
   void showcolumns();
@@ -165,7 +160,7 @@ class p2view : public QWidget {
   std::atomic<bool> paused_{false};
 
   std::mutex lock_;
-  std::vector<pendingline> pending_;
+  std::vector<p2sr::monitorline> pending_;
   bool wakeposted_ = false;
   taskqueue gui_;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -22,19 +23,39 @@ void utc() {
   tzset();
 }
 
-std::vector<monitorline> batch(std::initializer_list<const char*> texts, std::int64_t when = 0) {
+using bytes = std::vector<std::uint8_t>;
+
+// A line per label: one byte, its last character; labels starting with "x"
+// are answers ("Rx-"), which the filter "rx-" picks out.
+monitorline labelled(const std::string& label, std::int64_t when = 0) {
+  const bytes b{static_cast<std::uint8_t>(label.back())};
+  return monitorline(when, label[0] == 'x' ? "Rx-" : "", b);
+}
+
+// The lines' texts, made here by hand.
+std::vector<std::string> texts(std::initializer_list<const char*> labels) {
+  std::vector<std::string> out;
+  for (const std::string label : labels) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(label.back()));
+    out.push_back((label[0] == 'x' ? "Rx-" : "") + std::string(hex));
+  }
+  return out;
+}
+
+std::vector<monitorline> batch(std::initializer_list<const char*> labels, std::int64_t when = 0) {
   std::vector<monitorline> lines;
-  for (const char* t : texts) lines.push_back({when++, t, std::string("meaning of ") + t});
+  for (const char* l : labels) lines.push_back(labelled(l, when++));
   return lines;
 }
 
 std::vector<std::string> shown(const linestore& store) {
   std::vector<std::string> rows;
-  for (std::size_t r = 0; r < store.shown(); ++r) rows.push_back(store.row(r).text);
+  for (std::size_t r = 0; r < store.shown(); ++r) rows.push_back(store.row(r).text());
   return rows;
 }
 
-using texts = std::vector<std::string>;
+using textlist = std::vector<std::string>;
 
 TEST(linestore, keeps_the_newest_lines_up_to_its_limit_newest_first) {
   linestore store(3);
@@ -42,36 +63,36 @@ TEST(linestore, keeps_the_newest_lines_up_to_its_limit_newest_first) {
   EXPECT_EQ(store.prepare(first).inserted, 2u);
   store.dropoldest();
   store.insert(first);
-  EXPECT_EQ(shown(store), (texts{"b", "a"}));
+  EXPECT_EQ(shown(store), texts({"b", "a"}));
   auto more = batch({"c", "d"});
   const auto c = store.add(more);
   EXPECT_EQ(c.removed, 1u);
   EXPECT_EQ(c.inserted, 2u);
-  EXPECT_EQ(shown(store), (texts{"d", "c", "b"}));
+  EXPECT_EQ(shown(store), texts({"d", "c", "b"}));
   // A batch longer than the list keeps only its own newest lines.
   auto flood = batch({"1", "2", "3", "4", "5"});
   const auto f = store.add(flood);
   EXPECT_EQ(f.removed, 3u);
   EXPECT_EQ(f.inserted, 3u);
-  EXPECT_EQ(shown(store), (texts{"5", "4", "3"}));
+  EXPECT_EQ(shown(store), texts({"5", "4", "3"}));
 }
 
 // The filter hides lines without losing them; the text or the meaning may
 // hold it, in any letter case.
 TEST(linestore, filter_shows_matching_lines_and_keeps_the_rest) {
   linestore store(100);
-  std::vector<monitorline> lines{{0, "00 11 11 ", "device type request"},
-                                 {1, "Rx-12 11 47 32 9C ", "device type: GV-2"},
-                                 {2, "C9 41 03 44 ", "stem name, O/P 1 track 4: \"Dialog\""},
-                                 {3, "Rx-10 01 11 ", "acknowledge"}};
-  store.add(lines);
-  EXPECT_TRUE(store.setfilter("DEVICE"));
-  EXPECT_EQ(shown(store), (texts{"Rx-12 11 47 32 9C ", "00 11 11 "}));
+  const bytes stemname{0xC9, 0x41, 0x03, 'D', 'i', 'a', 'l', 'o', 'g', ' ', ' ', 0x9D};
+  std::vector<monitorline> added{monitorline(0, "", bytes{0x00, 0x11, 0x11}),
+                                 monitorline(1, "Rx-", bytes{0x12, 0x11, 0x47, 0x32, 0x9C}),
+                                 monitorline(2, "", stemname), monitorline(3, "Rx-", bytes{0x10, 0x01, 0x11})};
+  store.add(added);
+  EXPECT_TRUE(store.setfilter("DEVICE"));  // "device type request", "device type: GV-2"
+  EXPECT_EQ(shown(store), (textlist{"Rx-12 11 47 32 9C ", "00 11 11 "}));
   EXPECT_FALSE(store.setfilter("device"));  // the same filter
   EXPECT_TRUE(store.setfilter("rx-1"));
-  EXPECT_EQ(shown(store), (texts{"Rx-10 01 11 ", "Rx-12 11 47 32 9C "}));
+  EXPECT_EQ(shown(store), (textlist{"Rx-10 01 11 ", "Rx-12 11 47 32 9C "}));
   EXPECT_TRUE(store.setfilter("dialog"));
-  EXPECT_EQ(shown(store), (texts{"C9 41 03 44 "}));
+  EXPECT_EQ(shown(store), (textlist{"C9 41 03 44 69 61 6C 6F 67 20 20 9D "}));
   EXPECT_TRUE(store.setfilter("nothing like it"));
   EXPECT_EQ(store.shown(), 0u);
   EXPECT_EQ(store.kept(), 4u);
@@ -84,21 +105,21 @@ TEST(linestore, filter_shows_matching_lines_and_keeps_the_rest) {
 // gives are exactly the rows that change.
 TEST(linestore, filter_follows_new_and_dropped_lines) {
   linestore store(4);
-  store.setfilter("x");
+  store.setfilter("rx-");
   auto first = batch({"x1", "a", "x2", "b"});
   EXPECT_EQ(store.add(first).inserted, 2u);
-  EXPECT_EQ(shown(store), (texts{"x2", "x1"}));
+  EXPECT_EQ(shown(store), texts({"x2", "x1"}));
 
   struct step {
     std::initializer_list<const char*> adding;
     std::size_t removed;
     std::size_t inserted;
-    texts after;
+    std::vector<std::string> after;
   };
-  for (const auto& s : {step{{"c"}, 1, 0, {"x2"}},              // x1 goes
-                        step{{"x3", "d"}, 1, 1, {"x3"}},          // a and x2 go
-                        step{{"e", "f"}, 0, 0, {"x3"}},           // b and c go, neither shown
-                        step{{"g", "h", "i", "j", "x4"}, 1, 1, {"x4"}}}) {  // all go, g never comes
+  for (const auto& s : {step{{"c"}, 1, 0, texts({"x2"})},              // x1 goes
+                        step{{"x3", "d"}, 1, 1, texts({"x3"})},          // a and x2 go
+                        step{{"e", "f"}, 0, 0, texts({"x3"})},           // b and c go, neither shown
+                        step{{"g", "h", "i", "j", "x4"}, 1, 1, texts({"x4"})}}) {  // all go, g never comes
     auto lines = batch(s.adding);
     const auto before = store.shown();
     const auto c = store.prepare(lines);
@@ -111,7 +132,7 @@ TEST(linestore, filter_follows_new_and_dropped_lines) {
     EXPECT_LE(store.kept(), 4u);
   }
   store.setfilter("");
-  EXPECT_EQ(shown(store), (texts{"x4", "j", "i", "h"}));
+  EXPECT_EQ(shown(store), texts({"x4", "j", "i", "h"}));
 }
 
 TEST(linestore, clear_empties_and_starts_the_time_again) {
@@ -131,10 +152,10 @@ TEST(linestore, clear_empties_and_starts_the_time_again) {
 TEST(linestore, records_oldest_first_with_the_chosen_time) {
   utc();
   linestore store(10);
-  std::vector<monitorline> lines{{at, "00 11 11 ", "device type request"},
-                                 {at + 52, "Rx-12 11 47 32 9C ", "device type: GV-2"},
-                                 {at + 61001, "00 B3 B3 ", "revision request"}};
-  store.add(lines);
+  std::vector<monitorline> added{monitorline(at, "", bytes{0x00, 0x11, 0x11}),
+                                 monitorline(at + 52, "Rx-", bytes{0x12, 0x11, 0x47, 0x32, 0x9C}),
+                                 monitorline(at + 61001, "", bytes{0x00, 0xB3, 0xB3})};
+  store.add(added);
   EXPECT_EQ(store.records(p2sr::timestyle::elapsed),
             "0.000\t00 11 11 \tdevice type request\n"
             "0.052\tRx-12 11 47 32 9C \tdevice type: GV-2\n"
@@ -151,6 +172,27 @@ TEST(linestore, records_oldest_first_with_the_chosen_time) {
   std::string column;
   store.appendtime(column, store.row(0), p2sr::timestyle::clock, false);
   EXPECT_EQ(column, "14:03:04.418");
+}
+
+// A line keeps its bytes and its prefix, whatever the prefix is.
+TEST(monitorline, texts_from_bytes_and_prefix) {
+  struct linecase {
+    const char* prefix;
+    bytes b;
+    const char* text;
+  };
+  for (const auto& c : {linecase{"", {0x00, 0x11, 0x11}, "00 11 11 "}, linecase{"Rx-", {0x10, 0x01, 0x11}, "Rx-10 01 11 "},
+                        linecase{"Tx:", {0x0F, 0xFF}, "Tx:0F FF "}, linecase{"Rx-", {}, "Rx-"},
+                        linecase{"", bytes(40, 0xAB), nullptr}}) {
+    const monitorline l(7, c.prefix, c.b);
+    EXPECT_EQ(l.prefix(), c.prefix);
+    EXPECT_EQ(bytes(l.bytes().begin(), l.bytes().end()), c.b);
+    if (c.text) {
+      EXPECT_EQ(l.text(), c.text);
+    }
+    EXPECT_EQ(l.when, 7);
+  }
+  EXPECT_EQ(monitorline(0, "", bytes{0x10, 0x01, 0x11}).meaning(), "acknowledge");
 }
 
 TEST(linetime, texts) {

@@ -168,24 +168,37 @@ TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
   EXPECT_EQ(lnoack->text(), "0");
 }
 
+// Line i holds the three bytes of i; its text is made here by hand.
+p2sr::monitorline numbered(std::size_t i, const char* prefix = "") {
+  const std::vector<std::uint8_t> b{static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
+                                    static_cast<std::uint8_t>(i)};
+  return p2sr::monitorline(0, prefix, b);
+}
+std::string numbertext(std::size_t i, const char* prefix = "") {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X %02X %02X ", static_cast<unsigned>(i >> 16 & 0xFF),
+                static_cast<unsigned>(i >> 8 & 0xFF), static_cast<unsigned>(i & 0xFF));
+  return prefix + std::string(text);
+}
+
 TEST(p2lines, keeps_the_newest_lines_up_to_its_limit) {
   p2lines model;
   std::vector<p2sr::monitorline> batch;
-  for (std::size_t i = 0; i < p2lines::limit; ++i) batch.push_back({0, std::to_string(i), ""});
+  for (std::size_t i = 0; i < p2lines::limit; ++i) batch.push_back(numbered(i));
   model.add(batch);
   ASSERT_EQ(model.count(), static_cast<int>(p2lines::limit));
-  std::vector<p2sr::monitorline> more{{0, "a", ""}, {0, "b", ""}};
+  std::vector<p2sr::monitorline> more{numbered(0xA, "Rx-"), numbered(0xB, "Rx-")};
   model.add(more);
   EXPECT_EQ(model.count(), static_cast<int>(p2lines::limit));
-  EXPECT_EQ(model.line(0), "b");
-  EXPECT_EQ(model.line(1), "a");
-  EXPECT_EQ(model.line(model.count() - 1), "2");  // "0" and "1" dropped
+  EXPECT_EQ(model.line(0), numbertext(0xB, "Rx-"));
+  EXPECT_EQ(model.line(1), numbertext(0xA, "Rx-"));
+  EXPECT_EQ(model.line(model.count() - 1), numbertext(2));  // 0 and 1 dropped
   // A batch bigger than the list keeps only its own newest lines.
   batch.clear();
-  for (std::size_t i = 0; i < p2lines::limit + 3; ++i) batch.push_back({0, "x" + std::to_string(i), ""});
+  for (std::size_t i = 0; i < p2lines::limit + 3; ++i) batch.push_back(numbered(0x200000 + i));
   model.add(batch);
-  EXPECT_EQ(model.line(0), "x" + std::to_string(p2lines::limit + 2));
-  EXPECT_EQ(model.line(model.count() - 1), "x3");
+  EXPECT_EQ(model.line(0), numbertext(0x200000 + p2lines::limit + 2));
+  EXPECT_EQ(model.line(model.count() - 1), numbertext(0x200003));
 }
 
 // Frames sent from the reader thread and the GUI thread at once are listed
