@@ -113,7 +113,7 @@ TEST_F(configtest, reader_accepts_any_line_end_and_stops_at_256_lines) {
   // A lone CR ending the text ends its last line and opens none.
   store.loadtext("x\r");
   EXPECT_EQ(store.entry(0), "x");
-  EXPECT_EQ(store.text(), "x" + std::string(256, '\n'));
+  EXPECT_EQ(store.text(), std::string("x").append(256, '\n'));
 }
 
 TEST_F(configtest, full_table_refuses_a_new_key_and_keeps_the_rest) {
@@ -176,7 +176,9 @@ TEST_F(configtest, text_is_what_the_file_holds) {
   store.loadtext("a\nb");
   EXPECT_EQ(store.text(), "a\nb\n" + std::string(254, '\n'));
   EXPECT_EQ(store.getstring("fast"), "");
-  again.loadtext(std::string(300, '\n').replace(200, 1, "x"));
+  std::string longer(300, '\n');
+  longer[200] = 'x';
+  again.loadtext(longer);
   EXPECT_EQ(again.entry(200), "x");
   again.initconfig("none", folder);
   EXPECT_EQ(again.text(), std::string(256, '\n'));

@@ -103,7 +103,10 @@ void download::step2() {
     return;
   }
   const auto bytes = next8();
-  std::vector<std::uint8_t> f{static_cast<std::uint8_t>(bytes.size() + 1), 0xB0, 0x01};
+  // Reserved for the header and the data, so that it is allocated once.
+  std::vector<std::uint8_t> f;
+  f.reserve(3 + bytes.size());
+  f = {static_cast<std::uint8_t>(bytes.size() + 1), 0xB0, 0x01};
   f.insert(f.end(), bytes.begin(), bytes.end());
   view_.send(p2sr::makeframe(f));
   view_.progress(static_cast<std::int64_t>(pos_), static_cast<std::int64_t>(image_.size()));
@@ -142,8 +145,9 @@ void download::step1() {
     ++blockcount_;
   } else {
     const auto bytes = next8();
-    std::vector<std::uint8_t> f{static_cast<std::uint8_t>(bytes.size() + 2), 0xB0, 0x01,
-                                static_cast<std::uint8_t>(flashcount_)};
+    std::vector<std::uint8_t> f;
+    f.reserve(4 + bytes.size());
+    f = {static_cast<std::uint8_t>(bytes.size() + 2), 0xB0, 0x01, static_cast<std::uint8_t>(flashcount_)};
     f.insert(f.end(), bytes.begin(), bytes.end());
     prepared = p2sr::makeframe(f);
     flashcount_ += 8;

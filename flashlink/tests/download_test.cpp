@@ -66,8 +66,8 @@ std::vector<std::string> datarun(int count, const char* cmd1, bool gv1, int firs
   std::vector<std::string> frames;
   for (int i = 0; i < count; ++i) {
     std::string f = std::string(cmd1) + " B0 01";
-    if (gv1) f += " " + znsr::byte2hex(static_cast<std::uint8_t>((i % 32) * 8));
-    for (int k = 0; k < 8; ++k) f += " " + znsr::byte2hex(static_cast<std::uint8_t>(firstbyte + i * 8 + k));
+    if (gv1) f.append(" ").append(znsr::byte2hex(static_cast<std::uint8_t>((i % 32) * 8)));
+    for (int k = 0; k < 8; ++k) f.append(" ").append(znsr::byte2hex(static_cast<std::uint8_t>(firstbyte + i * 8 + k)));
     frames.push_back(f);
   }
   return frames;

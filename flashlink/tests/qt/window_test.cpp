@@ -79,7 +79,7 @@ class windowtest : public ::testing::Test {
 
   std::string hexbytes(std::size_t from, std::size_t to) const {
     std::string text;
-    for (std::size_t i = from; i < to; ++i) text += (i > from ? " " : "") + znsr::byte2hex(imagebytes[i]);
+    for (std::size_t i = from; i < to; ++i) text.append(i > from ? " " : "").append(znsr::byte2hex(imagebytes[i]));
     return text;
   }
 
