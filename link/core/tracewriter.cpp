@@ -1,5 +1,6 @@
 #include "tracewriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,32 +28,50 @@ bool tracewriter::isopen() const {
 }
 
 void tracewriter::frame(bool incoming, std::span<const std::uint8_t> bytes) {
-  append(incoming ? "Rx-" : "", bytes, false);
+  append(incoming ? received : sent, bytes);
 }
 
-void tracewriter::dropped(std::span<const std::uint8_t> bytes) { append("Rx-", bytes, true); }
+void tracewriter::dropped(std::span<const std::uint8_t> bytes) { append(droppedbytes, bytes); }
 
-void tracewriter::append(std::string_view prefix, std::span<const std::uint8_t> bytes, bool dropped) {
-  // The line is made outside the lock; only the copy into the buffer is
-  // done under it.
-  std::string record;
-  record.reserve(32 + prefix.size() + 3 * bytes.size() + 48);
-  appendclock(record, now_(), true);
-  record += '\t';
-  appendhexline(record, prefix, bytes);
-  record += '\t';
-  if (dropped)
-    record += droppedmeaning(bytes.size());
-  else
-    appendmeaning(record, bytes);
-  record += '\n';
+void tracewriter::append(kind k, std::span<const std::uint8_t> bytes) {
+  const std::int64_t when = now_();
+  const std::size_t count = std::min<std::size_t>(bytes.size(), 0xFFFF);
+  char head[11];
+  std::memcpy(head, &when, 8);
+  head[8] = static_cast<char>(k);
+  head[9] = static_cast<char>(count & 0xFF);
+  head[10] = static_cast<char>(count >> 8);
   bool full = false;
   {
     std::lock_guard lock(lock_);
-    buffer_ += record;
+    buffer_.append(head, sizeof head);
+    buffer_.append(reinterpret_cast<const char*>(bytes.data()), count);
     full = buffer_.size() >= flushat;
   }
   if (full) flush();
+}
+
+void tracewriter::format() {
+  text_.clear();
+  const char* at = writing_.data();
+  const char* const end = at + writing_.size();
+  while (end - at >= 11) {
+    std::int64_t when = 0;
+    std::memcpy(&when, at, 8);
+    const auto k = static_cast<kind>(at[8]);
+    const std::size_t count = static_cast<std::uint8_t>(at[9]) | static_cast<std::size_t>(static_cast<std::uint8_t>(at[10])) << 8;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(at + 11), count);
+    at += 11 + count;
+    appendclock(text_, when, true);
+    text_ += '\t';
+    appendhexline(text_, k == sent ? "" : "Rx-", bytes);
+    text_ += '\t';
+    if (k == droppedbytes)
+      text_ += droppedmeaning(count);
+    else
+      appendmeaning(text_, bytes);
+    text_ += '\n';
+  }
 }
 
 bool tracewriter::flush() {
@@ -62,10 +81,13 @@ bool tracewriter::flush() {
     writing_.swap(buffer_);
   }
   if (writing_.empty()) return error_.empty();
-  if (file_ && (std::fwrite(writing_.data(), 1, writing_.size(), file_) != writing_.size() || std::fflush(file_) != 0)) {
-    error_ = std::strerror(errno);
-    std::fclose(file_);
-    file_ = nullptr;
+  if (file_) {
+    format();
+    if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size() || std::fflush(file_) != 0) {
+      error_ = std::strerror(errno);
+      std::fclose(file_);
+      file_ = nullptr;
+    }
   }
   writing_.clear();
   return error_.empty();

@@ -4,10 +4,11 @@
 // monitor shows it, "Rx-" included), with the clock time and its date.
 //
 // Frames come from any thread, the link's reader thread among them during a
-// firmware download: each is formatted by its caller and appended to a
-// buffer under a short lock; the file is written by flush(), which a timer
-// calls, and by whoever passes `flushat` buffered bytes. A later flush never
-// overtakes an earlier one.
+// firmware download, where each costs the next frame's turnaround: the
+// caller only takes the time and copies the bytes into a buffer under a
+// short lock. flush(), which a timer calls, makes the lines and writes
+// them; so does whoever passes `flushat` buffered bytes. A later flush
+// never overtakes an earlier one.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -45,14 +46,19 @@ class tracewriter : public linewatcher {
   void close();
 
  private:
-  void append(std::string_view prefix, std::span<const std::uint8_t> bytes, bool dropped);
+  enum kind : std::uint8_t { sent, received, droppedbytes };
+  void append(kind k, std::span<const std::uint8_t> bytes);
+  // The lines of the records in writing_.
+  void format();
 
   clock now_;
   mutable std::mutex filelock_;  // taken before lock_, never after
   std::FILE* file_ = nullptr;
   std::string error_;
-  std::string writing_;          // under filelock_: the buffer being written
+  std::string writing_;          // under filelock_: the records being written
+  std::string text_;             // under filelock_: their lines
   mutable std::mutex lock_;
+  // Records: the time (8 bytes), the kind, the count (2 bytes), the bytes.
   std::string buffer_;
 };
 
