@@ -1,22 +1,30 @@
 // Cost of a line in a visible communications monitor as the list fills.
 //
-// Sends 1,000,000 frames (or the count given as the first argument) through
-// p2sr::p2write with the monitor showing on the offscreen platform. Over the
-// first and the last 10,000 lines the event loop runs after every line, as
-// for frames sent one per timer step, so each line pays for its insertion,
-// the view's bookkeeping and its share of the repaints; the lines between go
-// in bursts of 1,000 per pass to keep the run short. Prints the median cost
-// per line in blocks of 1,000 at the start and at the end, the median cost
-// of repainting the list at both points, their ratios, and the peak resident
-// memory.
+//   bench_p2view [LINES] [--measure N] [--plain]
+//
+// Sends 1,000,000 frames (or LINES) through p2sr::p2write with the monitor
+// showing on the offscreen platform, its time and meaning columns shown and
+// a filter that about four lines in ten match ("offset 1"); --plain hides
+// both columns and sets no filter. Over the first and the last tenth of the
+// lines (or N lines each) the event loop runs after every line, as for
+// frames sent one per timer step, so each line pays for its text and
+// meaning, the filter, its insertion, the view's bookkeeping and its share
+// of the repaints; the lines between go in bursts of 1,000 per pass to keep
+// the run short. Prints the median cost per line in blocks of 1,000 at the
+// start and at the end, the median cost of repainting the list at both
+// points, their ratios, and the peak resident memory.
 #include <sys/resource.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "p2view.h"
@@ -24,7 +32,7 @@
 namespace {
 
 int total = 1000000;
-constexpr int measured = 10000;
+int measured = 0;
 constexpr int block = 1000;
 constexpr int burst = 1000;
 
@@ -77,8 +85,21 @@ long peakkib() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc > 1) total = std::atoi(argv[1]);
+  bool plain = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--plain") == 0)
+      plain = true;
+    else if (std::strcmp(argv[i], "--measure") == 0 && i + 1 < argc)
+      measured = std::atoi(argv[++i]);
+    else
+      total = std::atoi(argv[i]);
+  }
+  if (measured <= 0) measured = total / 10;
+  measured = std::max(block, measured / block * block);
   p2view view(p2view::variant::flashlink);
+  view.findChild<QComboBox*>("timemode")->setCurrentIndex(plain ? 2 : 0);
+  view.findChild<QCheckBox*>("showmeaning")->setChecked(!plain);
+  view.findChild<QLineEdit*>("filter")->setText(plain ? "" : "offset 1");
   view.show();
   QCoreApplication::processEvents();
   const long before = peakkib();
@@ -107,7 +128,8 @@ int main(int argc, char** argv) {
 
   const double first = median(start);
   const double last = median(end);
-  std::printf("lines sent            %d (list holds %d)\n", sent, view.lines()->count());
+  std::printf("monitor               %s\n", plain ? "line only, no filter" : "time, line and meaning, filter \"offset 1\"");
+  std::printf("lines sent            %d (list keeps %d, shows %d)\n", sent, view.lines()->kept(), view.lines()->count());
   std::printf("first %d lines      %.2f us/line (median of %zu blocks of %d)\n", measured, first, start.size(), block);
   std::printf("last %d lines       %.2f us/line (median of %zu blocks of %d)\n", measured, last, end.size(), block);
   std::printf("ratio last/first      %.2f\n", last / first);

@@ -2,7 +2,10 @@
 //  1. line efficiency: a 16 KiB image with the line paced at 38,400 bit/s,
 //     the wire's own time for every byte both ways against the time taken;
 //  2. turnaround: from a ready reply coming off the port to the next data
-//     frame's write, with the monitor hidden and visible.
+//     frame's write, with the monitor hidden and visible;
+//  3. the cost of a trace file (--trace): 64 KiB images paced and unpaced,
+//     without and with a trace attached, taking turns, ROUNDS times each
+//     (the first argument, 3 by default); medians and their ratio.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
+#include "tracefile.h"
 
 namespace {
 
@@ -44,7 +49,16 @@ struct result {
   bool identical = false;
 };
 
-result run(bool linerate, std::size_t size, p2view* monitor) {
+result run(bool linerate, std::size_t size, p2view* monitor, const char* tracepath = nullptr) {
+  // As --trace makes it: before the link, gone after it.
+  std::optional<tracefile> trace;
+  if (tracepath) {
+    trace.emplace();
+    if (!trace->open(tracepath).isEmpty()) {
+      std::fprintf(stderr, "cannot write %s\n", tracepath);
+      std::exit(1);
+    }
+  }
   gvsim::options o;
   o.linerate = linerate;
   gvsim::simulator sim(o);
@@ -174,6 +188,35 @@ int main(int argc, char** argv) {
   std::printf("  of which the program (reply's last byte to the next request's first): %.3f s, "
               "efficiency counting only the program's time %.2f %%\n",
               paced.programseconds, 100.0 * limit / (limit + paced.programseconds));
+
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const char* tracepath = "/tmp/flashlink-bench-trace.txt";
+  for (bool linerate : {true, false}) {
+    std::vector<double> plain, traced, plainturn, tracedturn, plainprogram, tracedprogram;
+    bool identical = true;
+    for (int r = 0; r < rounds; ++r) {
+      for (bool withtrace : {false, true}) {
+        const auto t = run(linerate, 65536, nullptr, withtrace ? tracepath : nullptr);
+        (withtrace ? traced : plain).push_back(t.seconds);
+        (withtrace ? tracedturn : plainturn).push_back(percentile(t.turnaround_us, 0.5));
+        (withtrace ? tracedprogram : plainprogram).push_back(t.programseconds);
+        identical = identical && t.identical;
+        QCoreApplication::processEvents();
+      }
+    }
+    for (int r = 0; r < rounds; ++r)
+      std::printf("  round %d: without %.3f s (program %.3f s), with %.3f s (program %.3f s)\n", r + 1,
+                  plain[static_cast<std::size_t>(r)], plainprogram[static_cast<std::size_t>(r)],
+                  traced[static_cast<std::size_t>(r)], tracedprogram[static_cast<std::size_t>(r)]);
+    const double without = percentile(plain, 0.5);
+    const double with = percentile(traced, 0.5);
+    std::printf("trace, 64 KiB GV-2 image %s, median of %d: without %.3f s, with %.3f s (ratio %.4f); "
+                "the program's own time %.3f s without, %.3f s with; turnaround median %.1f us without, %.1f us "
+                "with (image %s)\n",
+                linerate ? "at 38,400 bit/s" : "unpaced", rounds, without, with, with / without,
+                percentile(plainprogram, 0.5), percentile(tracedprogram, 0.5), percentile(plainturn, 0.5),
+                percentile(tracedturn, 0.5), identical ? "identical" : "DIFFERENT");
+  }
 
   for (bool visible : {false, true}) {
     if (visible) monitor.show();
