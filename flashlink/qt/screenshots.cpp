@@ -1,5 +1,6 @@
 #include "screenshots.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,13 +38,16 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
     settle();
     ok = main.grab().save(QDir(folder).filePath(names[i])) && ok;
   }
-  // A little traffic so the monitor shows what its lines look like.
+  // A little traffic, the unit's answers and a second of the line's use, so
+  // the monitor shows what its lines look like, with the clock's time.
+  if (auto* time = monitor.findChild<QComboBox*>("timemode")) time->setCurrentIndex(1);
   monitor.show();
   settle();
   p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
   p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
   p2sr::p2write(p2sr::makeframe({0x01, 0xB0, 0x00}));
-  for (int i = 0; i < 50; ++i) settle();
+  wait.start();
+  while (wait.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ok = monitor.grab().save(QDir(folder).filePath("flashlink-monitor.png")) && ok;
   return ok;
 }

@@ -11,6 +11,7 @@
 
 #include "demotable.h"
 #include "mainwindow.h"
+#include "p2frame.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "prefw.h"
@@ -78,11 +79,18 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
   ok = save(main.linkwindow(), folder, "stemdesk-linkto.png") && ok;
   main.linkwindow()->hide();
 
-  // The test frame and the unit's answer, so the monitor shows its lines.
+  // The test frame and a few requests of a read, with the unit's answers
+  // and a second of the line's use, so the monitor shows its columns.
   monitor.show();
   settle();
   if (auto* test = main.findChild<QToolButton*>("BevelButton1")) test->click();
-  settle(500);
+  settle(100);
+  for (const auto& frame : {p2sr::makeframe({0xC1, 0x51, 0x00}), p2sr::makeframe({0xC1, 0x51, 0x10}),
+                            p2sr::makeframe({0xC0, 0x53}), p2sr::makeframe({0xC1, 0x52, 0x00})}) {
+    p2sr::p2write(frame);
+    settle(60);
+  }
+  settle(1100);
   ok = save(&monitor, folder, "stemdesk-monitor.png") && ok;
   return ok;
 }
