@@ -333,6 +333,7 @@ void mainwindow::kstart_Action() {
   kabort_->setEnabled(true);
   for (auto* b : {kstart_, kenabsw_, KReset_, kfile_, kclose_}) b->setEnabled(false);
   downloading_ = true;
+  aborted_ = false;
   kabort_->show();
 }
 
@@ -394,7 +395,9 @@ void mainwindow::progress(std::int64_t sent, std::int64_t total) {
     // The bar counts in bytes up to 2 GiB; a larger image would not fit a unit.
     pbar_->setMaximum(static_cast<int>(std::max<std::int64_t>(total, 1)));
     pbar_->setValue(static_cast<int>(sent));
-    if (downloading_ || sent > 0) lcount_->setText(QString::number(sent));
+    // A count the reader thread posted before an abort must not take the
+    // place of "Aborted"; after a finished download it shows the last count.
+    if (downloading_ || (sent > 0 && !aborted_)) lcount_->setText(QString::number(sent));
   });
 }
 
@@ -414,6 +417,7 @@ void mainwindow::endphase(const QString& text) {
   pbar_->hide();
   lcount_->setText(text);
   kabort_->hide();
+  aborted_ = text == "Aborted";
   downloading_ = false;
 }
 

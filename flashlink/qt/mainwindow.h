@@ -83,6 +83,7 @@ class mainwindow : public QMainWindow, public downloadview {
   taskqueue gui_;
   p2sr::replyparser* parser_ = nullptr;
   bool downloading_ = false;  // GUI thread
+  bool aborted_ = false;      // GUI thread: the last download ended in "Aborted"
 
   QTabWidget* TabPanel1_ = nullptr;
   portselect* portselect1_ = nullptr;

@@ -313,6 +313,9 @@ int runbatch(const batchsettings& settings) {
     std::fflush(out);
     return 0;
   }
+  // The last frame of a write is done once any answer has come; the unit's
+  // own answer to it is taken before the port closes.
+  if (settings.write) x.settle();
   x.close();
 
   if (!settings.write) {

@@ -62,8 +62,8 @@ TEST_P(flashtrace, holds_every_frame_of_a_download) {
   }
   ASSERT_TRUE(sim.endofimage());
   // The batch closes the port once the end of the image (for a GV-1 the last
-  // commit) is out, so the answer to it may never be read.
-  const auto got = tracecheck::compare(path.toStdString(), logged(sim.received()), logged(sim.sent()), 1);
+  // commit and the end) is out, so the answers to them may never be read.
+  const auto got = tracecheck::compare(path.toStdString(), logged(sim.received()), logged(sim.sent()), 2);
   std::size_t requests = 0;
   for (const auto& r : got.records) requests += r.meaning == c.request ? 1 : 0;
   EXPECT_GE(requests, 8192u);

@@ -215,6 +215,8 @@ TEST(rundiscover, prints_one_line_per_unit) {
 // Port window open): said in words.
 TEST(rundiscover, reply_port_in_use_is_said_in_words) {
   QUdpSocket holder;
+  // No proxy lookup: its helper thread is not ours to race with.
+  holder.setProxy(QNetworkProxy::NoProxy);
   ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
   const quint16 taken = holder.localPort();
   std::FILE* out = std::tmpfile();
