@@ -246,9 +246,10 @@ TEST_F(windowtest, vanishing_port_stops_the_download_with_a_message) {
   picked = image(4096, 5);
   click("kfile");
   click("kstart");
-  ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); }));
+  // The message is said at once; the end of the download is posted from the
+  // reader thread and may land a moment later.
+  ASSERT_TRUE(waitfor([&] { return !messages.isEmpty() && lcount() == "Aborted"; }));
   EXPECT_TRUE(messages.front().contains(QString::fromStdString(unit->device()))) << messages.front().toStdString();
-  EXPECT_EQ(lcount(), "Aborted");
   EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
 }
 
