@@ -49,11 +49,13 @@ int main(int argc, char** argv) {
   const QCommandLineOption write("write", "With --batch: write the layout FILE to the unit.", "FILE");
   const QCommandLineOption fast("fast", "With --batch: the next step as soon as the unit has answered.");
   const QCommandLineOption verify("verify", "With --batch --write: read the table back and compare.");
+  const QCommandLineOption clearunknown(
+      "clear-unknown", "With --batch --write: write GV-1 links and \"O/P 2\" that a read could not learn as none.");
   const QCommandLineOption discover("discover", "No window: list the units on the network.");
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
-  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, discover, ip, wait, trace});
+  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, discover, ip, wait, trace});
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
   QStringList arguments;
@@ -64,8 +66,9 @@ int main(int argc, char** argv) {
   }
   if (!parser.positionalArguments().isEmpty()) return usage("unexpected arguments; see --help");
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
-  if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify)))
-    return usage("--read, --write, --fast and --verify go with --batch");
+  if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify) ||
+                                 parser.isSet(clearunknown)))
+    return usage("--read, --write, --fast, --verify and --clear-unknown go with --batch");
   if (!parser.isSet(discover) && (parser.isSet(ip) || parser.isSet(wait)))
     return usage("--ip and --wait go with --discover");
   if (parser.isSet(discover) && parser.isSet(batch)) return usage("--discover and --batch exclude each other");
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     if (!parser.isSet(port) && !parser.isSet(simulate)) return usage("--batch needs --port DEVICE or --simulate gv2");
     if (parser.isSet(read) == parser.isSet(write)) return usage("--batch needs one of --read FILE and --write FILE");
     if (parser.isSet(verify) && !parser.isSet(write)) return usage("--verify goes with --write");
+    if (parser.isSet(clearunknown) && !parser.isSet(write)) return usage("--clear-unknown goes with --write");
   }
 
   const bool windowless =
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
     settings.layout = parser.value(settings.write ? write : read);
     settings.fast = parser.isSet(fast);
     settings.verify = parser.isSet(verify);
+    settings.clearunknown = parser.isSet(clearunknown);
     return stemdesk::runbatch(settings);
   }
 
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
   // A first start (no settings folder yet) writes the defaults and says
   // where in the status bar, without a warning.
   QString firststart;
+  const QString moved =
+      folder.isEmpty() ? config::movesettings("gv-2", config::stemdeskfolder(), config::stemdeskoldfolder()) : QString();
   const auto opened = config::openorstart("gv-2", config::stemdeskfolder(), folder, firststart);
   const QString problem = config::stemdeskmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
   stemdesk::mainwindow main(&monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
+  if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::stemdeskfolder(), "gv-2"));
   main.show();
   return QCoreApplication::exec();
 }

@@ -64,9 +64,10 @@ void stemeditor::keepselection(int row) {
   selectedrevision_ = doc_.table.rowsrevision();
 }
 
-void stemeditor::setop2(bool flag) {
+void stemeditor::setop2(bool flag, bool known) {
   doc_.op2 = flag;
-  store_.putbool("mcnformat", flag);
+  doc_.op2known = known;
+  if (known) store_.putbool("mcnformat", flag);
 }
 
 void stemeditor::Updatestem(int row) {

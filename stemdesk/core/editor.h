@@ -106,7 +106,9 @@ class stemeditor {
   // outside the table, changes nothing.
   void Readstem(int row);
   // The "O/P 2" check box; every change is stored under "mcnformat".
-  void setop2(bool flag);
+  // The box set by the user, a file or a read; `known` false when a read
+  // could not learn it (nothing is stored then).
+  void setop2(bool flag, bool known = true);
 
   // Track formats.
 

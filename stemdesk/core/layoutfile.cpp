@@ -188,6 +188,8 @@ void addline(std::string_view line, section& current, stemdoc& doc) {
       break;
     }
     case section::op2:
+      // "unknown": the table came from a read, which cannot learn the flag.
+      doc.op2known = !znsr::sametext(znsr::trim(line), layoutunknown);
       doc.op2 = znsr::sametext(line, "true");
       break;
     case section::ignored:
@@ -210,7 +212,7 @@ std::string writelayout(const stemdoc& doc) {
   std::replace(text.begin(), text.end(), '\0', ' ');
   text += layoutop2;
   text += '\n';
-  text += doc.op2 ? "true" : "false";
+  text += !doc.op2known ? layoutunknown : doc.op2 ? "true" : "false";
   text += '\n';
   return text;
 }
@@ -250,7 +252,7 @@ std::string savelayout(const std::string& path, const stemdoc& doc) {
   return "Cannot save the layout to " + path + ": " + error.message();
 }
 
-layoutload loadlayout(const std::string& path, bool op2) {
+layoutload loadlayout(const std::string& path, bool op2, bool op2known) {
   layoutload result;
   std::string text;
   if (const std::error_code error = readwhole(path, text)) {
@@ -259,6 +261,7 @@ layoutload loadlayout(const std::string& path, bool op2) {
   }
   stemdoc doc;
   doc.op2 = op2;
+  doc.op2known = op2known;
   if (!readlayout(text, doc)) {
     result.error = path + " is not a stemdesk layout file";
     return result;

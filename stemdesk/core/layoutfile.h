@@ -15,8 +15,11 @@ namespace stemdesk {
 inline constexpr std::string_view layoutstem = "[Stem]";
 inline constexpr std::string_view layoutop2 = "[O/P2]";
 inline constexpr std::string_view layoutextension = ".znt";
+// The "[O/P2]" value of a table read from a unit that did not show the flag.
+inline constexpr std::string_view layoutunknown = "unknown";
 
-// The whole file: "[Stem]", one line per row, "[O/P2]", "true"/"false",
+// The whole file: "[Stem]", one line per row, "[O/P2]", "true"/"false" (or
+// "unknown" after a read that could not learn it),
 // each ended by "\n". A NUL byte in a cell goes out as a space, so what is
 // written is always a layout file (islayout).
 std::string writelayout(const stemdoc& doc);
@@ -56,7 +59,7 @@ struct layoutload {
 // state, kept when the file does not set it. The error is
 // "Cannot read the layout file PATH: REASON", or
 // "PATH is not a stemdesk layout file" when islayout refuses the text.
-layoutload loadlayout(const std::string& path, bool op2);
+layoutload loadlayout(const std::string& path, bool op2, bool op2known = true);
 
 // The name a save dialog's choice is saved under: ".znt" is added unless the
 // file name (after the last "/") already ends in it, letter case ignored.

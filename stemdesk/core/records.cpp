@@ -11,152 +11,98 @@ namespace {
 
 using st = stemtable;
 
-constexpr int maxrows = 16;
-// Track numbers carry the port in bit 7, so each port has tracks 1 to 127.
-constexpr long long maxtrack = 127;
 constexpr int secondport = 128;
 // The track bitmap: 16 bytes for the first port, 8 for the second.
 constexpr int bitmapsize = 24;
 constexpr int secondbitmap = 16;
-// What the bitmap can mark; the first port also stops at the last track
-// number a record can carry.
-constexpr long long maxflagtrack1 = 127;
-constexpr long long maxflagtrack2 = 64;
 
-bool continuation(const stemtable& table, int row) {
-  return table.number(row, st::t_index) == st::continuationindex;
+const std::array<gv1link, 2>& linksof(const stemmodel& model, const rowhold& h) {
+  const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+  return h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
 }
 
-bool marked(const stemtable& table, int row, int column) {
-  return !znsr::trim(table.cell(row, column)).empty();
+const std::string& rowname(const stemmodel& model, const rowhold& h, std::string& scratch) {
+  const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+  if (h.part == 0) return x.name;
+  scratch = continuationname(x.name, h.part);
+  return scratch;
 }
 
-std::string rowtext(int row) { return "row " + std::to_string(row + 1); }
+void putname(std::vector<std::string>& names, int track, const std::string& name) {
+  const auto at = static_cast<std::size_t>(track - 1);
+  if (names.size() <= at) names.resize(at + 1);
+  names[at] = name;
+}
 
-std::string porttextof(const stemtable& table, int row) {
-  return std::string(table.firstport(row) ? port1 : port2);
+// The model of a table for the overloads on cells; an empty model when the
+// table is refused.
+stemmodel modelof(const stemtable& table) {
+  stemdoc doc;
+  doc.table = table;
+  doc.op2 = true;
+  parsed p = parse(doc);
+  return p ? std::move(p.model) : stemmodel{};
 }
 
 }  // namespace
 
-int getstemlen(const stemtable& table, int row) {
-  std::string_view len = table.cell(row, st::t_len);
-  if (!len.empty() && len.front() == '*') len.remove_prefix(1);
-  return std::clamp(static_cast<int>(znsr::val(len)), 0, st::rowtracks);
-}
-
-bytes tx_stemtracks(const stemtable& table, int row) {
-  const int n = getstemlen(table, row);
-  bytes record;
-  if (n == 0) return record;
-  // Wide enough for any "Start": a row of no tracks may hold anything there.
-  long long s = table.number(row, st::t_start);
-  if (!table.firstport(row)) s += secondport;
-  record.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) record.push_back(static_cast<std::uint8_t>(s + i));
-  return record;
-}
-
-std::vector<bytes> trackrecords(const stemtable& table, int row) {
-  const bytes record = tx_stemtracks(table, row);
+std::vector<bytes> trackrecords(const stemmodel& model, int row) {
   std::vector<bytes> frames;
-  for (std::size_t first = 0; first < record.size(); first += 8) {
-    bytes data(9, 0);
-    data[0] = static_cast<std::uint8_t>(row * 16 + static_cast<int>(first));
-    const std::size_t count = std::min<std::size_t>(8, record.size() - first);
-    std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(first), count, data.begin() + 1);
-    frames.push_back(std::move(data));
+  for (const rowhold& h : holdings(model)) {
+    if (h.row != row) continue;
+    const int base = h.port == outport::first ? 0 : secondport;
+    for (int first = 0; first < h.count; first += 8) {
+      bytes data(9, 0);
+      data[0] = static_cast<std::uint8_t>(row * 16 + first);
+      for (int i = 0; i < 8 && first + i < h.count; ++i)
+        data[static_cast<std::size_t>(1 + i)] = static_cast<std::uint8_t>(base + h.first + first + i);
+      frames.push_back(std::move(data));
+    }
   }
   return frames;
 }
 
-bytes buildstempoint(const stemtable& table, int column, int base) {
+bytes buildstempoint(const stemmodel& model, int unit, int base) {
   bytes record(9, 0);
   record[0] = static_cast<std::uint8_t>(base);
-  for (int row = 0; row < table.rows(); ++row) {
-    std::string_view link = table.cell(row, column);
-    if (link.empty()) continue;
-    if (const auto blank = link.find(' '); blank != std::string_view::npos) link.remove_prefix(blank + 1);
-    const long long k = static_cast<long long>(znsr::val(link)) - base;
-    if (k >= 1 && k <= 8) record[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(row + 1);
+  for (const rowhold& h : holdings(model)) {
+    const gv1link& l = linksof(model, h)[static_cast<std::size_t>(unit)];
+    if (!l.known || l.stem == 0) continue;
+    const int k = l.stem - base;
+    if (k >= 1 && k <= 8) record[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(h.row + 1);
   }
   return record;
 }
 
-namespace {
-
-// The tracks of `row` on its port, first to last, within what a record can
-// number; none when "Start" is not a track.
-struct covered {
-  long long first = 0;
-  long long last = -1;  // first - 1 when the row covers nothing
-};
-
-covered coverage(const stemtable& table, int row) {
-  const long long start = table.number(row, st::t_start);
-  const long long count = getstemlen(table, row);
-  if (count <= 0 || start < 1 || start > maxtrack) return {};
-  return {start, std::min(start + count - 1, maxtrack)};
-}
-
-bool stemstart(const stemtable& table, int row) { return row == 0 || !continuation(table, row); }
-
-void putname(std::vector<std::string>& names, long long track, std::string name) {
-  const auto at = static_cast<std::size_t>(track - 1);
-  if (names.size() <= at) names.resize(at + 1);
-  names[at] = std::move(name);
-}
-
-}  // namespace
-
-std::vector<std::string> buildstemarray(const stemtable& table, std::string_view port) {
-  const bool first = znsr::sametext(port, port1);
+std::vector<std::string> buildstemarray(const stemmodel& model, outport port) {
   std::vector<std::string> names;
-  for (int row = 0; row < table.rows(); ++row) {
-    if (table.firstport(row) != first) continue;
-    const covered c = coverage(table, row);
-    for (long long track = c.first; track <= c.last; ++track) putname(names, track, table.cell(row, st::t_name));
+  std::string scratch;
+  for (const rowhold& h : holdings(model)) {
+    if (h.port != port) continue;
+    const std::string& name = rowname(model, h, scratch);
+    for (int i = 0; i < h.count; ++i) putname(names, h.first + i, name);
   }
   return names;
 }
 
-std::vector<std::string> buildtrackarray(const stemtable& table, std::string_view port) {
-  const bool first = znsr::sametext(port, port1);
+std::vector<std::string> buildtrackarray(const stemmodel& model, outport port) {
   std::vector<std::string> names;
-  for (int stem = 0; stem < table.rows(); ++stem) {
-    if (!stemstart(table, stem)) continue;
-    // The stem row lists the names of the whole stem: the k-th goes to the
-    // k-th track of the stem, counting its own rows in table order.
-    std::vector<std::string> list;
-    std::string tracks = table.cell(stem, st::t_tracks);
-    if (!tracks.empty()) {
-      while (tracks.find(',') != std::string::npos) list.push_back(znsr::splitcomma(tracks));
-      list.push_back(std::move(tracks));
-    }
-    std::size_t k = 0;
-    for (int row = stem; row == stem || (row < table.rows() && !stemstart(table, row)); ++row) {
-      const covered c = coverage(table, row);
-      const bool onport = table.firstport(row) == first;
-      for (long long track = c.first; track <= c.last; ++track, ++k)
-        if (onport) putname(names, track, k < list.size() ? list[k] : std::string());
-    }
-  }
+  for (const trackhold& t : trackholdings(model))
+    if (t.port == port)
+      putname(names, t.track, model.stems[static_cast<std::size_t>(t.stem)].tracks[static_cast<std::size_t>(t.index)]);
   return names;
 }
 
-bytes ss_pm(const stemtable& table, int column, int first) {
+bytes ss_pm(const stemmodel& model, bool solosafe, int first) {
   std::uint8_t bitmap[bitmapsize] = {};
-  for (int row = 0; row < table.rows(); ++row) {
-    if (!marked(table, row, column)) continue;
-    const bool port1row = table.firstport(row);
-    // Bits stay inside the row's own port: a stem past its port's end marks
-    // nothing of the other port.
-    const long long firstbit = port1row ? 0 : secondbitmap * 8;
-    const long long endbit = port1row ? secondbitmap * 8 : bitmapsize * 8;
-    const long long start = firstbit + table.number(row, st::t_start) - 1;
-    const long long len = table.number(row, st::t_len);
-    for (long long bit = std::max(start, firstbit); bit < std::min(start + len, endbit); ++bit)
-      znsr::setbit(bitmap[bit / 8], static_cast<int>(bit % 8));
+  for (const trackhold& t : trackholdings(model)) {
+    const stem& x = model.stems[static_cast<std::size_t>(t.stem)];
+    if (!(solosafe ? x.solosafe : x.playmaster)) continue;
+    // Bits stay inside the track's own port.
+    const bool one = t.port == outport::first;
+    const long long bit = (one ? 0 : secondbitmap * 8) + t.track - 1;
+    const long long end = one ? secondbitmap * 8 : bitmapsize * 8;
+    if (t.track >= 1 && bit < end) znsr::setbit(bitmap[bit / 8], static_cast<int>(bit % 8));
   }
   bytes slice(8, 0);
   for (int i = 0; i < 8; ++i)
@@ -164,15 +110,47 @@ bytes ss_pm(const stemtable& table, int column, int first) {
   return slice;
 }
 
-bytes buildlinks(const stemtable& table, int first) {
+bytes buildlinks(const stemmodel& model, int first) {
   bytes record(8, 0);
-  for (int k = 0; k < 8; ++k) {
-    const int row = first + k;
-    if (row >= 0 && row + 1 < table.rows() && continuation(table, row + 1))
-      record[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(row + 2);
+  for (const rowhold& h : holdings(model)) {
+    const int k = h.row - 1 - first;
+    if (h.part > 0 && k >= 0 && k < 8) record[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(h.row + 1);
   }
   return record;
 }
+
+int getstemlen(const stemtable& table, int row) {
+  for (const rowhold& h : holdings(modelof(table)))
+    if (h.row == row) return h.count;
+  return 0;
+}
+
+bytes tx_stemtracks(const stemtable& table, int row) {
+  bytes record;
+  for (const bytes& frame : trackrecords(modelof(table), row))
+    for (std::size_t i = 1; i < frame.size() && frame[i] != 0; ++i) record.push_back(frame[i]);
+  return record;
+}
+
+std::vector<bytes> trackrecords(const stemtable& table, int row) { return trackrecords(modelof(table), row); }
+
+bytes buildstempoint(const stemtable& table, int column, int base) {
+  return buildstempoint(modelof(table), column == st::t_gv1 ? 0 : 1, base);
+}
+
+std::vector<std::string> buildstemarray(const stemtable& table, std::string_view port) {
+  return buildstemarray(modelof(table), znsr::sametext(znsr::trim(port), port1) ? outport::first : outport::second);
+}
+
+std::vector<std::string> buildtrackarray(const stemtable& table, std::string_view port) {
+  return buildtrackarray(modelof(table), znsr::sametext(znsr::trim(port), port1) ? outport::first : outport::second);
+}
+
+bytes ss_pm(const stemtable& table, int column, int first) {
+  return ss_pm(modelof(table), column == st::t_ssafe, first);
+}
+
+bytes buildlinks(const stemtable& table, int first) { return buildlinks(modelof(table), first); }
 
 std::string name8(std::string_view name) {
   std::size_t end = std::min<std::size_t>(name.size(), 8);
@@ -185,47 +163,9 @@ std::string name8(std::string_view name) {
 }
 
 std::string checkwrite(const stemdoc& doc) {
-  const stemtable& table = doc.table;
-  if (table.rows() > maxrows)
-    return rowtext(maxrows) + ": a GV-2 holds at most " + std::to_string(maxrows) + " rows";
-
-  // Which row holds each track of each port, to refuse two rows on one track.
-  std::vector<int> owner[2] = {std::vector<int>(maxtrack + 1, -1), std::vector<int>(maxtrack + 1, -1)};
-  for (int row = 0; row < table.rows(); ++row) {
-    const std::string port = porttextof(table, row);
-    const long long start = table.number(row, st::t_start);
-    const long long recordlen = getstemlen(table, row);
-    const long long flaglen = table.number(row, st::t_len);
-    if ((recordlen > 0 || flaglen > 0) && start < 1)
-      return rowtext(row) + ": start " + std::to_string(start) + " is below track 1";
-
-    if (recordlen > 0 && start + recordlen - 1 > maxtrack)
-      return rowtext(row) + ": track " + std::to_string(start + recordlen - 1) + " passes track " +
-             std::to_string(maxtrack) + " of " + port;
-
-    // Without "O/P 2" the second port's names are not sent, so its stems
-    // would reach the unit without them.
-    if (recordlen > 0 && !table.firstport(row) && !doc.op2)
-      return rowtext(row) + ": on " + port + " while \"O/P 2\" is off";
-
-    auto& holders = owner[table.portof(row)];
-    for (long long track = start; recordlen > 0 && track < start + recordlen; ++track) {
-      int& holder = holders[static_cast<std::size_t>(track)];
-      if (holder >= 0)
-        return "rows " + std::to_string(holder + 1) + " and " + std::to_string(row + 1) + ": both on track " +
-               std::to_string(track) + " of " + port;
-      holder = row;
-    }
-
-    const long long flaglimit = table.firstport(row) ? maxflagtrack1 : maxflagtrack2;
-    for (const int column : {st::t_ssafe, st::t_pmast}) {
-      if (!marked(table, row, column) || flaglen <= 0) continue;
-      if (start + flaglen - 1 > flaglimit)
-        return rowtext(row) + ": " + (column == st::t_ssafe ? "solo-safe" : "play-master") + " track " +
-               std::to_string(start + flaglen - 1) + " passes track " + std::to_string(flaglimit) + " of " + port;
-    }
-  }
-  return {};
+  const parsed p = parse(doc);
+  if (!p) return p.error;
+  return checkmodel(p.model);
 }
 
 }  // namespace stemdesk

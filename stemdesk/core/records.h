@@ -7,49 +7,60 @@
 #include <string_view>
 #include <vector>
 
+#include "stemmodel.h"
 #include "stemtable.h"
 
 namespace stemdesk {
 
 using bytes = std::vector<std::uint8_t>;
 
-// Track count of a row for its track-number record: "Len" without a leading
-// "*", at most 16.
+// Every builder takes the typed model: the tracks a row holds come from
+// holdings() alone. The overloads on a stem table parse it first and give
+// nothing (empty or all-zero records) for a table that parse refuses.
+
+// The data of row `row`'s 0x43 frames, 9 bytes each: index byte row * 16
+// with track numbers 1 to 8, then, for more than 8, row * 16 + 8 with the
+// rest; padded with 0x00. None for a row of no tracks.
+std::vector<bytes> trackrecords(const stemmodel& model, int row);
+// GV-1 link record of GV-1 unit `unit` (0 or 1) for GV-1 stems base + 1 to
+// base + 8: 9 bytes, byte 0 the base, byte k the row (from 1) linked to
+// GV-1 stem base + k. Unknown links send 0.
+bytes buildstempoint(const stemmodel& model, int unit, int base);
+// Per-track name lists of one port: entry i belongs to track i + 1. The
+// list ends at the highest track a stem holds; a track no stem holds has an
+// empty entry. The stem name of every track is its row's name (a
+// continuation row's own name), the track name the stem's name for it.
+std::vector<std::string> buildstemarray(const stemmodel& model, outport port);
+std::vector<std::string> buildtrackarray(const stemmodel& model, outport port);
+// Bytes first to first + 7 of the 24-byte track bitmap of the solo-safe
+// (true) or play-master (false) flags: every track of a flagged stem.
+bytes ss_pm(const stemmodel& model, bool solosafe, int first);
+// Continuation links of rows first to first + 7: byte k is the stem number
+// of the row that continues row first + k, 0 for none.
+bytes buildlinks(const stemmodel& model, int first);
+
+// Track count of a row: the tracks holdings() gives it (0 to 16).
 int getstemlen(const stemtable& table, int row);
 // The row's track numbers: start, start + 1, ... (bit 7 set on the second
 // port); empty for a row of no tracks.
 bytes tx_stemtracks(const stemtable& table, int row);
-// The data of the row's 0x43 frames, 9 bytes each: index byte row * 16 with
-// track numbers 1 to 8, then, for more than 8, row * 16 + 8 with the rest;
-// padded with 0x00. None for a row of no tracks.
 std::vector<bytes> trackrecords(const stemtable& table, int row);
-// GV-1 link record of column t_gv1 or t_gv2 for GV-1 stems base + 1 to
-// base + 8: 9 bytes, byte 0 the base.
+// Column t_gv1 or t_gv2.
 bytes buildstempoint(const stemtable& table, int column, int base);
-// Per-track name lists of one port (its text, letter case ignored): entry i
-// belongs to track i + 1. Each row covers "Start" to "Start" + its track
-// count - 1 of its port; the list ends at the highest covered track, and a
-// track no row covers has an empty entry.
-// The stem name of every track: the covering row's "Name".
 std::vector<std::string> buildstemarray(const stemtable& table, std::string_view port);
-// The track name of every track: the k-th name of a stem row's "tracks"
-// goes to the k-th track of the stem (its stem row's tracks, then each
-// continuation row's); a missing name is empty, names past the stem's
-// tracks are dropped.
 std::vector<std::string> buildtrackarray(const stemtable& table, std::string_view port);
-// Bytes first to first + 7 of the 24-byte track bitmap of column t_ssafe or
-// t_pmast.
+// Column t_ssafe or t_pmast.
 bytes ss_pm(const stemtable& table, int column, int first);
-// Continuation links of rows first to first + 7: byte k is the stem number
-// of the row that continues row first + k, 0 for none.
 bytes buildlinks(const stemtable& table, int first);
+
 // A name frame's 8 bytes: cut to at most 8 at a UTF-8 character boundary,
 // padded with blanks.
 std::string name8(std::string_view name);
 
-// Whether the records can carry the table. Empty when they can; otherwise a
-// message naming the row (or the two rows on one track) and the limit it
-// passes. Nothing is to be sent for a table refused here.
+// Whether the records can carry the table exactly. Empty when they can;
+// otherwise a message naming the row (and column) and the reason: a cell
+// parse refuses, or what checkmodel refuses. Nothing is to be sent for a
+// table refused here.
 std::string checkwrite(const stemdoc& doc);
 
 }  // namespace stemdesk

@@ -49,7 +49,10 @@ void track(stemdoc& doc, const p2sr::frame& f, int row) {
   // keeps its place and the names after it keep their tracks.
   std::string tracks = table.cell(row, st::t_tracks);
   if (!firsttrack) tracks += ',';
-  tracks += znsr::trim(text8(f, 4));
+  // Byte for byte but the blanks the unit padded it with.
+  std::string name = text8(f, 4);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  tracks += name;
   table.setcell(row, st::t_tracks, std::move(tracks));
 }
 
@@ -87,39 +90,6 @@ void parsegv2(stemdoc& doc, const p2sr::frame& f, bool& gv2flag) {
     default:
       break;
   }
-}
-
-std::vector<std::string> keepunreported(stemtable& read, const stemtable& old) {
-  std::vector<bool> used(static_cast<std::size_t>(old.rows()), false);
-  std::vector<std::string> unmatched;
-  for (int row = 0; row < read.rows(); ++row) {
-    const std::string name = znsr::trim(read.cell(row, st::t_name));
-    if (name.empty()) continue;
-    int match = -1;
-    for (int r = 0; r < old.rows() && match < 0; ++r)
-      if (!used[static_cast<std::size_t>(r)] && znsr::sametext(znsr::trim(old.cell(r, st::t_name)), name)) match = r;
-    if (match < 0) {
-      unmatched.push_back(name);
-      continue;
-    }
-    used[static_cast<std::size_t>(match)] = true;
-    for (const int column : {st::t_desc, st::t_gv1, st::t_gv2}) read.setcell(row, column, old.cell(match, column));
-  }
-  return unmatched;
-}
-
-std::vector<std::string> unlinkedstems(const stemdoc& doc) {
-  std::vector<std::string> names;
-  for (int row = 0; row < doc.table.rows(); ++row) {
-    if (!doc.table.cell(row, st::t_gv1).empty() || !doc.table.cell(row, st::t_gv2).empty()) continue;
-    const std::string name = znsr::trim(doc.table.cell(row, st::t_name));
-    for (const std::string& n : doc.unlinked)
-      if (znsr::sametext(n, name)) {
-        names.push_back(name);
-        break;
-      }
-  }
-  return names;
 }
 
 void installhooks(p2sr::replyhooks& hooks, const stemdeskreplies& r) {

@@ -15,24 +15,14 @@ namespace stemdesk {
 // false for every frame, whatever it holds.
 //   "R" track of a stem: rows appended up to the reply's row; the row's first
 //       track sets "Port" and "Start" (counted within that port), every track
-//       sets "Len" to the count from "Start" to it and adds its name to
-//       "tracks". A stem put on the second port sets doc.op2.
+//       sets "Len" to the count from "Start" to it and adds its name (byte
+//       for byte, without the blanks it was padded with) to "tracks". A stem put on the second port sets doc.op2.
 //   "Q" stem name: rows appended as for "R"; "Name" gets the 8 bytes untrimmed.
 //   "S", "T" solo-safe and play-master bits, one per row (rows 0-7 in data
 //       byte 0, rows 8-15 in byte 1): set bits mark "S.Safe" or "PM" on rows
 //       the table has.
 // A frame shorter than its layout changes nothing.
 void parsegv2(stemdoc& doc, const p2sr::frame& f, bool& gv2flag);
-
-// What the unit does not report survives a read: each row of `read` takes
-// "Description", "GV-1 #1" and "GV-1 #2" from the row of `old` with the same
-// stem name (trimmed, letter case ignored; each old row serves once, first
-// come). Returns the names of the read rows that found no such row.
-std::vector<std::string> keepunreported(stemtable& read, const stemtable& old);
-
-// The stems of `doc.unlinked` still in the table without any GV-1 link: a
-// write would clear their links on the unit.
-std::vector<std::string> unlinkedstems(const stemdoc& doc);
 
 // What the Comm Port window and the main window do with the replies that are
 // stemdesk's own. An empty member ignores its replies.

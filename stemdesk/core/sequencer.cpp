@@ -80,8 +80,8 @@ void commsequencer::transmit(const std::string& frame) {
 }
 
 void commsequencer::state(std::string& text) {
-  // A write sends the table as it was when the write began.
-  const stemtable& table = writing_.table;
+  // A write sends the model of the table as it was when the write began.
+  const stemmodel& model = writemodel_;
   auto wheel = [this](bool on) {
     if (wheelshown_ == (on ? 1 : 0)) return;
     wheelshown_ = on ? 1 : 0;
@@ -119,7 +119,7 @@ void commsequencer::state(std::string& text) {
       const bool first = commsmode == 5;
       // The record's first byte is its base, which is the index byte.
       bytes f{records, static_cast<std::uint8_t>(first ? 0x47 : 0x48)};
-      const bytes r = buildstempoint(table, first ? stemtable::t_gv1 : stemtable::t_gv2, commsindex);
+      const bytes r = buildstempoint(model, first ? 0 : 1, commsindex);
       f.insert(f.end(), r.begin(), r.end());
       text = p2sr::makeframe(f);
       commsindex += 8;
@@ -128,7 +128,7 @@ void commsequencer::state(std::string& text) {
         if (first) {
           commsmode = 6;
         } else {
-          trackname = buildstemarray(table, porttext(0));
+          trackname = buildstemarray(model, outport::first);
           commsmode = 7;
         }
       }
@@ -150,7 +150,7 @@ void commsequencer::state(std::string& text) {
     case 12: {
       const bool solosafe = commsmode == 11;
       text = record(solosafe ? 0x44 : 0x45, commsindex,
-                    ss_pm(table, solosafe ? stemtable::t_ssafe : stemtable::t_pmast, commsindex));
+                    ss_pm(model, solosafe, commsindex));
       commsindex += 8;
       if (commsindex >= 24) {
         commsindex = 0;
@@ -159,7 +159,7 @@ void commsequencer::state(std::string& text) {
       break;
     }
     case 13:
-      text = record(0x49, commsindex, buildlinks(table, commsindex));
+      text = record(0x49, commsindex, buildlinks(model, commsindex));
       commsindex += 8;
       if (commsindex >= 16) {
         commsindex = 0;
@@ -167,7 +167,7 @@ void commsequencer::state(std::string& text) {
       }
       break;
     case 14:
-      if (writing_.op2) {
+      if (writemodel_.op2) {
         view_.wrteemu(configblock, configaddress, 1);
         ++sent_;
       }
@@ -220,30 +220,18 @@ void commsequencer::state(std::string& text) {
 // The track numbers of row commsindex: one frame of up to 8, and the rest in
 // the next step.
 void commsequencer::trackstate(std::string& text) {
-  bytes data;
-  if (fmore) {
-    data.push_back(static_cast<std::uint8_t>(commsindex * 16 + 8));
-    data.insert(data.end(), t.begin(), t.end());
-    fmore = false;
-  } else {
-    bytes r = tx_stemtracks(writing_.table, commsindex);
-    if (!r.empty()) {
-      if (r.size() > 8) {
-        t.assign(r.begin() + 8, r.end());
-        fmore = true;
-        r.resize(8);
-      }
-      data.push_back(static_cast<std::uint8_t>(commsindex * 16));
-      data.insert(data.end(), r.begin(), r.end());
-    }
-  }
-  if (!data.empty()) {
-    data.resize(9, 0x00);
+  const std::vector<bytes> frames = trackrecords(writemodel_, commsindex);
+  const std::size_t part = fmore ? 1 : 0;
+  if (part < frames.size()) {
+    bytes data = frames[part];
     data.insert(data.begin(), {records, 0x43});
     text = p2sr::makeframe(data);
   }
+  // The numbers past the eighth go in the next step.
+  fmore = part == 0 && frames.size() > 1;
+  t = fmore ? bytes(frames[1].begin() + 1, frames[1].end()) : bytes{};
   if (!fmore) {
-    if (++commsindex >= writing_.table.rows()) {
+    if (++commsindex >= writerows_) {
       commsindex = 0;
       commsmode = 5;
     }
@@ -260,11 +248,11 @@ void commsequencer::stemnamestate(std::string& text, int portoffset) {
   }
   if (commsindex < entries) return;
   commsindex = 0;
-  if (portoffset == 0 && writing_.op2) {
-    trackname = buildstemarray(writing_.table, porttext(1));
+  if (portoffset == 0 && writemodel_.op2) {
+    trackname = buildstemarray(writemodel_, outport::second);
     commsmode = 8;
   } else {
-    trackname = buildtrackarray(writing_.table, porttext(0));
+    trackname = buildtrackarray(writemodel_, outport::first);
     commsmode = 9;
   }
 }
@@ -279,8 +267,8 @@ void commsequencer::tracknamestate(std::string& text, int portoffset) {
   }
   if (commsindex < entries) return;
   commsindex = 0;
-  if (portoffset == 0 && writing_.op2) {
-    trackname = buildtrackarray(writing_.table, porttext(1));
+  if (portoffset == 0 && writemodel_.op2) {
+    trackname = buildtrackarray(writemodel_, outport::second);
     commsmode = 10;
   } else {
     commsmode = 11;
@@ -292,11 +280,24 @@ bool commsequencer::startwrite() {
     view_.message("No Stems defined");
     return false;
   }
-  if (const std::string refused = checkwrite(doc_); !refused.empty()) {
+  parsed p = parse(doc_);
+  if (!p) {
+    view_.message(p.error);
+    return false;
+  }
+  if (const std::vector<std::string> unknown = unknowns(p.model); !unknown.empty() && !clearunknown_) {
+    view_.message(unknownmessage(unknown));
+    return false;
+  }
+  stemmodel model = clearunknowns(std::move(p.model));
+  if (const std::string refused = checkmodel(model); !refused.empty()) {
     view_.message(refused);
     return false;
   }
-  writing_ = doc_;
+  writemodel_ = std::move(model);
+  writerows_ = static_cast<int>(holdings(writemodel_).size());
+  // What the write sends, as cells: verify compares the unit with it.
+  writing_ = renderdoc(writemodel_);
   verifying_ = false;
   sequence_ = sequence::write;
   sent_ = 0;
@@ -321,21 +322,38 @@ void commsequencer::finishread() {
   stemdoc read = std::move(staging_);
   staging_ = stemdoc{};
   if (verifying_) {
-    view_.verifydone(read);
+    // Rebuilt as a read rebuilds it, continuation rows included, so that
+    // verify sees which rows the unit continues.
+    view_.verifydone(renderdoc(readmodel(read, writemodel_)));
     view_.ended(sequence::read, true);
     verifying_ = false;
     return;
   }
-  doc_.unlinked = keepunreported(read.table, doc_.table);
+  // What the unit does not report is taken from the table being replaced
+  // where a stem sits in the same row under the same name.
+  const parsed before = parse(doc_);
+  const stemmodel model = readmodel(read, before ? before.model : stemmodel{});
   // In place: windows hold the table, and its count of row changes must
   // tell them that every row may be another now.
-  doc_.table.assign(read.table);
-  doc_.op2 = read.op2;
+  doc_.table.assign(render(model));
+  doc_.op2 = model.op2;
+  doc_.op2known = model.op2known;
   view_.readdone();
   view_.ended(sequence::read, true);
 }
 
-bool commsequencer::kwrite() {
+std::string unknownmessage(const std::vector<std::string>& unknown) {
+  std::string list;
+  for (std::size_t i = 0; i < unknown.size(); ++i) {
+    if (i > 0) list += i + 1 == unknown.size() ? " and " : ", ";
+    list += unknown[i];
+  }
+  return "Not written: a read cannot learn GV-1 links or \"O/P 2\", and they are not known for " + list +
+         "; set them (Link To, the \"O/P 2\" box) or let the write clear them";
+}
+
+bool commsequencer::kwrite(bool clearunknown) {
+  clearunknown_ = clearunknown;
   if (!startwrite()) return false;
   ecount_ = 0;
   view_.errorcount(0);
@@ -427,7 +445,7 @@ double commsequencer::progress() const {
   return std::min(1.0, static_cast<double>(sent_) / total_);
 }
 
-std::vector<std::string> writeframes(const stemdoc& doc) {
+std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown) {
   // A view that records the frames; the unit answers every one at once.
   struct recorder : sequencerview {
     std::vector<std::string> frames;
@@ -447,7 +465,7 @@ std::vector<std::string> writeframes(const stemdoc& doc) {
   std::atomic<std::int32_t> waitack{0};
   commsequencer s(copy, view, waitack);
   s.measure_ = false;
-  if (!s.kwrite()) return {};
+  if (!s.kwrite(clearunknown)) return {};
   // Every state moves on within a bounded number of steps; the bound only
   // guards against a table that the records cannot describe.
   for (std::int64_t now = 0; s.commsmode != 0 && now < 100000; ++now) {

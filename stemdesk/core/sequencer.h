@@ -19,10 +19,19 @@
 
 #include "p2frame.h"
 #include "records.h"
+#include "stemmodel.h"
 #include "replies.h"
 #include "stemtable.h"
 
 namespace stemdesk {
+
+// The refusal of a write that would clear what a read could not learn:
+// "row 2 Dx", "\"O/P 2\"" ...
+std::string unknownmessage(const std::vector<std::string>& unknown);
+
+// Every frame a write of `doc` sends, in order, checksums included (the
+// configuration writes too); empty when the write would be refused.
+std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown = false);
 
 // The two long exchanges with a GV-2.
 enum class sequencekind { none, write, read };
@@ -90,10 +99,12 @@ class commsequencer {
   void setpaced(bool paced) { paced_ = paced; }
   bool paced() const { return paced_; }
 
-  // "Write": starts the write unless the table is empty ("No Stems defined")
-  // or does not fit the records (checkwrite's message); false then, and
-  // nothing is sent.
-  bool kwrite();
+  // "Write": starts the write unless the table is empty ("No Stems defined"),
+  // its cells mean nothing a unit can hold (parse's message), it holds
+  // values a read could not learn (unknowns; unless `clearunknown`, which
+  // sends them as "none") or does not fit the records (checkmodel's
+  // message); false then, and nothing is sent.
+  bool kwrite(bool clearunknown = false);
   // "Read": starts the read into a staging table; the table is replaced by
   // what was read only when the read completes, keeping what the unit does
   // not report (keepunreported). Abort, a time-out or a lost port leave it
@@ -128,7 +139,8 @@ class commsequencer {
   int sent() const { return sent_; }
   // What the running sequence does now, in words ("Writing track names").
   std::string phase() const;
-  // The table the last write sent, as it was when the write began.
+  // The table the last write sent, as it was when the write began, its
+  // continuation rows made and its unknowns cleared.
   const stemdoc& written() const { return writing_; }
   // The read running is a read back after a write.
   bool verifying() const { return verifying_; }
@@ -153,7 +165,7 @@ class commsequencer {
   bool fmore = false;
 
  private:
-  friend std::vector<std::string> writeframes(const stemdoc& doc);
+  friend std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown);
 
   void transmit(const std::string& frame);
   void state(std::string& text);
@@ -165,6 +177,10 @@ class commsequencer {
   void finishread();
 
   stemdoc& doc_;
+  // The model a write sends, and the rows it takes.
+  stemmodel writemodel_;
+  int writerows_ = 0;
+  bool clearunknown_ = false;
   // The table a write sends: a copy taken when it started, so that nothing
   // done to the table meanwhile reaches the unit half-way.
   stemdoc writing_;
@@ -186,9 +202,5 @@ class commsequencer {
   bool paced_ = true;
   bool verifying_ = false;
 };
-
-// Every frame a write of `doc` sends, in order, checksums included (the
-// configuration writes too); empty when the write would be refused.
-std::vector<std::string> writeframes(const stemdoc& doc);
 
 }  // namespace stemdesk

@@ -121,10 +121,9 @@ class stemtable {
 struct stemdoc {
   stemtable table;
   bool op2 = false;
-  // Stems a read brought that matched no row of the table it replaced, so
-  // their GV-1 links are not known here: a write would clear them on the
-  // unit. Emptied once the user has been told.
-  std::vector<std::string> unlinked;
+  // A read cannot learn "O/P 2" unless a stem shows it: unknown until the
+  // user sets the box or loads a file.
+  bool op2known = true;
 };
 
 }  // namespace stemdesk

@@ -7,6 +7,7 @@
 // the unit with the same code as the write could never catch the write.
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace stemdesk {
 // What the unit keeps of one track. Names as a read gives them back: cut to
 // 8 bytes at a character boundary, blanks trimmed from both ends.
 struct trackfacts {
-  int row = 0;  // from 0
+  int row = 0;      // from 0
+  int stemrow = 0;  // the row of the track's stem: continuation rows name their stem's
   std::string stem;
   std::string name;
   bool solosafe = false;
@@ -29,15 +31,19 @@ struct trackfacts {
 using trackid = std::pair<int, long long>;
 using trackmap = std::map<trackid, trackfacts>;
 
-// Every track a row covers. Where rows overlap (a table the write refuses)
-// the first row keeps the track.
+// Every track of the table's model (tracks a row holds, as holdings() says).
+// Where rows overlap (a table the write refuses) the first row keeps the
+// track; a table whose cells parse refuses holds none.
 trackmap tracksof(const stemdoc& doc);
+
+inline constexpr std::string_view notverified = "GV-1 links and O/P 2 are not reported by the unit: not verified";
 
 struct verifyresult {
   bool ok = false;
   // One line per track that differs, at most 20, then "... and N more".
   std::vector<std::string> lines;
-  // "verified: N stems, M tracks", or how many tracks differ.
+  // "verified: N stems, M tracks; GV-1 links and O/P 2 are not reported by
+  // the unit: not verified", or how many tracks differ.
   std::string summary;
 };
 

@@ -267,8 +267,14 @@ int runbatch(const batchsettings& settings) {
     if (!load) return fail(load.error);
     x.doc = std::move(*load.doc);
     // Refused before the port opens: nothing goes out for such a table.
-    if (!x.sequencer.kwrite()) return fail(x.message());
-    written = x.doc;
+    if (!x.sequencer.kwrite(settings.clearunknown)) {
+      std::string why = x.message();
+      if (!settings.clearunknown && why.rfind("Not written: a read cannot learn", 0) == 0)
+        why += " (--clear-unknown writes anyway)";
+      return fail(why);
+    }
+    // What goes out: continuation rows made, unknowns cleared.
+    written = x.sequencer.written();
   }
   if (!x.open()) {
     const std::string reason = x.porterror();
@@ -285,7 +291,7 @@ int runbatch(const batchsettings& settings) {
 
   int total = commsequencer::readframes;
   if (settings.write) {
-    total = static_cast<int>(writeframes(x.doc).size());
+    total = static_cast<int>(writeframes(x.doc, settings.clearunknown).size());
   } else {
     // What the unit does not report (descriptions, GV-1 links) is kept from
     // the file the read replaces, when that is a layout file.

@@ -18,6 +18,9 @@ struct batchsettings {
   // After a write, read the table back and compare it track by track with
   // what the table says the unit holds.
   bool verify = false;
+  // Write what a read could not learn (GV-1 links, "O/P 2") as "none"
+  // instead of refusing the table.
+  bool clearunknown = false;
   // Where the progress lines and the reason of a failure go; stderr when
   // null.
   std::FILE* messages = nullptr;

@@ -26,7 +26,7 @@ namespace {
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 bool samedoc(const stemdoc& a, const stemdoc& b) {
-  if (a.op2 != b.op2 || a.table.rows() != b.table.rows()) return false;
+  if (a.op2 != b.op2 || a.op2known != b.op2known || a.table.rows() != b.table.rows()) return false;
   for (int r = 0; r < a.table.rows(); ++r)
     if (a.table.getrow(r) != b.table.getrow(r)) return false;
   return true;
@@ -92,7 +92,6 @@ QString mainwindow::stemname(int row) const {
 void mainwindow::record(const QString& text) {
   if (samedoc(recorded_, doc_)) return;
   stemdoc now = doc_;
-  now.unlinked.clear();
   undo_->push(new tablestep(text.trimmed(), recorded_, now, [this](const stemdoc& d) { applydoc(d); }));
   recorded_ = std::move(now);
 }
@@ -100,7 +99,7 @@ void mainwindow::record(const QString& text) {
 void mainwindow::applydoc(const stemdoc& d) {
   // The table is locked while an exchange runs; the stack is too.
   doc_.table.assign(d.table);
-  editor_.setop2(d.op2);
+  editor_.setop2(d.op2, d.op2known);
   recorded_ = d;
   mirror();
 }
@@ -151,7 +150,7 @@ bool mainwindow::saveas() {
 
 bool mainwindow::openlayout(const QString& path) {
   if (busy() || !maybesave()) return false;
-  const layoutload loaded = loadlayout(path.toStdString(), doc_.op2);
+  const layoutload loaded = loadlayout(path.toStdString(), doc_.op2, doc_.op2known);
   if (!loaded) {
     // Nothing was read: the table, the title and "O/P 2" stay as they were.
     message(qtext(loaded.error));

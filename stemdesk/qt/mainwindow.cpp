@@ -289,12 +289,16 @@ void mainwindow::mirror() {
   settext(pfix_, editor_.pfix());
   settext(oqty_, editor_.oqty());
   kupdate_->setEnabled(editor_.updateenabled() && !locked_);
-  {
-    const QSignalBlocker block(znop2_);
-    znop2_->setChecked(editor_.op2());
-  }
+  showop2();
   mirroring_ = false;
   refreshtable();
+}
+
+// "O/P 2" half-ticked while it is not known (after a read): a click sets it.
+void mainwindow::showop2() {
+  const QSignalBlocker block(znop2_);
+  znop2_->setTristate(!doc_.op2known);
+  znop2_->setCheckState(!doc_.op2known ? Qt::PartiallyChecked : doc_.op2 ? Qt::Checked : Qt::Unchecked);
 }
 
 void mainwindow::refreshtable() {
@@ -302,10 +306,7 @@ void mainwindow::refreshtable() {
   mirroring_ = true;
   lbstem_->refresh();
   lbstem_->selectrow(editor_.selected());
-  {
-    const QSignalBlocker block(znop2_);
-    znop2_->setChecked(doc_.op2);
-  }
+  showop2();
   mirroring_ = was;
   wlink_->tablechanged();
 }
@@ -408,8 +409,7 @@ void mainwindow::settable(const stemdoc& from) {
     table.addrow();
     for (int c = 0; c < stemtable::columns; ++c) table.setcell(r, c, from.table.cell(r, c));
   }
-  doc_.unlinked.clear();
-  editor_.setop2(from.op2);
+  editor_.setop2(from.op2, from.op2known);
   mirror();
 }
 
@@ -435,7 +435,7 @@ void mainwindow::gv2reply(const p2sr::frame& frame) {
 
 void mainwindow::readdone() {
   // "O/P 2" as the unit has it, stored as every change of it.
-  editor_.setop2(doc_.op2);
+  editor_.setop2(doc_.op2, doc_.op2known);
   mirror();
   record("Read");
   const int stems = stemcount(doc_);
@@ -450,18 +450,17 @@ void mainwindow::kwrite_Action() {
     return;
   }
   if (!unitready()) return;
-  // A table read from the unit knows no GV-1 links of the stems that were
-  // not in the table before: the write would clear them on the unit.
-  const std::vector<std::string> unlinked = unlinkedstems(doc_);
-  if (!unlinked.empty()) {
+  // What a read could not learn (GV-1 links, "O/P 2") is asked about once
+  // per write: the write would clear it on the unit.
+  const std::vector<std::string> unknown = unknowns(parse(doc_).model);
+  if (!unknown.empty()) {
     QString names;
-    for (const std::string& n : unlinked) names += (names.isEmpty() ? "" : ", ") + qtext(n);
-    const QString text =
-        "These stems came from the unit without their GV-1 links; writing clears their links on the unit: " + names;
+    for (const std::string& n : unknown) names += (names.isEmpty() ? "" : ", ") + qtext(n);
+    const QString text = "The unit does not report GV-1 links or \"O/P 2\", and they are not known for: " + names +
+                         ". Writing clears them on the unit.";
     if (confirmwrite && !confirmwrite(text)) return;
-    doc_.unlinked.clear();
   }
-  if (sequencer_.kwrite()) startexchange();
+  if (sequencer_.kwrite(!unknown.empty())) startexchange();
 }
 
 void mainwindow::lockedit(bool locked) {

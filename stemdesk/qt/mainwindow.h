@@ -127,6 +127,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   void Setwidths();
   void fitdescription();
   void refreshtable();
+  void showop2();
   void lbstem_CellClick(int row, int column);
   void fmt_mousedown1(int index, bool contextual);
   void kload_Action();

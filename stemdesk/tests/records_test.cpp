@@ -91,12 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         trackcase{"empty_length_no_frame", {{"", "1"}}, 0, {}}),
     [](const auto& testrow) { return std::string(testrow.param.name); });
 
-TEST(records, getstemlen_drops_a_leading_asterisk_and_caps_at_16) {
-  const stemtable t = table({{"*4", "1"}, {"40", "1"}, {"**4", "1"}, {"-3", "1"}});
+// A row carries at most 16 tracks: a stem row of 40 without its
+// continuation rows still holds 40, on the rows the write makes for it.
+TEST(records, getstemlen_drops_a_leading_asterisk_and_counts_16_a_row) {
+  const stemtable t = table({{"*4", "1"}, {"40", "5"}});
   EXPECT_EQ(stemdesk::getstemlen(t, 0), 4);
   EXPECT_EQ(stemdesk::getstemlen(t, 1), 16);
-  EXPECT_EQ(stemdesk::getstemlen(t, 2), 0);
-  EXPECT_EQ(stemdesk::getstemlen(t, 3), 0);
+  EXPECT_EQ(stemdesk::getstemlen(t, 2), 16);
+  EXPECT_EQ(stemdesk::getstemlen(t, 3), 8);
+  EXPECT_EQ(stemdesk::getstemlen(t, 4), 0);
+  // Cells that mean nothing give no tracks at all.
+  EXPECT_EQ(stemdesk::getstemlen(table({{"**4", "1"}}), 0), 0);
+  EXPECT_EQ(stemdesk::getstemlen(table({{"-3", "1"}}), 0), 0);
 }
 
 // A row of no tracks may hold any "Start": it numbers nothing, on either
@@ -118,10 +124,17 @@ TEST(records, gv1_links_name_the_gv2_stem_per_gv1_stem) {
   EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 8)), "08 00 04 00 00 00 00 00 00");
   EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv2, 8)), "08 00 02 00 00 00 00 00 00");
 
-  // A later row linked to the same GV-1 stem wins; "Stem 17" fits neither base.
+  // Unknown links send nothing; a GV-1 stem linked twice, or one past 16,
+  // is refused by name rather than sent as one of them.
+  t.setcell(2, stemtable::t_gv2, "?");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv2, 0)), "00 00 00 00 00 00 00 00 00");
   t.setcell(2, stemtable::t_gv1, "Stem 2");
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{t, true, true}), "rows 1 and 3: both linked to GV-1 #1 Stem 2");
+  t.setcell(2, stemtable::t_gv1, " stem 3 ");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 0)), "00 00 01 03 00 00 00 00 00");
   t.setcell(1, stemtable::t_gv1, "Stem 17");
-  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 0)), "00 00 03 00 00 00 00 00 00");
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{t, true, true}),
+            "row 2, GV-1 #1: \"Stem 17\" is not a GV-1 stem (\"Stem 1\" to \"Stem 16\")");
 }
 
 TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
@@ -187,15 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A", "A", "B", "B", "B", "C"},
                  {"", "", "x", "", "", "c"}},
         namecase{"trailing_comma_and_blank_name",
-                 {{"3", "1", stemdesk::port1, "0", "A", "L,,R,"}, {"1", "4", stemdesk::port1, "0", "B", "M"}},
+                 {{"3", "1", stemdesk::port1, "0", "A", "L,,"}, {"1", "4", stemdesk::port1, "0", "B", "M"}},
                  stemdesk::port1,
                  {"A", "A", "A", "B"},
-                 {"L", "", "R", "M"}},
-        namecase{"names_past_the_length_dropped",
-                 {{"1", "1", stemdesk::port1, "0", "A", "a,b,c"}, {"1", "2", stemdesk::port1, "0", "B", "d"}},
-                 stemdesk::port1,
-                 {"A", "B"},
-                 {"a", "d"}},
+                 {"L", "", "", "M"}},
         namecase{"port_text_case_ignored",
                  {{"1", "1", "o/p 1", "0", "A", "a"}, {"1", "1", "O/P 2 (I/P)", "0", "B", "b"}},
                  stemdesk::port1,
@@ -203,12 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a"}},
         namecase{"continuation_rows_take_the_stems_later_names",
                  {{"18", "1", stemdesk::port1, "5", "Obj", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"},
-                  {"2", "20", stemdesk::port1, "6", "Obj1", ""}},
+                  {"2", "17", stemdesk::port1, "6", "Obj1", ""}},
                  stemdesk::port1,
                  {"Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj", "Obj",
-                  "Obj", "Obj", "Obj", "", "", "", "Obj1", "Obj1"},
-                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "", "",
-                  "", "17", "18"}},
+                  "Obj", "Obj", "Obj", "Obj1", "Obj1"},
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17",
+                  "18"}},
         namecase{"second_port_numbered_on_its_own",
                  {{"2", "1", stemdesk::port1, "0", "A", "a,b"}, {"1", "3", stemdesk::port2, "0", "B", "b"}},
                  stemdesk::port2,
@@ -288,9 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testrow) { return std::string(testrow.param.name); });
 
 TEST(records, continuation_links_name_the_row_that_continues) {
-  std::vector<row> rows(10, row{"1", "1"});
-  rows[8].index = "6";
-  rows[9].index = "6";
+  std::vector<row> rows;
+  for (int i = 0; i < 7; ++i) rows.push_back({"1", std::to_string(i + 1)});
+  rows.push_back({"33", "8"});
+  rows.push_back({"16", "24", stemdesk::port1, "6"});
+  rows.push_back({"1", "40", stemdesk::port1, "6"});
   const stemtable t = table(rows);
   EXPECT_EQ(hex(stemdesk::buildlinks(t, 0)), "00 00 00 00 00 00 00 09");
   EXPECT_EQ(hex(stemdesk::buildlinks(t, 8)), "0A 00 00 00 00 00 00 00");
@@ -315,7 +325,7 @@ class checkwrite : public testing::TestWithParam<refusal> {};
 
 TEST_P(checkwrite, refuses_tables_the_records_cannot_carry) {
   const refusal& c = GetParam();
-  const std::string message = stemdesk::checkwrite(stemdesk::stemdoc{table(c.rows), true, {}});
+  const std::string message = stemdesk::checkwrite(stemdesk::stemdoc{table(c.rows), true, true});
   ASSERT_FALSE(message.empty());
   for (const std::string& text : c.says) EXPECT_NE(message.find(text), std::string::npos) << message;
 }
@@ -347,6 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"solo_safe_past_64_second_port",
                 {{"20", "50", stemdesk::port2, "0", "", "", "S.Safe"}},
                 {"row 1", "64", "O/P 2 (I/P)"}},
+        refusal{"track_names_past_the_length", {{"1", "1", stemdesk::port1, "0", "A", "a,b,c"}}, {"row 1", "tracks", "3 track names for 1 track"}},
+        refusal{"port_that_names_nothing", {{"1", "1", "O/P 3"}}, {"row 1", "Port", "\"O/P 3\""}},
+        refusal{"empty_port", {{"1", "1", ""}}, {"row 1", "Port"}},
+        refusal{"length_not_a_number", {{"x2", "1"}}, {"row 1", "Len", "\"x2\""}},
+        refusal{"continuation_row_past_its_stem", {{"3", "1"}, {"1", "4", stemdesk::port1, "6"}}, {"row 2", "row 1"}},
+        refusal{"continuation_row_on_another_port", {{"18", "1"}, {"2", "17", stemdesk::port2, "6"}}, {"row 2", "O/P 1"}},
+        refusal{"continuation_flag_without_its_stem", {{"18", "1"}, {"2", "17", stemdesk::port1, "6", "", "", "S.Safe"}}, {"row 2", "S.Safe"}},
+        refusal{"stem_past_16_rows_with_its_rows_made", plus(std::vector<row>(15, row{"0", ""}), {"20", "1"}), {"row 16", "16 rows"}},
+        refusal{"stem_read_back_as_a_continuation", {{"16", "1", stemdesk::port1, "0", "Dialog"}, {"2", "17", stemdesk::port1, "0", "Dia1"}}, {"row 2", "continuation"}},
         refusal{"play_master_past_127_first_port",
                 {{"40", "100", stemdesk::port1, "0", "", "", "", "PM"}},
                 {"row 1", "127", "O/P 1"}}),
@@ -360,15 +379,16 @@ TEST(records, checkwrite_accepts_what_the_records_carry) {
   rows.push_back({"40", "1", stemdesk::port2, "0", "Fx", "", "S.Safe"});
   rows.push_back({"16", "17", stemdesk::port2, "6"});
   rows.push_back({"8", "33", stemdesk::port2, "6"});
+  // 24 tracks: this stem takes two rows, so the table ends a row sooner.
   rows.push_back({"24", "41", stemdesk::port2, "0", "", "", "S.Safe", "PM"});
   rows.push_back({"0", ""});
-  while (rows.size() < 16) rows.push_back({"", ""});
-  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{table(rows), true, {}}), "");
+  while (rows.size() < 15) rows.push_back({"", ""});
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{table(rows), true, true}), "");
   EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{}), "");
 }
 
 TEST(records, checkwrite_refuses_the_second_port_without_op2) {
-  stemdesk::stemdoc doc{table({{"2", "1"}, {"1", "1", stemdesk::port2}}), false, {}};
+  stemdesk::stemdoc doc{table({{"2", "1"}, {"1", "1", stemdesk::port2}}), false, true};
   const std::string message = stemdesk::checkwrite(doc);
   EXPECT_NE(message.find("row 2"), std::string::npos) << message;
   EXPECT_NE(message.find("\"O/P 2\" is off"), std::string::npos) << message;

@@ -76,7 +76,8 @@ TEST_F(gv2, track_replies_build_start_length_and_names_of_a_stem) {
   reply(trackframe(1, 7, "  Mono  "));
   EXPECT_EQ(cell(1, stemtable::t_start), "8");
   EXPECT_EQ(cell(1, stemtable::t_len), "1");
-  EXPECT_EQ(cell(1, stemtable::t_tracks), "Mono");
+  // Byte for byte but the blanks the unit padded the name with.
+  EXPECT_EQ(cell(1, stemtable::t_tracks), "  Mono");
 }
 
 // A blank name keeps its place, first or not, so each name stays on its

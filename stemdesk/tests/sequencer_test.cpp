@@ -344,11 +344,13 @@ TEST_F(sequencer, verify_reads_back_without_touching_the_table) {
   EXPECT_FALSE(s.verifying());
 }
 
-// A read fills its own table; the user's is replaced only at the end, and
-// keeps there what the unit cannot report.
-TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_links) {
-  stemdoc before = document({{"Dia", "M"}, {"Fx", "L,R"}});
+// A read fills its own table; the user's is replaced only at the end. What
+// the unit cannot report is kept from the stem in the same row under the
+// same name, and is unknown ("?") for any other stem.
+TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_links_by_row_and_name) {
+  stemdoc before = document({{"Dia", "M"}, {"Fx", "L,R"}, {"Music", "L"}});
   before.table.setcell(0, stemtable::t_desc, "dialogue");
+  before.table.setcell(0, stemtable::t_gv1, "Stem 2");
   before.table.setcell(1, stemtable::t_desc, "effects");
   before.table.setcell(1, stemtable::t_gv1, "Stem 7");
   load(before);
@@ -359,23 +361,30 @@ TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_lin
     return p2sr::frame(head.begin(), head.end());
   };
   bool flag = true;
-  // Row 0 "FX" on track 1, row 1 "Music" on track 2.
-  stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x00}, " fx     "), flag);
+  // Row 0 "Dia" on track 1, row 1 "Music" on track 2: Fx's row now holds
+  // another stem, which must not take Fx's link.
+  stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x00}, "Dia     "), flag);
   stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x10}, "Music   "), flag);
-  stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x00, 0x00}, "L       "), flag);
+  stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x00, 0x00}, " L      "), flag);
   stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x10, 0x01}, "M       "), flag);
   EXPECT_EQ(doc.table.getrow(0), before.table.getrow(0));
   answered();
   ASSERT_EQ(doc.table.rows(), 2);
-  EXPECT_EQ(doc.table.cell(0, stemtable::t_desc), "effects");
-  EXPECT_EQ(doc.table.cell(0, stemtable::t_gv1), "Stem 7");
-  EXPECT_EQ(doc.table.cell(0, stemtable::t_tracks), "L");
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_desc), "dialogue");
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_gv1), "Stem 2");
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_tracks), " L") << "a leading blank is the name's own";
   EXPECT_EQ(doc.table.cell(1, stemtable::t_desc), "");
-  EXPECT_EQ(doc.table.cell(1, stemtable::t_gv1), "");
-  EXPECT_EQ(doc.unlinked, std::vector<std::string>{"Music"});
-  EXPECT_EQ(stemdesk::unlinkedstems(doc), std::vector<std::string>{"Music"});
-  doc.table.setcell(1, stemtable::t_gv2, "Stem 3");
-  EXPECT_TRUE(stemdesk::unlinkedstems(doc).empty());
+  EXPECT_EQ(doc.table.cell(1, stemtable::t_gv1), "?");
+  EXPECT_EQ(doc.table.cell(1, stemtable::t_gv2), "?");
+  EXPECT_FALSE(doc.op2known);
+  EXPECT_EQ(stemdesk::unknowns(stemdesk::parse(doc).model), (std::vector<std::string>{"row 2 Music", "\"O/P 2\""}));
+  // A write of such a table is refused unless told to clear them.
+  EXPECT_FALSE(seq.kwrite());
+  EXPECT_FALSE(seq.running());
+  doc.table.setcell(1, stemtable::t_gv1, "Stem 3");
+  doc.table.setcell(1, stemtable::t_gv2, "");
+  doc.op2known = true;
+  EXPECT_TRUE(stemdesk::unknowns(stemdesk::parse(doc).model).empty());
 }
 
 // The write sends the table as it was when it began: rows added, removed or

@@ -1,5 +1,7 @@
 #include "verify.h"
 
+#include "stemmodel.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,26 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "1/19 row 2 Obj1/O17", "1/20 row 2 Obj1/O18", "1/21 row 2 Obj1/O19", "1/22 row 2 Obj1/O20",
                     "1/23 row 3 St/L",     "1/24 row 3 St/R"},
                    2},
-        // The names go on in table order even where the continuation row
-        // starts elsewhere, and on the other port.
-        derivecase{"continuationelsewhere",
-                   {{"W", "1", "*3", "a,b,c,d,e"}, {"W1", "40", "1", "", "O/P 1", "6"},
-                    {"W2", "2", "1", "", "O/P 2 (I/P)", " 6"}},
-                   {"1/1 row 1 W/a", "1/2 row 1 W/b", "1/3 row 1 W/c", "1/40 row 2 W1/d", "2/2 row 3 W2/e"},
-                   1},
+        // A stem row of more than 16 tracks without its continuation rows
+        // still holds all its tracks: the rows are made, and the stems after
+        // it move down.
+        derivecase{"continuationrowsmade",
+                   {{"W", "1", "*18", "a,b,c,d,e"}, {"X", "19", "1", "x"}},
+                   {"1/1 row 1 W/a",  "1/2 row 1 W/b",  "1/3 row 1 W/c",  "1/4 row 1 W/d",  "1/5 row 1 W/e",
+                    "1/6 row 1 W/",   "1/7 row 1 W/",   "1/8 row 1 W/",   "1/9 row 1 W/",   "1/10 row 1 W/",
+                    "1/11 row 1 W/",  "1/12 row 1 W/",  "1/13 row 1 W/",  "1/14 row 1 W/",  "1/15 row 1 W/",
+                    "1/16 row 1 W/",  "1/17 row 2 W1/", "1/18 row 2 W1/", "1/19 row 3 X/x"},
+                   2},
         // Nothing comes before the first row to continue: it begins a stem.
         derivecase{"continuationatthetop",
-                   {{"C", "1", "2", "x,y", "O/P 1", "6"}, {"C1", "3", "1", "", "O/P 1", "6"}, {"Dx", "4", "1", "M"}},
-                   {"1/1 row 1 C/x", "1/2 row 1 C/y", "1/3 row 2 C1/", "1/4 row 3 Dx/M"},
+                   {{"C", "1", "2", "x,y", "O/P 1", "6"}, {"Dx", "3", "1", "M"}},
+                   {"1/1 row 1 C/x", "1/2 row 1 C/y", "1/3 row 2 Dx/M"},
                    2},
+        // Cells that mean nothing: the table is refused, so nothing is
+        // expected of the unit.
+        derivecase{"refused", {{"W", "1", "3", "a"}, {"W1", "40", "1", "", "O/P 1", "6"}}, {}, 0},
         derivecase{"shortlongandemptylists",
-                   {{"Sh", "1", "3", "L,R"}, {"Lo", "4", "2", "L,R,C,LFE"}, {"Em", "6", "2", ""},
-                    {"Tr", "8", "3", "A,,B,"}, {"Zero", "11", "0", "Q"}},
+                   {{"Sh", "1", "3", "L,R"}, {"Lo", "4", "2", "L,R"}, {"Em", "6", "2", ""},
+                    {"Tr", "8", "3", "A,,B"}, {"Zero", "11", "0", ""}},
                    {"1/1 row 1 Sh/L", "1/2 row 1 Sh/R", "1/3 row 1 Sh/", "1/4 row 2 Lo/L", "1/5 row 2 Lo/R",
                     "1/6 row 3 Em/", "1/7 row 3 Em/", "1/8 row 4 Tr/A", "1/9 row 4 Tr/", "1/10 row 4 Tr/B"},
                    4},
         // Ü is 2 bytes, € 3: a name is cut before a character that would
-        // pass the 8th byte, then trimmed.
+        // pass the 8th byte, then loses its trailing blanks (the unit's
+        // padding) but not its leading ones.
         derivecase{"namescutandtrimmed",
                    {{"Dialogue-long", "1", "6",
                      "Left-hand-side,\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C,abcdefg\xC3\x9C,abc\xE2\x82\xAC\xE2\x82\xAC"
@@ -116,30 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {"  Mx  ", "7", "1", "   "}},
                    {"1/1 row 1 Dialogue/Left-han", "1/2 row 1 Dialogue/\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C",
                     "1/3 row 1 Dialogue/abcdefg", "1/4 row 1 Dialogue/abc\xE2\x82\xAC", "1/5 row 1 Dialogue/L",
-                    "1/6 row 1 Dialogue/", "1/7 row 2 Mx/"},
+                    "1/6 row 1 Dialogue/", "1/7 row 2   Mx/"},
                    2},
         // A name before a comma loses its blanks before the cut, as the
-        // write takes it; the last one keeps them.
+        // write takes it; the last one keeps its leading ones.
         derivecase{"trimmedbeforethecut",
                    {{"Sp", "1", "3", " abcdefghij ,  y  , abcdefghij"}},
-                   {"1/1 row 1 Sp/abcdefgh", "1/2 row 1 Sp/y", "1/3 row 1 Sp/abcdefg"},
+                   {"1/1 row 1 Sp/abcdefgh", "1/2 row 1 Sp/y", "1/3 row 1 Sp/ abcdefg"},
                    1},
         derivecase{"lengths",
-                   {{"A", "1", "40", ""}, {"B", "20", "-3", "x"}, {"C", "20", "abc", "x"}, {"D", "20", " 2", "x,y"},
-                    {"E", "22", "**2", "z"}},
+                   {{"A", "1", "16", ""}, {"D", "20", " 2", "x,y"}, {"E", "22", "* 1 ", "z"}, {"F", "30", "", ""}},
                    {"1/1 row 1 A/",  "1/2 row 1 A/",  "1/3 row 1 A/",  "1/4 row 1 A/",  "1/5 row 1 A/",
                     "1/6 row 1 A/",  "1/7 row 1 A/",  "1/8 row 1 A/",  "1/9 row 1 A/",  "1/10 row 1 A/",
                     "1/11 row 1 A/", "1/12 row 1 A/", "1/13 row 1 A/", "1/14 row 1 A/", "1/15 row 1 A/",
-                    "1/16 row 1 A/", "1/20 row 4 D/x", "1/21 row 4 D/y"},
-                   2},
+                    "1/16 row 1 A/", "1/20 row 2 D/x", "1/21 row 2 D/y", "1/22 row 3 E/z"},
+                   3},
         derivecase{"ports",
                    {{"A", "1", "1", "a", "O/P 2 (I/P)"}, {"B", "1", "1", "b", "o/p 1"}, {"C", "2", "1", "c", " O/P 1"},
-                    {"D", "3", "1", "d", "whatever"}},
-                   {"1/1 row 2 B/b", "2/1 row 1 A/a", "2/2 row 3 C/c", "2/3 row 4 D/d"},
+                    {"D", "3", "1", "d", "O/P 2 (I/P) "}},
+                   {"1/1 row 2 B/b", "1/2 row 3 C/c", "2/1 row 1 A/a", "2/3 row 4 D/d"},
                    4},
-        // A marked row marks its start and its plain "Len" after it: a stem
-        // row its continuation rows, a starred "Len" nothing; and only
-        // tracks that some row covers.
+        // A marked stem marks all its tracks: its continuation rows, and
+        // a starred "Len" as a plain one.
         derivecase{"flags",
                    {{"Obj", "1", "18", objects(18), "O/P 1", "5", "S.Safe"}, {"Obj1", "17", "2", "", "O/P 1", "6"},
                     {"Gap", "30", "1", "g", "O/P 1", "0", "", "PM"}, {"Star", "31", "*2", "s,t", "O/P 1", "0", "S"},
@@ -148,21 +155,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "1/5 row 1 Obj/O5 S",    "1/6 row 1 Obj/O6 S",    "1/7 row 1 Obj/O7 S",    "1/8 row 1 Obj/O8 S",
                     "1/9 row 1 Obj/O9 S",    "1/10 row 1 Obj/O10 S",  "1/11 row 1 Obj/O11 S",  "1/12 row 1 Obj/O12 S",
                     "1/13 row 1 Obj/O13 S",  "1/14 row 1 Obj/O14 S",  "1/15 row 1 Obj/O15 S",  "1/16 row 1 Obj/O16 S",
-                    "1/17 row 2 Obj1/O17 S", "1/18 row 2 Obj1/O18 S", "1/30 row 3 Gap/g P",    "1/31 row 4 Star/s",
-                    "1/32 row 4 Star/t",     "1/40 row 6 Cut/ S P",   "1/41 row 6 Cut/ S P",   "1/42 row 6 Cut/ S P",
+                    "1/17 row 2 Obj1/O17 S", "1/18 row 2 Obj1/O18 S", "1/30 row 3 Gap/g P",    "1/31 row 4 Star/s S",
+                    "1/32 row 4 Star/t S",     "1/40 row 6 Cut/ S P",   "1/41 row 6 Cut/ S P",   "1/42 row 6 Cut/ S P",
                     "1/43 row 6 Cut/ S P",   "2/1 row 5 Port2/L P",   "2/2 row 5 Port2/C P",   "2/3 row 5 Port2/R P"},
                    5}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A marked row whose continuation row starts elsewhere flags the tracks
-// its "Len" reaches, which need not be the continuation row's.
-TEST(verify, flags_follow_the_plain_len_not_the_rows) {
-  const stemdoc d = doc({{"Obj", "1", "18", "", "O/P 1", "5", "S.Safe"}, {"Obj1", "30", "2", "", "O/P 1", "6"},
-                         {"Other", "17", "1", "", "O/P 1", "0"}});
+// A marked stem of 20 tracks whose continuation row was cleared marks its
+// own 20 tracks and never the stems after it.
+TEST(verify, flags_stay_on_their_stem) {
+  const stemdoc d = doc({{"Obj", "1", "20", "", "O/P 1", "5", "S.Safe"}, {}, {"Other", "21", "2", "", "O/P 1", "0"}});
   const auto tracks = stemdesk::tracksof(d);
   EXPECT_TRUE(tracks.at({1, 16}).solosafe);
-  EXPECT_TRUE(tracks.at({1, 17}).solosafe);   // another stem's track, inside the 18
-  EXPECT_FALSE(tracks.at({1, 30}).solosafe);  // the continuation row, outside
+  EXPECT_TRUE(tracks.at({1, 20}).solosafe);
+  EXPECT_FALSE(tracks.at({1, 21}).solosafe);
+  EXPECT_FALSE(tracks.at({1, 22}).solosafe);
+  EXPECT_EQ(tracks.at({1, 21}).row, 3);
 }
 
 // The table as written and the table a read gives back: one row per unit
@@ -170,20 +178,28 @@ TEST(verify, flags_follow_the_plain_len_not_the_rows) {
 TEST(verify, a_faithful_read_back_verifies) {
   const stemdoc written =
       doc({{"Obj", "1", "20", objects(20), "O/P 1", "5", "S.Safe"}, {"Obj1", "17", "4", "", "O/P 1", "6"},
-           {"Empty", "", "0", ""}, {"Dialogue", "30", "2", "Left-hand,,extra"},
+           {"Empty", "", "0", ""}, {"Dialogue", "30", "2", "Left-hand,"},
            {"Comp", "1", "2", "L,\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C", "O/P 2 (I/P)", "0", "", "PM"}});
-  const stemdoc readback = doc({{"Obj     ", "1", "16", objects(16), "O/P 1", "", "S.Safe"},
+  // As the unit answers, row by row; the read rebuilds the continuation row.
+  const stemdoc raw = doc({{"Obj     ", "1", "16", objects(16), "O/P 1", "", "S.Safe"},
                                 {"Obj1    ", "17", "4", "O17,O18,O19,O20", "O/P 1", "", "S.Safe"},
                                 {},
                                 {"Dialogue", "30", "2", "Left-han,"},
                                 {"Comp    ", "1", "2", "L,\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C", "O/P 2 (I/P)", "", "", "PM"}});
+  const stemdoc readback = stemdesk::renderdoc(stemdesk::readmodel(raw, {}));
   const auto r = stemdesk::verifytracks(written, readback);
   EXPECT_TRUE(r.ok);
-  EXPECT_TRUE(r.lines.empty());
-  EXPECT_EQ(r.summary, "verified: 3 stems, 24 tracks");
+  EXPECT_TRUE(r.lines.empty()) << r.lines.front();
+  EXPECT_EQ(r.summary, "verified: 3 stems, 24 tracks; " + std::string(stemdesk::notverified));
+
+  // Read row by row without the rebuild, the last four tracks belong to a
+  // stem of their own: the continuation is not on the unit.
+  const auto apart = stemdesk::verifytracks(written, raw);
+  EXPECT_FALSE(apart.ok);
+  EXPECT_EQ(apart.lines.front(), "O/P 1 track 17: stem of row 2 on the unit, row 1 in the table");
 
   const stemdoc one = doc({{"Dx", "1", "1", "M"}});
-  EXPECT_EQ(stemdesk::verifytracks(one, one).summary, "verified: 1 stem, 1 track");
+  EXPECT_EQ(stemdesk::verifytracks(one, one).summary, "verified: 1 stem, 1 track; " + std::string(stemdesk::notverified));
 }
 
 struct differencecase {
@@ -214,8 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         differencecase{"rowsswapped",
                        {{"Dx", "1", "1", "M"}, {"Mx", "2", "1", "L"}},
                        {{"Mx", "2", "1", "L"}, {"Dx", "1", "1", "M"}},
-                       {"O/P 1 track 1: row 2 on the unit, row 1 in the table",
-                        "O/P 1 track 2: row 1 on the unit, row 2 in the table"}},
+                       {"O/P 1 track 1: row 2 on the unit, row 1 in the table; stem of row 2 on the unit, row 1 in "
+                        "the table",
+                        "O/P 1 track 2: row 1 on the unit, row 2 in the table; stem of row 1 on the unit, row 2 in "
+                        "the table"}},
         differencecase{"severalfactsofonetrack",
                        {{"Fx", "3", "1", "C", "O/P 2 (I/P)", "0", "S.Safe"}},
                        {{"Gx", "3", "1", "D", "O/P 2 (I/P)", "0", "", "PM"}},
@@ -240,10 +258,10 @@ TEST(verify, twenty_lines_then_a_count) {
     std::vector<row> rows = {{"A", "1", "16", ""}, {"B", "17", "16", ""}};
     // Each missing track name differs: "x" on the unit for the first ones.
     std::string names;
-    for (int i = 0; i < 16; ++i) names += i < differing ? "x," : ",";
+    for (int i = 0; i < 16; ++i) names += std::string(i > 0 ? "," : "") + (i < differing ? "x" : "");
     rows[0].tracks = names;
     names.clear();
-    for (int i = 16; i < 32; ++i) names += i < differing ? "x," : ",";
+    for (int i = 16; i < 32; ++i) names += std::string(i > 16 ? "," : "") + (i < differing ? "x" : "");
     rows[1].tracks = names;
     const auto r = stemdesk::verifytracks(table, doc(rows));
     ASSERT_EQ(r.lines.size(), differing > 20 ? 21u : 20u);

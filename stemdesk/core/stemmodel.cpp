@@ -1,0 +1,484 @@
+#include "stemmodel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "znsr.h"
+
+namespace stemdesk {
+
+namespace {
+
+using st = stemtable;
+
+// Past this a "Len" or "Start" names nothing a unit could hold; kept well
+// inside an int so that sums of them cannot overflow.
+constexpr long long hugenumber = 1'000'000;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string rtrimmed(std::string_view text) {
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string rowtext(int row) { return "row " + std::to_string(row + 1); }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string cellerror(int row, int column, std::string_view text, const std::string& why) {
+  return rowtext(row) + ", " + std::string(st::headings()[static_cast<std::size_t>(column)]) + ": " + quoted(text) +
+         " " + why;
+}
+
+// Digits only (after trimming); -1 when the text is not a plain number.
+long long plainnumber(std::string_view text) {
+  if (text.empty()) return -1;
+  long long n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = std::min(n * 10 + (c - '0'), hugenumber);
+  }
+  return n;
+}
+
+std::string porttextof(outport p) { return std::string(p == outport::first ? port1 : port2); }
+
+// The first n characters (not bytes) of a text.
+std::string leftchars(std::string_view text, int n) {
+  std::size_t end = 0;
+  for (int count = 0; end < text.size(); ++end) {
+    const bool lead = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (lead && count++ == n) break;
+  }
+  return std::string(text.substr(0, end));
+}
+
+bool parselink(std::string_view cell, gv1link& link) {
+  const std::string_view text = trimmed(cell);
+  if (text.empty()) {
+    link = {true, 0};
+    return true;
+  }
+  if (text == unknownlink) {
+    link = {false, 0};
+    return true;
+  }
+  constexpr std::string_view prefix = "stem ";
+  if (text.size() <= prefix.size() || !znsr::sametext(text.substr(0, prefix.size()), prefix)) return false;
+  const long long n = plainnumber(trimmed(text.substr(prefix.size())));
+  if (n < 1 || n > unitrows) return false;
+  link = {true, static_cast<int>(n)};
+  return true;
+}
+
+std::string linktext(const gv1link& link) {
+  if (!link.known) return std::string(unknownlink);
+  return link.stem == 0 ? std::string() : "Stem " + std::to_string(link.stem);
+}
+
+bool marked(std::string_view cell) { return !trimmed(cell).empty(); }
+
+// The rows a stem's continuation rows repeat from it.
+std::string continuationdescription(std::string_view description) { return "* " + std::string(description) + " *"; }
+
+}  // namespace
+
+int rowsfor(std::size_t tracks) {
+  return tracks <= static_cast<std::size_t>(rowtracks) ? 1 : static_cast<int>((tracks + rowtracks - 1) / rowtracks);
+}
+
+std::vector<rowhold> holdings(const stemmodel& model) {
+  std::vector<rowhold> rows;
+  int row = 0;
+  for (std::size_t s = 0; s < model.stems.size(); ++s) {
+    const stem& x = model.stems[s];
+    const int parts = rowsfor(x.tracks.size());
+    for (int part = 0; part < parts; ++part, ++row) {
+      rowhold h;
+      h.row = row;
+      h.stem = static_cast<int>(s);
+      h.part = part;
+      h.port = x.port;
+      h.offset = part * rowtracks;
+      h.count = static_cast<int>(std::min<std::size_t>(rowtracks, x.tracks.size() - std::min<std::size_t>(x.tracks.size(), static_cast<std::size_t>(h.offset))));
+      h.first = x.start + h.offset;
+      rows.push_back(h);
+    }
+  }
+  return rows;
+}
+
+std::vector<trackhold> trackholdings(const stemmodel& model) {
+  std::vector<trackhold> tracks;
+  for (const rowhold& h : holdings(model))
+    for (int i = 0; i < h.count; ++i) tracks.push_back({h.port, h.first + i, h.stem, h.row, h.offset + i});
+  return tracks;
+}
+
+std::vector<std::string> splitnames(std::string_view list) {
+  std::vector<std::string> names;
+  if (list.empty()) return names;
+  for (;;) {
+    const auto comma = list.find(',');
+    if (comma == std::string_view::npos) {
+      names.emplace_back(list);
+      return names;
+    }
+    names.emplace_back(trimmed(list.substr(0, comma)));
+    list.remove_prefix(comma + 1);
+  }
+}
+
+std::string joinnames(const std::vector<std::string>& names) {
+  std::string text;
+  std::size_t size = names.size();
+  for (const auto& n : names) size += n.size();
+  text.reserve(size);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ',';
+    text += names[i];
+  }
+  return text;
+}
+
+std::string continuationname(std::string_view stemname, int k) {
+  return leftchars(rtrimmed(stemname), 3) + std::to_string(k);
+}
+
+std::string stored8(std::string_view name) {
+  std::size_t end = std::min<std::size_t>(name.size(), 8);
+  if (end < name.size())
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return rtrimmed(name.substr(0, end));
+}
+
+parsed parse(const stemdoc& doc) {
+  parsed out;
+  stemmodel& m = out.model;
+  m.op2 = doc.op2;
+  m.op2known = doc.op2known;
+  const stemtable& table = doc.table;
+  // The continuation rows still to come for the last stem row.
+  int stemrow = -1;
+  int parts = 0;
+  auto fail = [&out](std::string why) {
+    out.error = std::move(why);
+    return out;
+  };
+  auto fillcontinuations = [&m, &parts] {
+    if (m.stems.empty()) return;
+    stem& x = m.stems.back();
+    // A stem row whose continuation rows are missing (a file, or a row
+    // cleared on its own) still means all its tracks: the rows are made.
+    while (static_cast<int>(x.more.size()) + 1 < rowsfor(x.tracks.size())) x.more.push_back({});
+    parts = 0;
+  };
+
+  for (int row = 0; row < table.rows(); ++row) {
+    const auto cell = [&](int column) -> const std::string& { return table.cell(row, column); };
+
+    // Port and "Len" mean the same on both kinds of row.
+    outport port = outport::first;
+    const std::string_view porttext = trimmed(cell(st::t_port));
+    if (znsr::sametext(porttext, port1)) {
+      port = outport::first;
+    } else if (znsr::sametext(porttext, port2)) {
+      port = outport::second;
+    } else if (!porttext.empty()) {
+      return fail(cellerror(row, st::t_port, cell(st::t_port), "is neither \"O/P 1\" nor \"O/P 2 (I/P)\""));
+    }
+    std::string_view lentext = trimmed(cell(st::t_len));
+    const bool starred = !lentext.empty() && lentext.front() == '*';
+    if (starred) lentext = trimmed(lentext.substr(1));
+    const long long len = lentext.empty() ? 0 : plainnumber(lentext);
+    if (len < 0) return fail(cellerror(row, st::t_len, cell(st::t_len), "is not a number of tracks"));
+    if (len > porttracks * 2)
+      return fail(cellerror(row, st::t_len, cell(st::t_len), "is more tracks than a GV-2 has"));
+    const std::string_view starttext = trimmed(cell(st::t_start));
+    const long long start = starttext.empty() ? 0 : plainnumber(starttext);
+    if (start < 0) return fail(cellerror(row, st::t_start, cell(st::t_start), "is not a track number (1 to 127)"));
+    std::array<gv1link, 2> links;
+    for (int u = 0; u < 2; ++u) {
+      const int column = u == 0 ? st::t_gv1 : st::t_gv2;
+      if (!parselink(cell(column), links[static_cast<std::size_t>(u)]))
+        return fail(cellerror(row, column, cell(column), "is not a GV-1 stem (\"Stem 1\" to \"Stem 16\")"));
+    }
+
+    if (row > 0 && trimmed(cell(st::t_index)) == "6") {
+      if (m.stems.empty() || stemrow < 0)
+        return fail(rowtext(row) + ": a continuation row without a stem above it");
+      stem& x = m.stems.back();
+      const int k = parts + 1;
+      const long long expected = static_cast<long long>(x.tracks.size()) - static_cast<long long>(k) * rowtracks;
+      if (expected <= 0)
+        return fail(rowtext(row) + ": a continuation row past the " + std::to_string(x.tracks.size()) +
+                    " tracks of the stem in " + rowtext(stemrow));
+      const std::string where = rowtext(row) + ": the continuation row does not continue the stem in " +
+                                rowtext(stemrow);
+      if (port != x.port) return fail(where + " on its port (" + porttextof(x.port) + ")");
+      if (len != std::min<long long>(expected, rowtracks))
+        return fail(where + ": \"Len\" " + quoted(cell(st::t_len)) + " for its " +
+                    std::to_string(std::min<long long>(expected, rowtracks)) + " tracks");
+      if (start != x.start + static_cast<long long>(k) * rowtracks)
+        return fail(where + ": \"Start\" " + quoted(cell(st::t_start)) + " is not track " +
+                    std::to_string(x.start + k * rowtracks));
+      if (!trimmed(cell(st::t_tracks)).empty())
+        return fail(rowtext(row) + ", tracks: a continuation row's track names belong in its stem row (" +
+                    rowtext(stemrow) + ")");
+      if (marked(cell(st::t_ssafe)) && !x.solosafe)
+        return fail(rowtext(row) + ", S.Safe: a continuation row is solo-safe only with its stem (" + rowtext(stemrow) +
+                    ")");
+      if (marked(cell(st::t_pmast)) && !x.playmaster)
+        return fail(rowtext(row) + ", P.Mast: a continuation row is play-master only with its stem (" +
+                    rowtext(stemrow) + ")");
+      x.more.push_back({links});
+      ++parts;
+      continue;
+    }
+
+    fillcontinuations();
+    stemrow = row;
+    stem x;
+    x.name = cell(st::t_name);
+    x.description = cell(st::t_desc);
+    x.index = cell(st::t_index);
+    x.format = cell(st::t_format);
+    x.port = port;
+    x.starred = starred;
+    x.links = links;
+    x.solosafe = marked(cell(st::t_ssafe));
+    x.playmaster = marked(cell(st::t_pmast));
+    if (len > 0 && porttext.empty())
+      return fail(cellerror(row, st::t_port, cell(st::t_port), "is neither \"O/P 1\" nor \"O/P 2 (I/P)\""));
+    if (len > 0 && start < 1)
+      return fail(cellerror(row, st::t_start, cell(st::t_start), "is not a track number (1 to 127)"));
+    x.start = len > 0 ? static_cast<int>(start) : std::max(1, static_cast<int>(start));
+    x.tracks = splitnames(cell(st::t_tracks));
+    if (static_cast<long long>(x.tracks.size()) > len)
+      return fail(rowtext(row) + ", tracks: " + std::to_string(x.tracks.size()) + " track names for " +
+                  std::to_string(len) + (len == 1 ? " track" : " tracks"));
+    x.tracks.resize(static_cast<std::size_t>(len));
+    m.stems.push_back(std::move(x));
+  }
+  fillcontinuations();
+  return out;
+}
+
+stemtable render(const stemmodel& model) {
+  stemtable table;
+  for (const rowhold& h : holdings(model)) {
+    const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+    const int row = table.addrow();
+    const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
+    table.setcell(row, st::t_gv1, linktext(links[0]));
+    table.setcell(row, st::t_gv2, linktext(links[1]));
+    table.setcell(row, st::t_port, porttextof(x.port));
+    table.setcell(row, st::t_start, std::to_string(h.first));
+    if (h.part == 0) {
+      table.setcell(row, st::t_desc, x.description);
+      table.setcell(row, st::t_name, x.name);
+      table.setcell(row, st::t_index, x.index);
+      table.setcell(row, st::t_tracks, joinnames(x.tracks));
+      table.setcell(row, st::t_format, x.format);
+      table.setcell(row, st::t_len, (x.starred ? "*" : "") + std::to_string(x.tracks.size()));
+      if (x.solosafe) table.setcell(row, st::t_ssafe, "S.Safe");
+      if (x.playmaster) table.setcell(row, st::t_pmast, "PM");
+    } else {
+      table.setcell(row, st::t_desc, continuationdescription(x.description));
+      table.setcell(row, st::t_name, continuationname(x.name, h.part));
+      table.setcell(row, st::t_index, "6");
+      table.setcell(row, st::t_len, std::to_string(h.count));
+    }
+  }
+  return table;
+}
+
+stemdoc renderdoc(const stemmodel& model) {
+  stemdoc doc;
+  doc.table = render(model);
+  doc.op2 = model.op2;
+  doc.op2known = model.op2known;
+  return doc;
+}
+
+std::string checkmodel(const stemmodel& model) {
+  const std::vector<rowhold> rows = holdings(model);
+  if (rows.size() > static_cast<std::size_t>(unitrows)) {
+    // Name the stem that no longer fits.
+    const rowhold& past = rows[static_cast<std::size_t>(unitrows)];
+    const int stemrow = past.row - past.part;
+    return rowtext(stemrow) + ": the stem needs rows up to " + rowtext(past.row) + "; a GV-2 holds at most " +
+           std::to_string(unitrows) + " rows";
+  }
+  // Which row holds each track of each port, to refuse two rows on one track.
+  std::vector<int> owner[2] = {std::vector<int>(porttracks + 1, -1), std::vector<int>(porttracks + 1, -1)};
+  for (const rowhold& h : rows) {
+    const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+    const std::string port = porttextof(x.port);
+    if (h.count == 0) continue;
+    const long long last = static_cast<long long>(h.first) + h.count - 1;
+    // A wide stem is named by its stem row, where the user edits it.
+    const int stemrow = h.row - h.part;
+    if (last > porttracks)
+      return rowtext(stemrow) + ": track " + std::to_string(last) + " passes track " + std::to_string(porttracks) +
+             " of " + port;
+    // Without "O/P 2" the second port's names are not sent, so its stems
+    // would reach the unit without them.
+    if (x.port == outport::second && model.op2known && !model.op2)
+      return rowtext(h.row) + ": on " + port + " while \"O/P 2\" is off";
+    auto& holders = owner[x.port == outport::first ? 0 : 1];
+    for (long long track = h.first; track <= last; ++track) {
+      int& holder = holders[static_cast<std::size_t>(track)];
+      if (holder >= 0)
+        return "rows " + std::to_string(holder + 1) + " and " + std::to_string(h.row + 1) + ": both on track " +
+               std::to_string(track) + " of " + port;
+      holder = h.row;
+    }
+    // The bitmaps mark tracks 1 to 128 of the first port, 1 to 64 of the
+    // second.
+    const long long flaglimit = x.port == outport::first ? porttracks : 64;
+    if ((x.solosafe || x.playmaster) && last > flaglimit)
+      return rowtext(stemrow) + ": " + (x.solosafe ? "solo-safe" : "play-master") + " track " + std::to_string(last) +
+             " passes track " + std::to_string(flaglimit) + " of " + port;
+  }
+  // A GV-1 stem is linked to one GV-2 row: the record has one byte for it.
+  for (int u = 0; u < 2; ++u) {
+    std::vector<int> linked(unitrows + 1, -1);
+    for (const rowhold& h : rows) {
+      const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+      const gv1link& l = (h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links)[static_cast<std::size_t>(u)];
+      if (!l.known || l.stem == 0) continue;
+      int& holder = linked[static_cast<std::size_t>(l.stem)];
+      if (holder >= 0)
+        return "rows " + std::to_string(holder + 1) + " and " + std::to_string(h.row + 1) + ": both linked to GV-1 #" +
+               std::to_string(u + 1) + " Stem " + std::to_string(l.stem);
+      holder = h.row;
+    }
+  }
+  // The unit does not report which rows continue a stem: a read takes a row
+  // that carries on from a full row under the continuation's own name as
+  // that continuation. A stem of its own that looks so would come back
+  // joined to the stem before it.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const rowhold& before = rows[i - 1];
+    const rowhold& h = rows[i];
+    if (h.part != 0 || before.count != rowtracks || h.count == 0 || h.port != before.port ||
+        h.first != before.first + rowtracks)
+      continue;
+    const stem& a = model.stems[static_cast<std::size_t>(before.stem)];
+    const stem& b = model.stems[static_cast<std::size_t>(h.stem)];
+    if (stored8(b.name) == stored8(continuationname(stored8(a.name), before.part + 1)))
+      return rowtext(h.row) + ": a stem named " + quoted(b.name) + " right after the 16 tracks of " +
+             rowtext(before.row) + " would read back as their continuation; rename it or leave a track between them";
+  }
+  return {};
+}
+
+std::vector<std::string> unknowns(const stemmodel& model) {
+  std::vector<std::string> out;
+  for (const rowhold& h : holdings(model)) {
+    const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+    const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
+    if (!links[0].known || !links[1].known)
+      out.push_back(rowtext(h.row) + " " + rtrimmed(h.part == 0 ? x.name : continuationname(x.name, h.part)));
+  }
+  if (!model.op2known) out.push_back("\"O/P 2\"");
+  return out;
+}
+
+stemmodel clearunknowns(stemmodel model) {
+  auto clear = [](std::array<gv1link, 2>& links) {
+    for (auto& l : links)
+      if (!l.known) l = {true, 0};
+  };
+  bool second = false;
+  for (stem& x : model.stems) {
+    clear(x.links);
+    for (auto& c : x.more) clear(c.links);
+    second = second || (x.port == outport::second && !x.tracks.empty());
+  }
+  if (!model.op2known) {
+    model.op2 = second;
+    model.op2known = true;
+  }
+  return model;
+}
+
+stemmodel readmodel(const stemdoc& read, const stemmodel& before) {
+  stemmodel m;
+  const stemtable& table = read.table;
+  const std::vector<rowhold> old = holdings(before);
+  const auto oldstem = [&](int row) -> const stem* {
+    for (const rowhold& h : old)
+      if (h.row == row && h.part == 0) return &before.stems[static_cast<std::size_t>(h.stem)];
+    return nullptr;
+  };
+  // The stem of `before` a read stem takes its unreported values from.
+  std::vector<const stem*> matched;
+  const auto unknown = std::array<gv1link, 2>{gv1link{false, 0}, gv1link{false, 0}};
+  for (int r = 0; r < table.rows(); ++r) {
+    const std::string name = stored8(table.cell(r, st::t_name));
+    const outport port = znsr::sametext(table.cell(r, st::t_port), port2) ? outport::second : outport::first;
+    const long long start = plainnumber(table.cell(r, st::t_start));
+    const long long len = plainnumber(table.cell(r, st::t_len));
+    // The read joined the names as the unit holds them: no trimming here.
+    std::vector<std::string> names;
+    if (const std::string& list = table.cell(r, st::t_tracks); len > 0) {
+      std::size_t from = 0;
+      for (std::size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1)
+        names.push_back(list.substr(from, comma - from));
+      names.push_back(list.substr(from));
+    }
+    names.resize(static_cast<std::size_t>(std::max(0LL, len)));
+
+    if (!m.stems.empty() && len > 0) {
+      stem& x = m.stems.back();
+      const std::size_t n = x.tracks.size();
+      const int k = static_cast<int>(x.more.size()) + 1;
+      if (n > 0 && n % rowtracks == 0 && x.port == port && start == x.start + static_cast<long long>(n) &&
+          name == stored8(continuationname(x.name, k))) {
+        x.tracks.insert(x.tracks.end(), names.begin(), names.end());
+        const stem* was = matched.back();
+        x.more.push_back({was && static_cast<int>(was->more.size()) >= k ? was->more[static_cast<std::size_t>(k - 1)].links
+                                                                        : unknown});
+        continue;
+      }
+    }
+    stem x;
+    x.name = name;
+    x.port = port;
+    x.start = len > 0 && start > 0 ? static_cast<int>(start) : 1;
+    x.tracks = std::move(names);
+    x.solosafe = marked(table.cell(r, st::t_ssafe));
+    x.playmaster = marked(table.cell(r, st::t_pmast));
+    const stem* was = oldstem(r);
+    if (was && stored8(was->name) == name) {
+      // The unit holds at most 8 bytes of a name: the longer name stays.
+      x.name = was->name;
+      x.description = was->description;
+      x.index = was->index;
+      x.format = was->format;
+      x.starred = was->starred;
+      x.links = was->links;
+    } else {
+      was = nullptr;
+      x.links = unknown;
+    }
+    matched.push_back(was);
+    m.stems.push_back(std::move(x));
+  }
+  bool second = false;
+  for (const stem& x : m.stems) second = second || (x.port == outport::second && !x.tracks.empty());
+  m.op2 = second;
+  m.op2known = second;
+  return m;
+}
+
+}  // namespace stemdesk
