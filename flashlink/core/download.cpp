@@ -1,9 +1,14 @@
 #include "download.h"
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "p2frame.h"
+#include "sha256.h"
 
 namespace flashlink {
 
@@ -17,12 +22,28 @@ imageerror download::openimage(const std::string& path) {
   image_.clear();
   pos_ = 0;
   if (path.empty()) return imageerror::nofile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return imageerror::unreadable;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const auto status = fs::status(path, error);
+  if (fs::is_directory(status)) return imageerror::folder;
+  if (error || !fs::exists(status)) return imageerror::unreadable;
+  // Asked before reading, so that a huge file is never read whole.
+  if (const auto size = fs::file_size(path, error); !error && static_cast<std::int64_t>(size) > limit_)
+    return imageerror::toolarge;
+  std::vector<std::uint8_t> bytes;
   // The whole image is read at once: a file that changes or vanishes during
-  // the download cannot tear what goes to the unit.
-  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-  if (in.bad()) return imageerror::unreadable;
+  // the download cannot tear what goes to the unit. A read error throws
+  // from inside the stream whatever its exception mask says.
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return imageerror::unreadable;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (in.bad()) return imageerror::unreadable;
+  } catch (const std::exception&) {
+    return imageerror::unreadable;
+  }
+  if (bytes.empty()) return imageerror::empty;
+  if (static_cast<std::int64_t>(bytes.size()) > limit_) return imageerror::toolarge;
   return useimage(std::move(bytes));
 }
 
@@ -50,18 +71,37 @@ imageerror download::Bytes2stream(std::vector<std::uint8_t> image) {
 
 imageerror download::enable() {
   std::lock_guard lock(lock_);
-  view_.send(enableframe());
-  if (inmemory_) return useimage(std::move(image_));
-  if (file_.empty()) return imageerror::nofile;
-  return openimage(file_);
+  imageerror e = imageerror::nofile;
+  if (inmemory_)
+    e = useimage(std::move(image_));
+  else if (!file_.empty())
+    e = openimage(file_);
+  if (e == imageerror::none || e == imageerror::nofile) view_.send(enableframe());
+  return e;
 }
 
 imageerror download::fileselected(const std::string& path) {
   std::lock_guard lock(lock_);
   file_ = path;
   inmemory_ = false;
-  view_.send(selectedframe());
-  return openimage(path);
+  const auto e = openimage(path);
+  if (e == imageerror::none) view_.send(selectedframe());
+  return e;
+}
+
+void download::setlimit(std::int64_t bytes) {
+  std::lock_guard lock(lock_);
+  limit_ = bytes;
+}
+
+std::int64_t download::limit() const {
+  std::lock_guard lock(lock_);
+  return limit_;
+}
+
+std::string download::summary(bool gv1) const {
+  std::lock_guard lock(lock_);
+  return open_ ? imagesummary(image_, gv1) : std::string();
 }
 
 imageerror download::start(bool gv1) {
@@ -208,6 +248,49 @@ int download::tmode() const {
 bool download::gv1() const {
   std::lock_guard lock(lock_);
   return gv1_;
+}
+
+std::string imagemessage(imageerror e, const std::string& file, std::int64_t limit) {
+  switch (e) {
+    case imageerror::none:
+    case imageerror::nofile:
+      return {};
+    case imageerror::unreadable:
+      return "Cannot read the image file " + file;
+    case imageerror::folder:
+      return "The image " + file + " is a folder, not a file";
+    case imageerror::empty:
+      return "The image file " + file + " is empty; nothing was sent";
+    case imageerror::toolarge:
+      return "The image file " + file + " is larger than a unit takes (" + std::to_string(limit) +
+             " bytes, the \"imagelimit\" setting)";
+    case imageerror::toolargeforgv1:
+      return "The image file " + file + " is larger than a GV-1 takes (65536 bytes)";
+  }
+  return {};
+}
+
+double expectedseconds(std::int64_t size, bool gv1) {
+  // Bytes on the line, checksums included: a GV-2 data frame is 4 + n and
+  // its ready reply 4; a GV-1 frame carries its offset too (5 + n) and the
+  // 0xCB reply is 3; each GV-1 block ends with a commit (6) and its reply.
+  const std::int64_t frames = (size + 7) / 8;
+  std::int64_t bytes = gv1 ? size + frames * 8 + ((size + 255) / 256) * 9 : size + frames * 8;
+  // Enable, image selected and end of image with their replies.
+  bytes += 4 + 3 + 5 + 4 + 4 + 4;
+  constexpr double linebytes = 38400.0 / 12.0;  // 8 data bits, parity, 2 stop bits and the start bit
+  return static_cast<double>(bytes) / linebytes;
+}
+
+std::string imagesummary(const std::vector<std::uint8_t>& image, bool gv1) {
+  const std::string digest = sha256::hex(image.data(), image.size()).substr(0, 16);
+  const long long seconds = std::llround(std::ceil(expectedseconds(static_cast<std::int64_t>(image.size()), gv1)));
+  char time[48];
+  if (seconds < 60)
+    std::snprintf(time, sizeof time, "%lld s", seconds);
+  else
+    std::snprintf(time, sizeof time, "%lld min %lld s", seconds / 60, seconds % 60);
+  return std::to_string(image.size()) + " bytes, SHA-256 " + digest + ", about " + time + " at 38,400 bit/s";
 }
 
 }  // namespace flashlink

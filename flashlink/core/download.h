@@ -38,25 +38,39 @@ class downloadview {
   virtual void aborted() = 0;
 };
 
-enum class imageerror { none, nofile, unreadable, toolargeforgv1 };
+// Why an image cannot go to a unit. An empty image would leave a unit whose
+// Enable erased its flash without firmware; one past the limit is not a
+// unit's firmware.
+enum class imageerror { none, nofile, unreadable, folder, empty, toolarge, toolargeforgv1 };
 
 class download {
  public:
   // A GV-1 block number is one byte: 256 blocks of 256 bytes.
   static constexpr std::int64_t gv1limit = 256 * 256;
+  // The largest image a file may hold unless the settings say otherwise
+  // ("imagelimit"): 1 MiB, some eleven minutes at the line rate.
+  static constexpr std::int64_t defaultlimit = 1 << 20;
 
   explicit download(downloadview& view) : view_(view) {}
 
+  // Files larger than this are refused when opened.
+  void setlimit(std::int64_t bytes);
+  std::int64_t limit() const;
+
   // Opens (or reopens from its first byte) the image file. On failure no
-  // image is open.
+  // image is open. A folder, an empty file and one past the limit are
+  // refused as well as one that cannot be read.
   imageerror File2stream(const std::string& path);
   // The same for an image already in memory (a test, a fuzzer, a caller
   // that holds the bytes): it becomes the chosen image, which Enable
   // reopens from its first byte as it does a file.
   imageerror Bytes2stream(std::vector<std::uint8_t> image);
-  // Enable: 01 B0 00, then the chosen image is opened again from its start.
+  // Enable: the chosen image is opened again from its start, then 01 B0 00
+  // goes out; an image that fails sends nothing. Without a chosen image
+  // Enable is sent and `nofile` returned.
   imageerror enable();
-  // An image was picked: 02 B0 0B 00, then it is opened.
+  // An image was picked: it is opened, then 02 B0 0B 00 goes out; an image
+  // that fails sends nothing.
   imageerror fileselected(const std::string& path);
   // Forgets the chosen file (a cancelled file dialog); an open image stays.
   void fileforgotten() {
@@ -78,6 +92,9 @@ class download {
   void reset();
 
   bool imageopen() const;
+  // The open image's size, the first 16 digits of its SHA-256 and the time
+  // it takes at the line rate in the given variant; empty when none is open.
+  std::string summary(bool gv1) const;
   bool filechosen() const;
   std::string file() const;
   std::int64_t size() const;
@@ -111,6 +128,16 @@ class download {
   int flashcount_ = 0;
   int blockcount_ = 0;
   bool gv1_ = false;
+  std::int64_t limit_ = defaultlimit;
 };
+
+// What the window and the batch mode say about an image that was refused.
+std::string imagemessage(imageerror e, const std::string& file, std::int64_t limit);
+
+// Seconds a download of `size` bytes takes at 38,400 bit/s: every data
+// frame and the unit's reply to it cross the line one after the other.
+double expectedseconds(std::int64_t size, bool gv1);
+// "65536 bytes, SHA-256 3b9c358f36f1b45f, about 41 s at 38,400 bit/s".
+std::string imagesummary(const std::vector<std::uint8_t>& image, bool gv1);
 
 }  // namespace flashlink

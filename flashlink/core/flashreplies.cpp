@@ -2,10 +2,14 @@
 
 namespace flashlink {
 
-void flashreplies(p2sr::replyparser& parser, download& d) {
-  parser.hooks.branch = [&d](const p2sr::frame& f) {
+void flashreplies(p2sr::replyparser& parser, download& d, std::function<void(const p2sr::frame&)> devicetype) {
+  parser.hooks.branch = [&d, devicetype = std::move(devicetype)](const p2sr::frame& f) {
     if (f[1] == 0xCB) {
       d.gv1datarq();
+      return false;
+    }
+    if (f[1] == 0x11) {
+      if (devicetype) devicetype(f);
       return false;
     }
     return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;

@@ -19,4 +19,12 @@ std::string progresstext(std::int64_t sent, std::int64_t total, double seconds) 
   return text;
 }
 
+std::string ratetext(std::int64_t sent, std::int64_t total, double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(sent) / seconds : 0.0;
+  if (rate <= 0) return {};
+  char text[80];
+  std::snprintf(text, sizeof text, "%.0f bytes/s, %.0f s left", rate, static_cast<double>(total - sent) / rate);
+  return text;
+}
+
 }  // namespace flashlink

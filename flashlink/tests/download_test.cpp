@@ -143,10 +143,12 @@ TEST_F(downloadtest, gv1_block_and_a_part) {
   EXPECT_EQ(view.frames, expected);
 }
 
-TEST_F(downloadtest, empty_image_ends_at_once_in_both_variants) {
+// An image in memory goes as it is (the caller checked it); an empty one
+// ends at once.
+TEST_F(downloadtest, empty_image_in_memory_ends_at_once_in_both_variants) {
   for (bool gv1 : {false, true}) {
     view.frames.clear();
-    d.File2stream(image(0));
+    d.Bytes2stream({});
     d.start(gv1);
     EXPECT_EQ(view.frames, std::vector<std::string>{"01 B0 01"}) << (gv1 ? "gv1" : "gv2");
   }
@@ -206,6 +208,7 @@ TEST_F(downloadtest, images_that_cannot_be_sent) {
   EXPECT_FALSE(d.imageopen());
   EXPECT_EQ(d.start(false), flashlink::imageerror::nofile);
   // One byte more than 256 blocks: the block number would wrap.
+  // One byte more than 256 blocks: the block number would wrap.
   d.File2stream(image(65537));
   EXPECT_EQ(d.start(true), flashlink::imageerror::toolargeforgv1);
   EXPECT_TRUE(view.frames.empty());
@@ -221,6 +224,46 @@ TEST_F(downloadtest, images_that_cannot_be_sent) {
   d.start(true);
   answer(true);
   EXPECT_EQ(view.frames.back(), "03 B0 02 FF 00");
+}
+
+// A file that is no image is refused when it is opened, whichever way, and
+// neither Enable nor "image selected" goes out for it.
+TEST_F(downloadtest, files_refused_before_anything_is_sent) {
+  const auto unreadable = image(16);
+  fs::permissions(unreadable, fs::perms::none);
+  const bool root = std::ifstream(unreadable).good();
+  d.setlimit(1000);
+  struct row {
+    const char* name;
+    std::string path;
+    flashlink::imageerror error;
+  };
+  const row rows[] = {
+      {"empty", image(0), flashlink::imageerror::empty},
+      {"folder", folder.string(), flashlink::imageerror::folder},
+      {"absent", (folder / "absent.bin").string(), flashlink::imageerror::unreadable},
+      {"unreadable", unreadable, root ? flashlink::imageerror::none : flashlink::imageerror::unreadable},
+      {"over the limit", image(1001), flashlink::imageerror::toolarge},
+      {"at the limit", image(1000), flashlink::imageerror::none},
+  };
+  for (const auto& r : rows) {
+    view.frames.clear();
+    EXPECT_EQ(d.fileselected(r.path), r.error) << r.name;
+    EXPECT_EQ(d.enable(), r.error) << r.name;
+    EXPECT_EQ(d.imageopen(), r.error == flashlink::imageerror::none) << r.name;
+    if (r.error != flashlink::imageerror::none) {
+      EXPECT_TRUE(view.frames.empty()) << r.name;
+      EXPECT_EQ(d.start(false), flashlink::imageerror::nofile) << r.name;
+      EXPECT_NE(flashlink::imagemessage(r.error, r.path, d.limit()).find(r.path), std::string::npos) << r.name;
+    } else {
+      EXPECT_EQ(view.frames, (std::vector<std::string>{"02 B0 0B 00", "01 B0 00"})) << r.name;
+    }
+  }
+  EXPECT_EQ(flashlink::imagemessage(flashlink::imageerror::empty, "a.bin", 0), "The image file a.bin is empty; nothing was sent");
+  EXPECT_EQ(flashlink::imagemessage(flashlink::imageerror::toolarge, "a.bin", 1000),
+            "The image file a.bin is larger than a unit takes (1000 bytes, the \"imagelimit\" setting)");
+  EXPECT_EQ(d.summary(false).substr(0, 10), "1000 bytes");
+  fs::permissions(unreadable, fs::perms::owner_all);
 }
 
 }  // namespace

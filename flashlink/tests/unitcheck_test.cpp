@@ -1,0 +1,114 @@
+// The checks before a download: the unit's model, the image's digest and
+// expected time, and the revisions shown after an update.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "download.h"
+#include "sha256.h"
+#include "unitcheck.h"
+
+namespace {
+
+using flashlink::unitmodel;
+
+std::string digest(const std::string& text) {
+  return flashlink::sha256::hex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// Published vectors, and lengths around the 55/56/64-byte edges of the padding.
+TEST(sha256, known_vectors) {
+  struct row {
+    std::string input;
+    const char* expected;
+  };
+  const row rows[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(digest(r.input), r.expected) << r.input.size() << " bytes";
+}
+
+// Bytes added in pieces give the digest of the whole.
+TEST(sha256, pieces_make_the_same_digest) {
+  const std::string text(300, 'x');
+  flashlink::sha256 s;
+  for (std::size_t at = 0; at < text.size(); at += 7)
+    s.add(reinterpret_cast<const std::uint8_t*>(text.data()) + at, std::min<std::size_t>(7, text.size() - at));
+  std::string hex;
+  for (auto b : s.finish()) {
+    static constexpr char digits[] = "0123456789abcdef";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  EXPECT_EQ(hex, digest(text));
+}
+
+TEST(unitcheck, device_type_answers) {
+  struct row {
+    const char* name;
+    p2sr::frame frame;
+    unitmodel model;
+  };
+  const row rows[] = {
+      {"gv1", p2sr::frame{0x12, 0x11, 0x47, 0x31, 0x8B}, unitmodel::gv1},
+      {"gv2", p2sr::frame{0x12, 0x11, 0x47, 0x32, 0x8C}, unitmodel::gv2},
+      {"another model", p2sr::frame{0x12, 0x11, 0x47, 0x33, 0x8D}, unitmodel::other},
+      {"too short", p2sr::frame{0x10, 0x11, 0x21}, unitmodel::other},
+      {"not a device type answer", p2sr::frame{0x10, 0x01, 0x11}, unitmodel::unknown},
+      {"the request itself", p2sr::frame{0x00, 0x11, 0x11}, unitmodel::unknown},
+  };
+  for (const auto& r : rows) EXPECT_EQ(flashlink::devicetype(r.frame), r.model) << r.name;
+  EXPECT_EQ(flashlink::devicetypebytes(p2sr::frame{0x12, 0x11, 0x47, 0x33, 0x8D}), "47 33");
+}
+
+TEST(unitcheck, variant_against_the_answer) {
+  const std::string port = "/dev/ttyUSB0";
+  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv2, true, port),
+            "The unit on /dev/ttyUSB0 answered as a GV-2; untick Gv-1 or choose the GV-1's port");
+  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv1, false, port),
+            "The unit on /dev/ttyUSB0 answered as a GV-1; tick Gv-1 or choose the GV-2's port");
+  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv2, false, port), "");
+  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv1, true, port), "");
+  for (bool gv1 : {false, true}) {
+    EXPECT_EQ(flashlink::modelrefusal(unitmodel::other, gv1, port, "47 33"),
+              "The unit on /dev/ttyUSB0 answered as neither a GV-1 nor a GV-2 (47 33); nothing was sent");
+    EXPECT_EQ(flashlink::modelrefusal(unitmodel::unknown, gv1, port), flashlink::noanswer(port));
+  }
+}
+
+TEST(unitcheck, revisions_beside_the_earlier_ones) {
+  const p2sr::frame before{0x1A, 0xB3, 0x00, 0x03, 0x01, 0x07, 0x00, 0x2A, 0x02, 0x11, 0x01, 0x05, 0x00};
+  p2sr::frame after = before;
+  after[9] = 0x12;
+  after[11] = 0x06;
+  const auto t = flashlink::revisionchange(before, after);
+  EXPECT_EQ(t.pcbrev, "pcb rev 00 03 → 00 03");
+  EXPECT_EQ(t.corerev, "core rev 01 07 → 01 07, build 00 2A → 00 2A");
+  EXPECT_EQ(t.mainrev, "main rev 02 11 → 02 12, build 01 05 → 01 06");
+  // Nothing known from before: the report alone, as Read Version shows it.
+  EXPECT_EQ(flashlink::revisionchange({}, after).mainrev, "main rev - 02 12  build - 01 06 ");
+}
+
+// A GV-2 moves 8 image bytes in 16 line bytes, 1,600 bytes a second at
+// most; a GV-1 spends a commit on each block as well.
+TEST(imagesummary, expected_time_and_digest) {
+  EXPECT_NEAR(flashlink::expectedseconds(65536, false), 65536.0 / 1600.0, 0.1);
+  EXPECT_NEAR(flashlink::expectedseconds(65536, true), (65536.0 * 2 + 256 * 9) / 3200.0, 0.1);
+  EXPECT_NEAR(flashlink::expectedseconds(1, false), 0.01, 0.01);
+  const std::vector<std::uint8_t> abc{'a', 'b', 'c'};
+  EXPECT_EQ(flashlink::imagesummary(abc, false), "3 bytes, SHA-256 ba7816bf8f01cfea, about 1 s at 38,400 bit/s");
+  EXPECT_EQ(flashlink::imagesummary(std::vector<std::uint8_t>(65536), false).substr(0, 46),
+            "65536 bytes, SHA-256 de2f256064a0af79, about 4");
+  EXPECT_NE(flashlink::imagesummary(std::vector<std::uint8_t>(200000), false).find("about 2 min 6 s"), std::string::npos);
+}
+
+}  // namespace
