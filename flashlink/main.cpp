@@ -3,10 +3,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "batch.h"
 #include "configlocation.h"
@@ -19,70 +21,101 @@
 
 namespace {
 
-// An error that nothing else catches is shown, and the program goes on.
-class application : public QApplication {
+// In the window an error that nothing else catches is shown, and the
+// program goes on; without a window it is said on stderr and ends the
+// program with status 1.
+template <class base>
+class application : public base {
  public:
-  using QApplication::QApplication;
+  using base::base;
   bool notify(QObject* receiver, QEvent* event) override {
     try {
-      return QApplication::notify(receiver, event);
+      return base::notify(receiver, event);
     } catch (const std::exception& e) {
-      QMessageBox::critical(nullptr, "flashlink", QString("Unexpected error: %1").arg(e.what()));
+      unexpected(e.what());
     } catch (...) {
-      QMessageBox::critical(nullptr, "flashlink", "Unexpected error");
+      unexpected("");
     }
     return false;
   }
+
+ private:
+  void unexpected(const char* what) {
+    const QString text = *what ? QString("Unexpected error: %1").arg(what) : QString("Unexpected error");
+    if constexpr (std::is_base_of_v<QApplication, base>) {
+      QMessageBox::critical(nullptr, "flashlink", text);
+    } else {
+      std::fprintf(stderr, "flashlink: %s\n", qPrintable(text));
+      std::exit(1);
+    }
+  }
 };
 
-bool hasflag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]) == flag) return true;
-  return false;
+// A window needs a display; without one Qt would end the program in its
+// platform plugin.
+bool hasdisplay() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The batch mode, --help and --version need no display.
-  std::unique_ptr<QCoreApplication> app;
-  if (hasflag(argc, argv, "--batch") || hasflag(argc, argv, "--help") || hasflag(argc, argv, "-h") ||
-      hasflag(argc, argv, "--version") || hasflag(argc, argv, "-v"))
-    app = std::make_unique<QCoreApplication>(argc, argv);
-  else
-    app = std::make_unique<application>(argc, argv);
+int run(int argc, char** argv) {
   QCoreApplication::setApplicationName("flashlink");
   QCoreApplication::setApplicationVersion(GV_VERSION);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
+  // The options are read before the application exists, so that a usage
+  // error says so (status 2) with or without a display.
   QCommandLineParser parser;
   parser.setApplicationDescription("Loads firmware images into GV-2 and GV-1 units.");
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption port("port", "Open this serial device at start instead of the remembered one.", "DEVICE");
   const QCommandLineOption configdir("config-dir", "Keep burnix.ini in DIR.", "DIR");
   const QCommandLineOption simulate("simulate", "Start a simulated unit (gv2 or gv1) and open its port.", "UNIT");
   const QCommandLineOption batch("batch", "Send one image without a window (needs --port or --simulate, and --image).");
   const QCommandLineOption image("image", "The firmware image for --batch.", "FILE");
-  const QCommandLineOption gv1("gv1", "With --batch: use the GV-1 variant from the start.");
+  const QCommandLineOption gv1("gv1", "With --batch: the unit is a GV-1 (refused when it answers as a GV-2).");
   const QCommandLineOption screenshots("screenshots", "Render the window's tabs and the monitor to PNG files in DIR.",
                                        "DIR");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
   parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace});
-  if (!parser.parse(QCoreApplication::arguments())) {
+  if (!parser.parse(arguments)) {
     std::fprintf(stderr, "flashlink: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
-  if (parser.isSet("help")) parser.showHelp(0);
-  if (parser.isSet("version")) parser.showVersion();
-
   const QString simulated = parser.value(simulate).toLower();
   if (parser.isSet(simulate) && simulated != "gv2" && simulated != "gv1") {
     std::fprintf(stderr, "flashlink: --simulate takes gv2 or gv1\n");
     return 2;
   }
+  if (parser.isSet(batch) && (!parser.isSet(image) || (!parser.isSet(port) && !parser.isSet(simulate)))) {
+    std::fprintf(stderr, "flashlink: --batch needs --port DEVICE (or --simulate UNIT) and --image FILE\n");
+    return 2;
+  }
 
-  config::openstore("burnix", config::flashlinkfolder(QCoreApplication::applicationDirPath()),
-                    parser.value(configdir));
+  // The batch mode, --help and --version need no display.
+  std::unique_ptr<QCoreApplication> app;
+  if (parser.isSet(batch) || parser.isSet(help) || parser.isSet(version)) {
+    app = std::make_unique<application<QCoreApplication>>(argc, argv);
+  } else {
+    if (!hasdisplay()) {
+      std::fprintf(stderr, "flashlink: no display to open the window on (DISPLAY is not set); --batch runs without one\n");
+      return 1;
+    }
+    app = std::make_unique<application<QApplication>>(argc, argv);
+  }
+  if (parser.isSet(help)) parser.showHelp(0);
+  if (parser.isSet(version)) parser.showVersion();
+
+  // A file left beside the program by an older flashlink is moved once.
+  const QString folder = config::flashlinkfolder();
+  QString moved;
+  if (!parser.isSet(configdir)) {
+    QDir().mkpath(folder);
+    moved = config::movesettings("burnix", folder, QCoreApplication::applicationDirPath());
+  }
+  config::openstore("burnix", folder, parser.value(configdir));
 
   // Before the link and gone after it, so that it holds every frame.
   tracefile tracing;
@@ -109,11 +142,12 @@ int main(int argc, char** argv) {
   }
 
   if (parser.isSet(batch)) {
-    if (!parser.isSet(image) || device.isEmpty()) {
-      std::fprintf(stderr, "flashlink: --batch needs --port DEVICE (or --simulate UNIT) and --image FILE\n");
-      return 2;
-    }
-    const int status = flashlink::runbatch({device, parser.value(image), parser.isSet(gv1)});
+    flashlink::batchsettings settings;
+    settings.port = device;
+    settings.image = parser.value(image);
+    settings.gv1 = parser.isSet(gv1);
+    settings.limit = flashlink::configuredlimit();
+    const int status = flashlink::runbatch(settings);
     // Only a download that ran left a copy to compare: a data frame or the
     // end of the image reached the unit.
     const auto downloaded = [&] {
@@ -140,6 +174,20 @@ int main(int argc, char** argv) {
   monitor.hide();
   flashlink::mainwindow main(&monitor, device);
   if (parser.isSet(screenshots)) return flashlink::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
+  if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();
   return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "flashlink: unexpected error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "flashlink: unexpected error\n");
+  }
+  return 1;
 }

@@ -1,21 +1,44 @@
 #include "configlocation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace config {
 
-QString stemdeskfolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+namespace {
+
+// The user's configuration folder for `program`, whatever name the running
+// application carries (tests run under their own).
+QString configfor(const QString& program) {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + program;
 }
 
-QString flashlinkfolder(const QString& programfolder) {
-  const QFileInfo info(programfolder);
-  if (info.isDir() && info.isWritable()) return programfolder;
-  const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  QDir().mkpath(fallback);
-  return fallback;
+}  // namespace
+
+QString stemdeskfolder() { return configfor("stemdesk"); }
+
+QString flashlinkfolder() { return configfor("flashlink"); }
+
+QString stemdeskoldfolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+QString movesettings(const std::string& basename, const QString& folder, const QString& oldfolder) {
+  const QString name = QString::fromStdString(basename) + ".ini";
+  const QString from = QDir(oldfolder).filePath(name);
+  const QString to = QDir(folder).filePath(name);
+  if (oldfolder.isEmpty() || folder.isEmpty() || QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+    return {};
+  if (!QFileInfo(from).isFile() || QFileInfo::exists(to)) return {};
+  if (!QDir().mkpath(folder)) return {};
+  if (QFile::rename(from, to)) return from;
+  if (!QFile::copy(from, to)) return {};
+  QFile::remove(from);
+  return from;
+}
+
+QString movedmessage(const QString& from, const QString& folder, const std::string& basename) {
+  return QString("Settings moved from %1 to %2").arg(from, QDir(folder).filePath(QString::fromStdString(basename) + ".ini"));
 }
 
 QString stemdeskmessage(openresult result) {

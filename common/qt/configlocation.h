@@ -6,11 +6,21 @@
 
 namespace config {
 
-// stemdesk: directly in the user's application-data folder.
+// Each program keeps its file in the user's configuration folder under the
+// program's name (~/.config/stemdesk, ~/.config/flashlink), where the
+// desktop expects it; never beside the program, which no user owns.
 QString stemdeskfolder();
-// flashlink: beside the program when that folder is writable, else the
-// user's configuration folder (created when missing).
-QString flashlinkfolder(const QString& programfolder);
+QString flashlinkfolder();
+// Where stemdesk kept gv-2.ini before: directly in the user's data folder.
+QString stemdeskoldfolder();
+
+// Moves BASENAME.ini from `oldfolder` into `folder` (made when missing)
+// when it is there and `folder` holds none yet, so that it is moved once.
+// Returns the old file's path when it was moved, else empty. A file that
+// cannot be removed from the old place is copied and left there.
+QString movesettings(const std::string& basename, const QString& folder, const QString& oldfolder);
+// The status-bar word after a move.
+QString movedmessage(const QString& from, const QString& folder, const std::string& basename);
 
 // What stemdesk tells the user when its store could not be read: "config
 // directory missing", "config file missing", or empty. flashlink says nothing.

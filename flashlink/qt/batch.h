@@ -2,6 +2,10 @@
 // flashlink without a window: one download from the command line, progress
 // on stderr, the outcome in the exit status.
 #include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "download.h"
 
 namespace flashlink {
 
@@ -9,9 +13,19 @@ struct batchsettings {
   QString port;   // serial device
   QString image;  // firmware image file
   bool gv1 = false;
+  std::int64_t limit = download::defaultlimit;  // largest image taken
+  // How long the unit may take to answer again after its restart.
+  int restartwait = 10000;
+  // Takes each message line instead of stderr (tests); progress stays there.
+  std::function<void(const QString&)> message;
 };
 
-// 0: the image was sent; 1: it could not be (the reason is on stderr).
+// 0: the image was sent; 1: it could not be (the reason is on stderr);
+// 130 or 143: stopped by SIGINT or SIGTERM (the unit told to restart).
 int runbatch(const batchsettings& settings);
+
+// The largest image the settings allow ("imagelimit", in bytes), or the
+// default when it is not set.
+std::int64_t configuredlimit();
 
 }  // namespace flashlink

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -15,11 +16,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <span>
 
+#include "batch.h"
 #include "controls.h"
 #include "debugwatch.h"
 #include "flashreplies.h"
@@ -29,6 +33,7 @@
 #include "p2view.h"
 #include "pickers.h"
 #include "portselect.h"
+#include "progresstext.h"
 #include "znkey.h"
 
 namespace flashlink {
@@ -54,24 +59,55 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   setObjectName("main");
   setWindowTitle("flashlink");
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
+  quitprogram = [] { QApplication::quit(); };
+  askquestion = [this](const QString& text) {
+    return QMessageBox::question(this, "flashlink", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+  };
   p2serial1_->setObjectName("p2serial1");
   p2serial1_->showmessage = [this](const QString& text) { message(text); };
 
   auto& h = parser_->hooks;
-  h.revision = [this](const p2sr::frame& f) {
-    const auto texts = p2sr::flashlinkrevision(f);
-    gui_.post([this, texts] {
-      pcbrev_->setText(QString::fromStdString(texts.pcbrev));
-      corerev_->setText(QString::fromStdString(texts.corerev));
-      mainrev_->setText(QString::fromStdString(texts.mainrev));
+  h.revision = [this](const p2sr::frame& f) { gui_.post([this, f] { revisionreported(f); }); };
+  flashreplies(*parser_, download_, [this](const p2sr::frame& f) {
+    gui_.post([this, model = devicetype(f), bytes = devicetypebytes(f)] { unitanswered(model, bytes); });
+  });
+  // What the unit answers beside the download, its model and revisions is
+  // listed under the debug watch: the unit reports a watched value there.
+  h.branch = [this, download = h.branch](const p2sr::frame& f) {
+    if (f[1] != 0xCB && f[1] != 0x11 && f[1] != 0xB0)
+      gui_.post([this, line = p2view::line("Rx-", f)] {
+        if (watch_.isEmpty()) return;
+        dbugvalues_->insertItem(0, QString::fromStdString(line));
+        // The newest few hundred are plenty to read a value from.
+        while (dbugvalues_->count() > 500) delete dbugvalues_->takeItem(dbugvalues_->count() - 1);
+      });
+    return download(f);
+  };
+  h.Rxack = [this] {
+    gui_.post([this] {
+      if (!watch_.isEmpty() && dbugstate_->text().endsWith("sent")) dbugstate_->setText(dbugstate_->text() + ", acknowledged");
     });
   };
-  flashreplies(*parser_, download_);
-  if (monitor_) monitor_->attach(*parser_);
+  if (monitor_) {
+    // A support trace can be saved after the fact, so the monitor keeps every
+    // frame from the start even while it is hidden.
+    monitor_->setkeepall(true);
+    monitor_->attach(*parser_);
+  }
+  download_.setlimit(configuredlimit());
 
   connect(p2serial1_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { p2serial1_parseinput(f); },
           Qt::DirectConnection);
   connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
+  // Another port may hold another unit.
+  connect(p2serial1_, &p2serial::newname, this, [this] {
+    model_ = unitmodel::unknown;
+    modelbytes_.clear();
+    revision_.clear();
+  });
+  if (auto* session = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(session, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { commitdata(m); });
 
   build();
   buildmenus();
@@ -86,6 +122,25 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   Timer1_->setInterval(100);
   connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
   Timer1_->start();
+
+  answertimer_ = new QTimer(this);
+  answertimer_->setSingleShot(true);
+  connect(answertimer_, &QTimer::timeout, this, [this] {
+    startwaiting_ = false;
+    kstart_->setEnabled(download_.imageopen());
+    message(QString::fromStdString(noanswer(device().toStdString())));
+  });
+  // After an update the unit is asked once a second until it answers.
+  restarttimer_ = new QTimer(this);
+  restarttimer_->setInterval(1000);
+  connect(restarttimer_, &QTimer::timeout, this, [this] {
+    if (restartclock_.elapsed() > restartwait) {
+      restartwaiting_ = false;
+      restarttimer_->stop();
+      return;
+    }
+    askdevicetype();
+  });
 }
 
 mainwindow::~mainwindow() {
@@ -133,10 +188,15 @@ void mainwindow::build() {
   desc_->setObjectName("desc");
   desc_->setMaximumHeight(40);
   dl->addWidget(desc_);
+  imageinfo_ = label("imageinfo", "");
+  imageinfo_->setWordWrap(true);
+  dl->addWidget(imageinfo_);
   auto* countrow = new QHBoxLayout;
   countrow->addWidget(label("Label1", "Byte Count"));
   lcount_ = label("lcount", "0");
   countrow->addWidget(lcount_, 1);
+  lrate_ = label("lrate", "");
+  countrow->addWidget(lrate_);
   dl->addLayout(countrow);
   pbar_ = new QProgressBar;
   pbar_->setObjectName("pbar");
@@ -175,7 +235,11 @@ void mainwindow::build() {
   debugrow->addStretch();
   auto* debuglayout = new QVBoxLayout(debugtab);
   debuglayout->addLayout(debugrow);
-  debuglayout->addStretch();
+  dbugstate_ = label("dbugstate", "Watch off");
+  debuglayout->addWidget(dbugstate_);
+  dbugvalues_ = new QListWidget;
+  dbugvalues_->setObjectName("dbugvalues");
+  debuglayout->addWidget(dbugvalues_, 1);
   TabPanel1_->addTab(debugtab, "Debug");
   layout->addWidget(TabPanel1_, 1);
 
@@ -261,7 +325,10 @@ void mainwindow::buildmenus() {
   bar->setObjectName("MenuBar1");
   auto* file = bar->addMenu("&File");
   file->setObjectName("FileMenu");
-  connect(menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, qApp, &QApplication::quit);
+  // Quit goes through the window's close, which asks during a download.
+  connect(menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, this, [this] {
+    if (mayleave() && quitprogram) quitprogram();
+  });
   connect(menuitem(file, "FileAbort", "Abort"), &QAction::triggered, this, [this] { Abort(); });
 
   addeditmenu(bar);
@@ -269,7 +336,9 @@ void mainwindow::buildmenus() {
   bar->addMenu("View")->setObjectName("ViewMenu");
   auto* help = bar->addMenu("Help");
   help->setObjectName("HelpMenu");
-  connect(menuitem(help, "Helppdf", "Product PDF Manuals"), &QAction::triggered, this, [this] { znsr::openpdffile(this); });
+  connect(menuitem(help, "Helppdf", "Product PDF Manuals"), &QAction::triggered, this, [this] {
+    if (const QString text = znsr::openpdffile(this); !text.isEmpty()) message(text);
+  });
 }
 
 void mainwindow::message(const QString& text) {
@@ -277,9 +346,50 @@ void mainwindow::message(const QString& text) {
 }
 
 void mainwindow::imagefailed(imageerror e, const QString& file) {
-  if (e == imageerror::unreadable) message(QString("Cannot read the image file %1").arg(file));
-  if (e == imageerror::toolargeforgv1)
-    message(QString("The image file %1 is larger than a GV-1 takes (65536 bytes)").arg(file));
+  imageinfo_->clear();
+  if (const auto text = imagemessage(e, file.toStdString(), download_.limit()); !text.empty())
+    message(QString::fromStdString(text));
+}
+
+void mainwindow::showimage() {
+  imageinfo_->setText(QString::fromStdString(download_.summary(zngv1_->isChecked())));
+}
+
+QString mainwindow::device() const {
+  const QString name = p2serial1_->portname();
+  return name.startsWith('/') ? name : "/dev/" + name;
+}
+
+void mainwindow::askdevicetype() { p2sr::p2write(p2sr::makeframe({0x00, 0x11})); }
+
+void mainwindow::unitanswered(unitmodel model, const std::string& bytes) {
+  model_ = model;
+  modelbytes_ = bytes;
+  // The unit knows what it is: the variant follows it both ways.
+  if ((model == unitmodel::gv1 || model == unitmodel::gv2) && !downloading_) {
+    zngv1_->setChecked(model == unitmodel::gv1);
+    if (download_.imageopen()) showimage();
+  }
+  if (startwaiting_) {
+    startwaiting_ = false;
+    answertimer_->stop();
+    kstart_Action();
+  }
+  if (restartwaiting_) {
+    restartwaiting_ = false;
+    restarttimer_->stop();
+    revisionwaiting_ = true;
+    kreadeprom_Action();
+  }
+}
+
+void mainwindow::revisionreported(const p2sr::frame& f) {
+  revision_ = f;
+  const auto texts = revisionwaiting_ ? revisionchange(before_, f) : p2sr::flashlinkrevision(f);
+  revisionwaiting_ = false;
+  pcbrev_->setText(QString::fromStdString(texts.pcbrev));
+  corerev_->setText(QString::fromStdString(texts.corerev));
+  mainrev_->setText(QString::fromStdString(texts.mainrev));
 }
 
 void mainwindow::kenabsw_Action() {
@@ -290,6 +400,9 @@ void mainwindow::kenabsw_Action() {
   KReset_->setEnabled(true);
   kabort_->setEnabled(false);
   kstart_->setEnabled(download_.filechosen());
+  // The revisions, when not known yet, are asked first: the end of the
+  // update shows them beside the new ones.
+  if (revision_.empty()) kreadeprom_Action();
   const auto e = download_.enable();
   // A disabled button cannot take the focus: enable File first.
   kfile_->setEnabled(true);
@@ -297,6 +410,7 @@ void mainwindow::kenabsw_Action() {
   if (e == imageerror::none) {
     KReset_->setEnabled(true);
     kstart_->setEnabled(true);
+    showimage();
   } else if (download_.filechosen()) {
     imagefailed(e, QString::fromStdString(download_.file()));
     kstart_->setEnabled(false);
@@ -315,6 +429,7 @@ void mainwindow::kfile_Action() {
   if (e == imageerror::none) {
     KReset_->setEnabled(true);
     kstart_->setEnabled(true);
+    showimage();
   } else {
     imagefailed(e, file);
     kstart_->setEnabled(false);
@@ -322,6 +437,30 @@ void mainwindow::kfile_Action() {
 }
 
 void mainwindow::kstart_Action() {
+  if (startwaiting_ || downloading_) return;
+  // The variant must be the unit's: a GV-2 image sent in the GV-1 form (or
+  // the reverse) lands shifted in the flash. Without an answer yet, one is
+  // asked for and Start goes on when it comes.
+  if (model_ == unitmodel::unknown && download_.imageopen()) {
+    startwaiting_ = true;
+    kstart_->setEnabled(false);
+    askdevicetype();
+    answertimer_->start(answertimeout);
+    return;
+  }
+  if (download_.imageopen()) {
+    if (const auto refusal = modelrefusal(model_, zngv1_->isChecked(), device().toStdString(), modelbytes_);
+        !refusal.empty()) {
+      message(QString::fromStdString(refusal));
+      return;
+    }
+  }
+  restartwaiting_ = false;
+  restarttimer_->stop();
+  sent_ = 0;
+  total_ = download_.size();
+  downloadclock_.start();
+  lrate_->clear();
   // What the first replies change is posted to this thread, so it lands
   // after the controls below are set.
   const auto e = download_.start(zngv1_->isChecked());
@@ -338,6 +477,8 @@ void mainwindow::kstart_Action() {
 }
 
 void mainwindow::KReset_Action() {
+  restartwaiting_ = false;
+  restarttimer_->stop();
   kenabsw_->setEnabled(true);
   kfile_->setEnabled(false);
   kstart_->setEnabled(false);
@@ -351,6 +492,35 @@ void mainwindow::kclose_Action() {
   QApplication::quit();
 }
 
+bool mainwindow::mayleave() {
+  if (!downloading_ || leaving_) return true;
+  if (!askquestion || !askquestion("A download is running; stop it and leave the unit unfinished?")) return false;
+  // Asked once: the close that follows a Quit does not ask again.
+  leaving_ = true;
+  Abort();
+  // The restart goes out before the port closes with the window.
+  return true;
+}
+
+void mainwindow::closeEvent(QCloseEvent* event) {
+  if (mayleave())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void mainwindow::commitdata(QSessionManager& manager) {
+  if (!downloading_) return;
+  if (!manager.allowsInteraction()) {
+    // No question can be asked: the session is told to wait for the download.
+    manager.cancel();
+    return;
+  }
+  const bool leave = mayleave();
+  manager.release();
+  if (!leave) manager.cancel();
+}
+
 void mainwindow::Abort() { download_.Abort(); }
 
 void mainwindow::kreadeprom_Action() { p2sr::p2write(p2sr::makeframe({0x00, 0xB3})); }
@@ -360,19 +530,35 @@ void mainwindow::dbugaddr_TextChange() {
 }
 
 void mainwindow::dbuglen_Change() {
-  p2sr::p2write(debugwatch(dbugaddr_->text().toStdString(), dbuglen_->currentIndex()));
+  const auto frame = debugwatch(dbugaddr_->text().toStdString(), dbuglen_->currentIndex());
+  p2sr::p2write(frame);
+  const int length = dbuglen_->currentIndex();
+  const auto bytes = QString::fromStdString(p2view::line("", std::span(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size() - 1))).trimmed();
+  if (length == 0) {
+    watch_.clear();
+    dbugstate_->setText("Watch off: " + bytes + " sent");
+  } else {
+    const int address = hexaddress(dbugaddr_->text().toStdString());
+    watch_ = QString("$%1").arg(address, 4, 16, QChar('0')).toUpper();
+    dbugvalues_->clear();
+    dbugstate_->setText(QString("Watch on %1, %2 byte%3: %4 sent").arg(watch_).arg(length).arg(length > 1 ? "s" : "").arg(bytes));
+  }
 }
 
 void mainwindow::Timer1_Action() {
   const auto t = watchdog_.tick();
   // Nothing is asked of a unit on a closed line.
   if (t.request && p2serial1_->serialopen()) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  if (t.silent) kcoms_->setlit(false);
+  if (t.silent) {
+    lit_ = false;
+    kcoms_->setlit(false);
+  }
 }
 
 void mainwindow::p2serial1_parseinput(const p2sr::frame& frame) {
   watchdog_.framearrived();
-  gui_.post([this] { kcoms_->setlit(true); });
+  // Lit once, not once a frame: a download brings hundreds a second.
+  if (!lit_.exchange(true)) gui_.post([this] { kcoms_->setlit(lit_); });
   parser_->parsep2(frame);
 }
 
@@ -391,14 +577,34 @@ void mainwindow::portlost(const QString& name) {
 void mainwindow::send(const std::string& frame) { p2sr::p2write(frame); }
 
 void mainwindow::progress(std::int64_t sent, std::int64_t total) {
-  gui_.post([this, sent, total] {
-    // The bar counts in bytes up to 2 GiB; a larger image would not fit a unit.
-    pbar_->setMaximum(static_cast<int>(std::max<std::int64_t>(total, 1)));
-    pbar_->setValue(static_cast<int>(sent));
-    // A count the reader thread posted before an abort must not take the
-    // place of "Aborted"; after a finished download it shows the last count.
-    if (downloading_ || (sent > 0 && !aborted_)) lcount_->setText(QString::number(sent));
-  });
+  sent_ = sent;
+  total_ = total;
+  // One refresh at a time is waiting for the GUI thread; it shows the count
+  // of its moment. The last count of an image always gets one of its own.
+  if (sent == total) {
+    gui_.post([this, sent, total] {
+      sent_ = sent;
+      total_ = total;
+      showprogress();
+    });
+  } else if (!progressposted_.exchange(true)) {
+    gui_.post([this] {
+      progressposted_ = false;
+      showprogress();
+    });
+  }
+}
+
+void mainwindow::showprogress() {
+  const std::int64_t sent = sent_, total = total_;
+  // The bar counts in bytes up to 2 GiB; a larger image would not fit a unit.
+  pbar_->setMaximum(static_cast<int>(std::max<std::int64_t>(total, 1)));
+  pbar_->setValue(static_cast<int>(sent));
+  // A count the reader thread posted before an abort must not take the
+  // place of "Aborted"; after a finished download it shows the last count.
+  if (downloading_ || (sent > 0 && !aborted_)) lcount_->setText(QString::number(sent));
+  if (downloading_ && downloadclock_.isValid())
+    lrate_->setText(QString::fromStdString(ratetext(sent, total, static_cast<double>(downloadclock_.elapsed()) / 1000.0)));
 }
 
 void mainwindow::gv1ticked() {
@@ -413,7 +619,8 @@ void mainwindow::endphase(const QString& text) {
   kabort_->setEnabled(false);
   kstart_->setEnabled(false);
   kclose_->setEnabled(true);
-  kenabsw_->setEnabled(false);
+  // Ready for the next update without a Reset.
+  kenabsw_->setEnabled(true);
   pbar_->hide();
   lcount_->setText(text);
   kabort_->hide();
@@ -422,7 +629,16 @@ void mainwindow::endphase(const QString& text) {
 }
 
 void mainwindow::finished() {
-  gui_.post([this] { endphase("Finished"); });
+  gui_.post([this] {
+    endphase("Finished");
+    // The unit restarts into its new firmware; once it answers again its
+    // revisions are read and shown beside the ones from before (nothing
+    // asks for them during the download).
+    before_ = revision_;
+    restartwaiting_ = true;
+    restartclock_.start();
+    restarttimer_->start();
+  });
 }
 
 void mainwindow::aborted() {

@@ -1,11 +1,16 @@
 #pragma once
 // flashlink's main window: port, update phases, revisions and debug watch.
 // The download itself is the core `download`; this window shows it.
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "download.h"
+#include "p2frame.h"
 #include "taskqueue.h"
+#include "unitcheck.h"
 #include "watchdog.h"
 
 class QCheckBox;
@@ -16,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSessionManager;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -43,6 +49,15 @@ class mainwindow : public QMainWindow, public downloadview {
   std::function<QString()> pickimage;
   // Replaces the message box (tests).
   std::function<void(const QString&)> showmessage;
+  // Ends the program (replaced by tests).
+  std::function<void()> quitprogram;
+  // Replaces the yes/no question (tests): true to go on.
+  std::function<bool(const QString&)> askquestion;
+
+  // How long Start waits for the unit to say which model it is, and how
+  // long the window waits for it to answer again after an update.
+  int answertimeout = 5000;
+  int restartwait = 30000;
 
   p2serial* serial() const { return p2serial1_; }
   download& updater() { return download_; }
@@ -57,6 +72,13 @@ class mainwindow : public QMainWindow, public downloadview {
   void threadreading(bool on) override;
   void finished() override;
   void aborted() override;
+
+  // Whether the window may close: during a download the user is asked, and
+  // a yes stops the download as Abort does.
+  bool mayleave();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void build();
@@ -75,6 +97,14 @@ class mainwindow : public QMainWindow, public downloadview {
   void imagefailed(imageerror e, const QString& file);
   void endphase(const QString& text);
   void message(const QString& text);
+  void showprogress();
+  void showimage();
+  // A device type answer or a revision report, on the GUI thread.
+  void unitanswered(unitmodel model, const std::string& bytes);
+  void revisionreported(const p2sr::frame& f);
+  void askdevicetype();
+  void commitdata(QSessionManager& manager);
+  QString device() const;
 
   p2view* monitor_;
   p2serial* p2serial1_;
@@ -84,6 +114,27 @@ class mainwindow : public QMainWindow, public downloadview {
   p2sr::replyparser* parser_ = nullptr;
   bool downloading_ = false;  // GUI thread
   bool aborted_ = false;      // GUI thread: the last download ended in "Aborted"
+
+  // What the unit last said of itself (GUI thread); forgotten when the port
+  // changes.
+  unitmodel model_ = unitmodel::unknown;
+  std::string modelbytes_;
+  p2sr::frame revision_;        // the last revision report
+  p2sr::frame before_;          // the report before the download
+  bool leaving_ = false;        // the user chose to leave
+  bool startwaiting_ = false;   // Start waits for the device type answer
+  bool restartwaiting_ = false; // the unit is to answer after an update
+  bool revisionwaiting_ = false;
+  QTimer* answertimer_ = nullptr;
+  QTimer* restarttimer_ = nullptr;
+  QElapsedTimer restartclock_;
+  // Progress from the reader thread, shown at most every 100 ms.
+  std::atomic<std::int64_t> sent_{0}, total_{0};
+  std::atomic<bool> progressposted_{false};
+  std::atomic<bool> lit_{false};
+  QElapsedTimer downloadclock_;
+  // The debug watch last set, to name the unit's answers.
+  QString watch_;
 
   QTabWidget* TabPanel1_ = nullptr;
   portselect* portselect1_ = nullptr;
@@ -97,6 +148,10 @@ class mainwindow : public QMainWindow, public downloadview {
   QToolButton* krefresh_ = nullptr;
   QListWidget* desc_ = nullptr;
   QLabel* lcount_ = nullptr;
+  QLabel* imageinfo_ = nullptr;
+  QLabel* lrate_ = nullptr;
+  QLabel* dbugstate_ = nullptr;
+  QListWidget* dbugvalues_ = nullptr;
   QProgressBar* pbar_ = nullptr;
   QLabel* pcbrev_ = nullptr;
   QLabel* corerev_ = nullptr;

@@ -1,10 +1,10 @@
 #include "pickers.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace znsr {
@@ -17,10 +17,29 @@ QString openbinfile(QWidget* parent) {
   return QFileDialog::getOpenFileName(parent, "Select a Bin file", start, "binary (*.bin)");
 }
 
-void openpdffile(QWidget* parent) {
-  const QString file = QFileDialog::getOpenFileName(parent, "Select a pdf file", QCoreApplication::applicationDirPath(),
-                                                    "PDFfile (*.pdf)");
+QStringList manualfolders() {
+  return {"/usr/share/doc/flashlink/manuals",
+          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/flashlink/manuals"};
+}
+
+QString manualfolder(const QStringList& folders) {
+  for (const auto& folder : folders)
+    if (!QDir(folder).entryList({"*.pdf", "*.PDF"}, QDir::Files | QDir::Readable).isEmpty()) return folder;
+  return {};
+}
+
+QString nomanuals(const QStringList& folders) {
+  return QString("No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).")
+      .arg(folders.value(0), folders.value(1));
+}
+
+QString openpdffile(QWidget* parent) {
+  const QStringList folders = manualfolders();
+  const QString folder = manualfolder(folders);
+  if (folder.isEmpty()) return nomanuals(folders);
+  const QString file = QFileDialog::getOpenFileName(parent, "Select a pdf file", folder, "PDFfile (*.pdf)");
   if (!file.isEmpty() && QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  return {};
 }
 
 }  // namespace znsr

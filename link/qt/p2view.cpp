@@ -99,6 +99,9 @@ void p2lines::settimestyle(p2sr::timestyle style) {
 
 namespace {
 
+// Lines kept while hidden go into the list this many at a time.
+constexpr std::size_t hiddenbatch = 4096;
+
 // The time column's choices, in the order of the list, and how the
 // configuration store keeps them.
 const char* const timechoices[] = {"first", "clock", "none"};
@@ -251,7 +254,7 @@ void p2view::add(std::string_view prefix, std::span<const std::uint8_t> bytes) {
   {
     std::lock_guard lock(lock_);
     pending_.push_back(std::move(line));
-    if (!wakeposted_) wakeposted_ = wake = true;
+    if (!wakeposted_ && (visible_ || pending_.size() >= hiddenbatch)) wakeposted_ = wake = true;
   }
   // On the GUI thread the line goes in at once, after any that other
   // threads left waiting.
@@ -351,6 +354,7 @@ void p2view::closeEvent(QCloseEvent* event) {
 
 void p2view::showEvent(QShowEvent* event) {
   visible_ = isVisible();
+  takepending();
   // The first tick only starts the count afresh.
   use_.take(useclock_.elapsed());
   usetimer_.start();

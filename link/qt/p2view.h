@@ -104,7 +104,12 @@ class p2view : public QWidget {
   void Disp_array(std::span<const std::uint8_t> frame, const std::string& prefix);
 
   // Any thread: whether senders and parsers should show anything.
-  bool showing() const { return visible_.load(std::memory_order_relaxed); }
+  bool showing() const { return visible_.load(std::memory_order_relaxed) || keepall_.load(std::memory_order_relaxed); }
+  // Keep every frame from the start, also while the window is hidden, so
+  // that a session can be saved after the fact (flashlink). Hidden, the
+  // lines wait in bulk and go into the list when it is shown or a few
+  // thousand have gathered.
+  void setkeepall(bool on) { keepall_ = on; }
 
   void Clearall();
   void Showhide();
@@ -157,6 +162,7 @@ class p2view : public QWidget {
   QLabel* lnoack_ = nullptr;
 
   std::atomic<bool> visible_{false};
+  std::atomic<bool> keepall_{false};
   std::atomic<bool> paused_{false};
 
   std::mutex lock_;

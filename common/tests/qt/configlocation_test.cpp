@@ -12,24 +12,47 @@
 
 namespace {
 
-TEST(configlocation, flashlink_falls_back_when_program_folder_cannot_take_the_file) {
+// Both programs keep their file in the user's configuration folder, named
+// after the program, wherever the program itself lies.
+TEST(configlocation, files_live_in_the_users_configuration_folder) {
   QTemporaryDir dir;
-  // The fallback is the user's configuration folder: keep it in the test's.
   qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
-  EXPECT_EQ(config::flashlinkfolder(dir.path()), dir.path());
-  // Not a folder one can write into (a read-only folder, as root, still is).
-  const QString notafolder = dir.filePath("flashlink");
-  QFile(notafolder).open(QIODevice::WriteOnly);
-  const QString fallback = config::flashlinkfolder(notafolder);
-  EXPECT_NE(fallback, notafolder);
-  EXPECT_TRUE(QFileInfo(fallback).isDir());
-  EXPECT_TRUE(fallback.startsWith(dir.filePath("xdg"))) << fallback.toStdString();
-  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (!QFileInfo(dir.path()).isWritable()) {
-    EXPECT_NE(config::flashlinkfolder(dir.path()), dir.path());
-  }
-  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(config::stemdeskfolder(), dir.filePath("xdg/stemdesk"));
+  EXPECT_EQ(config::flashlinkfolder(), dir.filePath("xdg/flashlink"));
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A file in the old place is moved once; one already in the new place is
+// never replaced; nothing happens when there is nothing to move.
+TEST(configlocation, settings_move_once_from_the_old_place) {
+  QTemporaryDir dir;
+  const QString old = dir.filePath("share");
+  const QString folder = dir.filePath("config/stemdesk");
+  QDir().mkpath(old);
+  const auto write = [](const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  };
+  const auto read = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(config::movesettings("gv-2", folder, old), "");
+  write(old + "/gv-2.ini", "controlport\nttyS1\n");
+  EXPECT_EQ(config::movesettings("gv-2", folder, old), old + "/gv-2.ini");
+  EXPECT_FALSE(QFile::exists(old + "/gv-2.ini"));
+  EXPECT_EQ(read(folder + "/gv-2.ini"), "controlport\nttyS1\n");
+  EXPECT_EQ(config::movedmessage(old + "/gv-2.ini", folder, "gv-2"),
+            "Settings moved from " + old + "/gv-2.ini to " + folder + "/gv-2.ini");
+  write(old + "/gv-2.ini", "older");
+  EXPECT_EQ(config::movesettings("gv-2", folder, old), "");
+  EXPECT_EQ(read(folder + "/gv-2.ini"), "controlport\nttyS1\n");
+  EXPECT_EQ(read(old + "/gv-2.ini"), "older");
+  // A folder of that name in the old place is not a settings file.
+  QDir().mkpath(old + "/burnix.ini");
+  EXPECT_EQ(config::movesettings("burnix", dir.filePath("config/flashlink"), old), "");
+  EXPECT_EQ(config::movesettings("gv-2", old, old), "");
 }
 
 TEST(configlocation, override_folder_is_created_and_used) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <optional>
 #include <random>
 
 #include "batch.h"
@@ -31,28 +35,48 @@ class batchtest : public ::testing::Test {
     return path;
   }
 
-  int run(gvsim::simulator& sim, const QString& path, bool gv1 = false) {
+  int run(gvsim::simulator& sim, const QString& path, bool gv1 = false, std::int64_t limit = 1 << 20) {
     if (!sim.start()) ADD_FAILURE() << sim.error();
-    const int status = flashlink::runbatch({QString::fromStdString(sim.device()), path, gv1});
+    messages.clear();
+    flashlink::batchsettings s;
+    s.port = QString::fromStdString(sim.device());
+    s.image = path;
+    s.gv1 = gv1;
+    s.limit = limit;
+    s.message = [this](const QString& m) { messages << m; };
+    const int status = flashlink::runbatch(s);
     // Everything was written before the port closed; give the unit's thread
     // a moment to log the last frames.
     sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
     return status;
   }
 
-  // The frames the unit received from the image selected command on.
+  // The frames of the update the unit received from the image selected
+  // command on (the questions after it left out).
   static std::vector<std::string> download(const gvsim::simulator& sim) {
     std::vector<std::string> frames;
     bool on = false;
     for (const auto& e : sim.received()) {
       const auto text = hex(e.frame);
       if (text == "02 B0 0B 00") on = true;
-      if (on) frames.push_back(text);
+      if (on && e.frame[1] == 0xB0) frames.push_back(text);
     }
     return frames;
   }
+  static std::vector<std::string> wire(const gvsim::simulator& sim) {
+    std::vector<std::string> frames;
+    for (const auto& e : sim.received()) frames.push_back(hex(e.frame));
+    return frames;
+  }
+  // Whether an update command (CMD2 0xB0) ever reached the unit.
+  static bool updated(const gvsim::simulator& sim) {
+    for (const auto& e : sim.received())
+      if (e.frame[1] == 0xB0) return true;
+    return false;
+  }
 
   QTemporaryDir dir;
+  QStringList messages;
   std::vector<std::uint8_t> imagebytes;
 };
 
@@ -62,13 +86,25 @@ gvsim::options unit(gvsim::model m) {
   return o;
 }
 
+// The unit says what it is and its revisions before Enable; after the end
+// of the image it is asked again, once it has restarted, and the revisions
+// are shown beside the earlier ones.
 TEST_F(batchtest, gv2_twenty_bytes_on_the_wire) {
   gvsim::simulator sim(unit(gvsim::model::gv2));
-  ASSERT_EQ(run(sim, image(20)), 0);
-  EXPECT_EQ(hex(sim.received().front().frame), "01 B0 00");
+  const QString path = image(20);
+  ASSERT_EQ(run(sim, path), 0);
+  const auto w = wire(sim);
+  ASSERT_GE(w.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + 3), (std::vector<std::string>{"00 11", "00 B3", "01 B0 00"}));
   EXPECT_EQ(download(sim), (std::vector<std::string>{"02 B0 0B 00", "09 B0 01 00 01 02 03 04 05 06 07",
                                                      "09 B0 01 08 09 0A 0B 0C 0D 0E 0F", "05 B0 01 10 11 12 13",
                                                      "01 B0 01"}));
+  const auto end = std::find(w.begin(), w.end(), "01 B0 01");
+  EXPECT_EQ(std::vector<std::string>(end + 1, w.end()), (std::vector<std::string>{"00 11", "00 B3"}));
+  EXPECT_EQ(messages, (QStringList{path + ": 20 bytes, SHA-256 " +
+                                       "e7aebf577f60412f, about 1 s at 38,400 bit/s",
+                                   "pcb rev 00 03 → 00 03", "core rev 01 07 → 01 07, build 00 2A → 00 2A",
+                                   "main rev 02 11 → 02 11, build 01 05 → 01 05"}));
 }
 
 struct gv1case {
@@ -102,14 +138,104 @@ INSTANTIATE_TEST_SUITE_P(
                                "0A B0 01 08 08 09 0A 0B 0C 0D 0E 0F", "0A B0 01 10 10 11 12 13 14 15 16 17",
                                "0A B0 01 18 18 19 1A 1B 1C 1D 1E 1F", "0A B0 01 20 20 21 22 23 24 25 26 27",
                                "06 B0 01 28 28 29 2A 2B", "01 B0 01", "03 B0 02 01 00"},
-                              42},
-                      gv1case{"empty", 0, {"02 B0 0B 00", "01 B0 01"}, 2}),
+                              42}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(batchtest, gv2_empty_image) {
-  gvsim::simulator sim(unit(gvsim::model::gv2));
-  ASSERT_EQ(run(sim, image(0)), 0);
-  EXPECT_EQ(download(sim), (std::vector<std::string>{"02 B0 0B 00", "01 B0 01"}));
+// Files that are no image are refused before the port opens: the unit
+// hears nothing at all.
+TEST_F(batchtest, images_refused_with_nothing_sent) {
+  struct row {
+    const char* name;
+    QString path;
+    QString message;
+  };
+  const QString empty = image(0), large = image(1001);
+  const row rows[] = {
+      {"empty", empty, "The image file " + empty + " is empty; nothing was sent"},
+      {"folder", dir.path(), "The image " + dir.path() + " is a folder, not a file"},
+      {"absent", dir.filePath("absent.bin"), "Cannot read the image file " + dir.filePath("absent.bin")},
+      // Reading it fails with an error (as root too), as a bad disk would.
+      {"read error", "/proc/self/mem", "Cannot read the image file /proc/self/mem"},
+      {"over the limit", large,
+       "The image file " + large + " is larger than a unit takes (1000 bytes, the \"imagelimit\" setting)"},
+  };
+  for (const auto& r : rows) {
+    gvsim::simulator sim(unit(gvsim::model::gv2));
+    EXPECT_EQ(run(sim, r.path, false, 1000), 1) << r.name;
+    EXPECT_TRUE(sim.received().empty()) << r.name;
+    EXPECT_EQ(messages, QStringList{r.message}) << r.name;
+  }
+}
+
+// The variant is the unit's: --gv1 on a GV-2, a model neither program
+// knows and a unit that does not say are refused before any update command;
+// without --gv1 a GV-1's answer selects its variant.
+TEST_F(batchtest, variant_checked_against_the_device_type_answer) {
+  struct row {
+    const char* name;
+    gvsim::model model;
+    std::optional<std::array<std::uint8_t, 2>> devicetype;
+    int silentafter;
+    bool gv1;
+    const char* refusal;  // after "The unit on DEVICE "
+  };
+  const row rows[] = {
+      {"gv1 flag on a gv2", gvsim::model::gv2, {}, -1, true, "answered as a GV-2; untick Gv-1 or choose the GV-1's port"},
+      {"another model", gvsim::model::gv2, std::array<std::uint8_t, 2>{0x47, 0x33}, -1, false,
+       "answered as neither a GV-1 nor a GV-2 (47 33); nothing was sent"},
+      {"no answer", gvsim::model::gv2, {}, 0, false, "did not say which model it is; nothing was sent"},
+      {"gv1 without the flag", gvsim::model::gv1, {}, -1, false, nullptr},
+      {"gv1 with the flag", gvsim::model::gv1, {}, -1, true, nullptr},
+  };
+  for (const auto& r : rows) {
+    auto o = unit(r.model);
+    o.devicetype = r.devicetype;
+    o.fault.silentafter = r.silentafter;
+    gvsim::simulator sim(o);
+    const int status = run(sim, image(300), r.gv1);
+    if (r.refusal) {
+      EXPECT_EQ(status, 1) << r.name;
+      EXPECT_FALSE(updated(sim)) << r.name;
+      EXPECT_EQ(messages.value(0), QString("The unit on %1 %2").arg(QString::fromStdString(sim.device()), r.refusal)) << r.name;
+    } else {
+      EXPECT_EQ(status, 0) << r.name << ": " << messages.join(" / ").toStdString();
+      EXPECT_EQ(sim.image(), imagebytes) << r.name;
+      EXPECT_EQ(download(sim).back(), "03 B0 02 01 00") << r.name;
+    }
+  }
+}
+
+// SIGINT or SIGTERM during a download: the unit is told to restart, as
+// Abort does, and the status says which signal came.
+TEST_F(batchtest, signals_stop_the_download_with_a_restart) {
+  for (int number : {SIGINT, SIGTERM}) {
+    auto o = unit(gvsim::model::gv2);
+    o.linerate = true;
+    gvsim::simulator sim(o);
+    ASSERT_TRUE(sim.start()) << sim.error();
+    // Sent once the download runs: after a few data frames.
+    std::atomic<bool> raised{false};
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!raised && sim.receivedcount() > 20) {
+        raised = true;
+        std::raise(number);
+      }
+    });
+    poll.start(20);
+    flashlink::batchsettings s;
+    s.port = QString::fromStdString(sim.device());
+    s.image = image(16384);
+    s.message = [this](const QString& m) { messages << m; };
+    messages.clear();
+    EXPECT_EQ(flashlink::runbatch(s), 128 + number);
+    poll.stop();
+    EXPECT_TRUE(sim.waitfor([&] { return !sim.received().empty() && hex(sim.received().back().frame) == "01 B0 04"; },
+                            std::chrono::seconds(10)));
+    EXPECT_FALSE(sim.endofimage());
+    EXPECT_EQ(messages.back(), QString(number == SIGINT ? "interrupted" : "terminated") +
+                                   "; restart sent, the unit was not finished");
+  }
 }
 
 struct imagecase {
@@ -177,14 +303,15 @@ TEST_F(batchtest, failures_end_with_status_one) {
     // Too large for one-byte block numbers: refused before the download.
     gvsim::simulator sim(unit(gvsim::model::gv1));
     EXPECT_EQ(run(sim, image(65537)), 1);
+    EXPECT_EQ(messages.back(), "The image file " + dir.filePath("image65537-0.bin") + " is larger than a GV-1 takes (65536 bytes)");
     for (const auto& e : sim.received()) EXPECT_NE(e.frame[0] & 0x0F, 0x0A) << "no data frame may go out";
   }
-  {
-    gvsim::simulator sim(unit(gvsim::model::gv2));
-    EXPECT_EQ(run(sim, dir.filePath("absent.bin")), 1);
-    EXPECT_TRUE(sim.received().empty());
-  }
-  EXPECT_EQ(flashlink::runbatch({"/dev/gv-no-such-port", image(8), false}), 1);
+  flashlink::batchsettings s;
+  s.port = "/dev/gv-no-such-port";
+  s.image = image(8);
+  s.message = [this](const QString& m) { messages << m; };
+  EXPECT_EQ(flashlink::runbatch(s), 1);
+  EXPECT_EQ(messages.back(), "cannot open serial port /dev/gv-no-such-port");
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ TEST_P(flashtrace, holds_every_frame_of_a_download) {
   {
     tracefile trace;
     ASSERT_EQ(trace.open(path), "");
-    ASSERT_EQ(flashlink::runbatch({QString::fromStdString(sim.device()), imagepath, false}), 0);
+    flashlink::batchsettings settings;
+    settings.port = QString::fromStdString(sim.device());
+    settings.image = imagepath;
+    ASSERT_EQ(flashlink::runbatch(settings), 0);
     sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
   }
   ASSERT_TRUE(sim.endofimage());

@@ -38,12 +38,21 @@ class windowtest : public ::testing::Test {
   void SetUp() override { config::initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
 
   void make(gvsim::options o = {}) {
+    // A second window in one test replaces the first, which goes before its
+    // monitor and its unit.
+    window.reset();
+    monitor.reset();
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
     monitor = std::make_unique<p2view>(p2view::variant::flashlink);
     window = std::make_unique<flashlink::mainwindow>(monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
+    window->askquestion = [this](const QString& q) {
+      questions << q;
+      return answer;
+    };
+    window->quitprogram = [this] { ++quits; };
     // Nothing here looks at pixels; Qt paints large areas on its own thread
     // pool, whose hand-overs ThreadSanitizer cannot see.
     window->setUpdatesEnabled(false);
@@ -102,6 +111,9 @@ class windowtest : public ::testing::Test {
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<flashlink::mainwindow> window;
   QStringList messages;
+  QStringList questions;
+  bool answer = false;
+  int quits = 0;
   QString picked;
   std::vector<std::uint8_t> imagebytes;
 };
@@ -122,15 +134,34 @@ TEST_F(windowtest, phases_through_the_buttons) {
   click("kfile");
   EXPECT_EQ(states(), (buttons{true, true, true, true, true}));  // file chosen
   click("kstart");
+  // Start asks the unit what it is first and goes on with the answer.
+  EXPECT_FALSE(get<QPushButton>("kstart")->isEnabled());
+  ASSERT_TRUE(waitfor([&] { return get<flashlinkui::znkey>("kabort")->isVisible(); }));
   EXPECT_EQ(states(), (buttons{false, false, false, false, false}));  // downloading
   EXPECT_TRUE(get<flashlinkui::znkey>("kabort")->isVisible());
   EXPECT_FALSE(get<QProgressBar>("pbar")->isHidden());
   ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }));
-  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));  // finished
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));  // finished: Enable is ready again
   EXPECT_TRUE(get<QProgressBar>("pbar")->isHidden());
   EXPECT_FALSE(get<flashlinkui::znkey>("kabort")->isVisible());
   ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage(); }, std::chrono::seconds(10)));
   EXPECT_EQ(unit->image(), imagebytes);
+  // Once the unit answers again after the update its revisions are read
+  // and shown beside the ones read at Enable.
+  ASSERT_TRUE(waitfor([&] { return get<QLabel>("mainrev")->text().contains("→"); })) << [&] { std::string t; for (auto& f : wire()) t += f + "|"; return t + get<QLabel>("mainrev")->text().toStdString(); }();
+  EXPECT_EQ(get<QLabel>("mainrev")->text(), "main rev 02 11 → 02 11, build 01 05 → 01 05");
+  EXPECT_EQ(get<QLabel>("pcbrev")->text(), "pcb rev 00 03 → 00 03");
+  {
+    const auto w = wire();
+    const auto end = std::find(w.begin(), w.end(), "01 B0 01");
+    ASSERT_NE(end, w.end());
+    EXPECT_NE(std::find(end, w.end(), "00 11"), w.end());
+    EXPECT_NE(std::find(end, w.end(), "00 B3"), w.end());
+  }
+  // The hidden monitor kept the whole session.
+  monitor->show();
+  EXPECT_GT(monitor->lines()->count(), 200);
+  monitor->hide();
 
   click("KReset");
   EXPECT_EQ(states(), (buttons{true, false, false, true, true}));  // reset
@@ -143,7 +174,7 @@ TEST_F(windowtest, phases_through_the_buttons) {
   // The menu's Abort works in any phase.
   window->findChild<QAction*>("FileAbort")->trigger();
   ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }));
-  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));
   EXPECT_TRUE(unit->waitfor([&] { return unit->restarts() == 2; }, std::chrono::seconds(10)));
   EXPECT_TRUE(messages.isEmpty());
 }
@@ -194,27 +225,160 @@ INSTANTIATE_TEST_SUITE_P(units, wholeimage,
                          ::testing::Values(variantcase{"gv2", gvsim::model::gv2}, variantcase{"gv1", gvsim::model::gv1}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Started in the GV-2 form on a GV-1: the unit's 0xCB ticks the flag and the
-// GV-1 steps go on from the ninth byte.
-TEST_F(windowtest, start_unticked_on_a_gv1) {
+// The unit's device type answer sets the tick both ways; Start before any
+// answer asks for one (00 11) and goes on with it; a tick changed by hand
+// against the answer is refused with nothing of the image sent.
+TEST_F(windowtest, gv1_tick_follows_the_unit_and_start_refuses_a_contradiction) {
+  struct row {
+    const char* name;
+    gvsim::model model;
+    bool answered;  // the tick the answer sets
+    const char* refusal;
+  };
+  const row rows[] = {
+      {"gv1 tick on a gv2", gvsim::model::gv2, false, "answered as a GV-2; untick Gv-1 or choose the GV-1's port"},
+      {"gv1 untick on a gv1", gvsim::model::gv1, true, "answered as a GV-1; tick Gv-1 or choose the GV-2's port"},
+  };
+  for (const auto& r : rows) {
+    gvsim::options o;
+    o.unit = r.model;
+    make(o);
+    messages.clear();
+    auto* tick = get<QCheckBox>("zngv1");
+    click("kenabsw");
+    picked = image(16, 3);
+    click("kfile");
+    // Ticked against the unit before it said what it is: the answer to
+    // Start's question sets it right, and the image goes out.
+    tick->setChecked(!r.answered);
+    click("kstart");
+    // The window goes on once the answer has reached it: wait with its events.
+    ASSERT_TRUE(waitfor([&] {
+      const auto w = wire();
+      return std::find(w.begin(), w.end(), "01 B0 01") != w.end();
+    })) << r.name;
+    EXPECT_EQ(tick->isChecked(), r.answered) << r.name;
+    ASSERT_TRUE(unit->waitfor([&] { return unit->image() == imagebytes; }, std::chrono::seconds(10))) << r.name;
+    {
+      const auto w = wire();
+      const auto asked = std::find(w.begin(), w.end(), "00 11");
+      const auto selected = std::find(w.begin(), w.end(), "02 B0 0B 00");
+      EXPECT_LT(selected, asked) << r.name;
+      EXPECT_EQ(asked[1].substr(2, 6), " B0 01") << r.name << ": the first data frame follows the answer";
+    }
+    ASSERT_TRUE(waitfor([&] { return get<QPushButton>("kenabsw")->isEnabled(); })) << r.name;
+    click("kenabsw");
+    click("kfile");
+    const auto before = wire().size();
+    tick->setChecked(!r.answered);
+    click("kstart");
+    EXPECT_EQ(messages, QStringList{QString("The unit on %1 %2").arg(QString::fromStdString(unit->device()), r.refusal)})
+        << r.name;
+    EXPECT_EQ(states(), (buttons{true, true, true, true, true})) << r.name;
+    unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
+    const auto w = wire();
+    for (auto f = w.begin() + static_cast<std::ptrdiff_t>(before); f != w.end(); ++f)
+      EXPECT_EQ(f->find(" B0 01"), std::string::npos) << r.name << ": " << *f;
+  }
+}
+
+// A unit that never says what it is gets nothing.
+TEST_F(windowtest, start_without_a_device_type_answer_sends_nothing) {
   gvsim::options o;
-  o.unit = gvsim::model::gv1;
+  o.fault.silentafter = 0;
   make(o);
+  window->answertimeout = 300;
   click("kenabsw");
-  ASSERT_TRUE(waitfor([&] { return get<QCheckBox>("zngv1")->isChecked(); }));
-  picked = image(16, 3);
+  picked = image(24, 6);
   click("kfile");
-  get<QCheckBox>("zngv1")->setChecked(false);
   click("kstart");
-  ASSERT_TRUE(waitfor([&] { return lcount() == "16"; }));
-  ASSERT_TRUE(received("01 B0 01"));
+  EXPECT_FALSE(get<QPushButton>("kstart")->isEnabled());
+  ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); }));
+  EXPECT_EQ(messages.front(), QString("The unit on %1 did not say which model it is; nothing was sent")
+                                  .arg(QString::fromStdString(unit->device())));
+  EXPECT_TRUE(get<QPushButton>("kstart")->isEnabled());
+  for (const auto& f : wire()) EXPECT_EQ(f.find(" B0 01"), std::string::npos) << f;
+}
+
+// Files that are no image are refused by File and by Enable, with a message
+// and nothing sent for them; a good one shows its size, digest and time.
+TEST_F(windowtest, images_refused_with_nothing_sent) {
+  config::putint("imagelimit", 1000);
+  make();
+  const QString empty = dir.filePath("empty.bin");
+  QFile(empty).open(QIODevice::WriteOnly);
+  QByteArray large(1001, 'x');
+  const QString largefile = dir.filePath("large.bin");
+  {
+    QFile file(largefile);
+    file.open(QIODevice::WriteOnly);
+    file.write(large);
+  }
+  struct row {
+    const char* name;
+    QString path;
+    QString message;
+  };
+  const row rows[] = {
+      {"empty", empty, "The image file " + empty + " is empty; nothing was sent"},
+      {"folder", dir.path(), "The image " + dir.path() + " is a folder, not a file"},
+      {"read error", "/proc/self/mem", "Cannot read the image file /proc/self/mem"},
+      {"over the limit", largefile,
+       "The image file " + largefile + " is larger than a unit takes (1000 bytes, the \"imagelimit\" setting)"},
+  };
+  click("kenabsw");
+  for (const auto& r : rows) {
+    messages.clear();
+    picked = r.path;
+    click("kfile");
+    EXPECT_EQ(messages, QStringList{r.message}) << r.name;
+    EXPECT_FALSE(get<QPushButton>("kstart")->isEnabled()) << r.name;
+    EXPECT_EQ(get<QLabel>("imageinfo")->text(), "") << r.name;
+    click("kenabsw");
+    EXPECT_EQ(messages.size(), 2) << r.name;
+  }
+  unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
+  // Only the first Enable, before any image was chosen, went out.
   const auto w = wire();
-  const auto first = std::find(w.begin(), w.end(), "02 B0 0B 00");
-  ASSERT_NE(first, w.end());
-  ASSERT_GE(w.end() - first, 3);
-  EXPECT_EQ(first[1], "09 B0 01 " + hexbytes(0, 8));  // GV-2 form, bytes 1 to 8
-  EXPECT_EQ(first[2], "0A B0 01 00 " + hexbytes(8, 16));  // GV-1 form from byte 9, offset 0
-  EXPECT_TRUE(get<QCheckBox>("zngv1")->isChecked());
+  EXPECT_EQ(std::count(w.begin(), w.end(), "01 B0 00"), 1);
+  EXPECT_EQ(std::count(w.begin(), w.end(), "02 B0 0B 00"), 0);
+  picked = image(20, 7);
+  click("kfile");
+  EXPECT_TRUE(get<QLabel>("imageinfo")->text().startsWith("20 bytes, SHA-256 ")) << get<QLabel>("imageinfo")->text().toStdString();
+  EXPECT_TRUE(get<QLabel>("imageinfo")->text().endsWith(", about 1 s at 38,400 bit/s"));
+}
+
+// Quit, and closing the window, during a download ask first; no keeps the
+// download going, yes stops it with the restart as Abort does.
+TEST_F(windowtest, leaving_during_a_download_asks) {
+  gvsim::options o;
+  o.fault.delay = std::chrono::milliseconds(20);
+  make(o);
+  // Not downloading: nothing to ask.
+  window->findChild<QAction*>("FileQuit")->trigger();
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(questions.isEmpty());
+  quits = 0;
+  click("kenabsw");
+  picked = image(4096, 8);
+  click("kfile");
+  click("kstart");
+  ASSERT_TRUE(waitfor([&] { return get<flashlinkui::znkey>("kabort")->isVisible(); }));
+  ASSERT_TRUE(waitfor([&] { return lcount().toInt() > 64; }));
+  answer = false;
+  window->findChild<QAction*>("FileQuit")->trigger();
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(questions, QStringList(2, "A download is running; stop it and leave the unit unfinished?"));
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(get<flashlinkui::znkey>("kabort")->isHidden());
+  answer = true;
+  window->findChild<QAction*>("FileQuit")->trigger();
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(received("01 B0 04"));
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(questions.size(), 3);
+  EXPECT_FALSE(unit->endofimage());
 }
 
 TEST_F(windowtest, silent_unit_shows_no_coms_and_abort_restarts_it) {
@@ -233,7 +397,7 @@ TEST_F(windowtest, silent_unit_shows_no_coms_and_abort_restarts_it) {
   EXPECT_EQ(states(), (buttons{false, false, false, false, false}));
   QTest::mouseClick(get<flashlinkui::znkey>("kabort"), Qt::LeftButton);
   ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }));
-  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));
   EXPECT_TRUE(received("01 B0 04"));
   EXPECT_FALSE(unit->endofimage());
 }
@@ -250,7 +414,7 @@ TEST_F(windowtest, vanishing_port_stops_the_download_with_a_message) {
   // reader thread and may land a moment later.
   ASSERT_TRUE(waitfor([&] { return !messages.isEmpty() && lcount() == "Aborted"; }));
   EXPECT_TRUE(messages.front().contains(QString::fromStdString(unit->device()))) << messages.front().toStdString();
-  EXPECT_EQ(states(), (buttons{false, false, false, true, true}));
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));
 }
 
 // File was disabled until Enable; it still gets the keyboard focus.
@@ -286,12 +450,16 @@ TEST_F(windowtest, revisions_and_debug_watch) {
   QTest::keyClicks(address, "1a2");
   length->setCurrentIndex(3);
   EXPECT_TRUE(received("04 A0 9A 01 A2 03"));
+  // The watch says what it set, and the unit's answers follow.
+  EXPECT_TRUE(waitfor([&] { return get<QLabel>("dbugstate")->text() == "Watch on $01A2, 3 bytes: 04 A0 9A 01 A2 03 sent, acknowledged"; }))
+      << get<QLabel>("dbugstate")->text().toStdString();
   const auto before = unit->receivedcount();
   QTest::keyClicks(address, "9");  // back to Off: the watch is cleared once
   EXPECT_EQ(length->currentIndex(), 0);
   QTest::keyClicks(address, "Z5");  // not a digit, and past four digits
   EXPECT_EQ(address->text(), "1a29");
   EXPECT_TRUE(received("04 A0 9A 00 00 00"));
+  EXPECT_EQ(get<QLabel>("dbugstate")->text(), "Watch off: 04 A0 9A 00 00 00 sent");
   unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(unit->receivedcount(), before + 1);
 }
