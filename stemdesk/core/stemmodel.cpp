@@ -285,7 +285,11 @@ stemtable render(const stemmodel& model) {
       table.setcell(row, st::t_desc, x.description);
       table.setcell(row, st::t_name, x.name);
       table.setcell(row, st::t_index, x.index);
-      table.setcell(row, st::t_tracks, joinnames(x.tracks));
+      // Names missing at the end are empty anyway; left out, the last name
+      // stays last and keeps its leading blanks.
+      std::vector<std::string> names = x.tracks;
+      while (!names.empty() && names.back().empty()) names.pop_back();
+      table.setcell(row, st::t_tracks, joinnames(names));
       table.setcell(row, st::t_format, x.format);
       table.setcell(row, st::t_len, (x.starred ? "*" : "") + std::to_string(x.tracks.size()));
       if (x.solosafe) table.setcell(row, st::t_ssafe, "S.Safe");
@@ -313,9 +317,12 @@ std::string checkmodel(const stemmodel& model) {
   if (rows.size() > static_cast<std::size_t>(unitrows)) {
     // Name the stem that no longer fits.
     const rowhold& past = rows[static_cast<std::size_t>(unitrows)];
-    const int stemrow = past.row - past.part;
-    return rowtext(stemrow) + ": the stem needs rows up to " + rowtext(past.row) + "; a GV-2 holds at most " +
-           std::to_string(unitrows) + " rows";
+    const std::string most = "a GV-2 holds at most " + std::to_string(unitrows) + " rows";
+    const stem& x = model.stems[static_cast<std::size_t>(past.stem)];
+    const int parts = rowsfor(x.tracks.size());
+    if (parts == 1) return rowtext(past.row) + ": " + most;
+    return rowtext(past.row - past.part) + ": its " + std::to_string(x.tracks.size()) + " tracks need rows up to " +
+           rowtext(past.row - past.part + parts - 1) + "; " + most;
   }
   // Which row holds each track of each port, to refuse two rows on one track.
   std::vector<int> owner[2] = {std::vector<int>(porttracks + 1, -1), std::vector<int>(porttracks + 1, -1)};
@@ -459,7 +466,11 @@ stemmodel readmodel(const stemdoc& read, const stemmodel& before) {
     x.solosafe = marked(table.cell(r, st::t_ssafe));
     x.playmaster = marked(table.cell(r, st::t_pmast));
     const stem* was = oldstem(r);
-    if (was && stored8(was->name) == name) {
+    // A stem of no tracks shows nothing on the unit, not even its name: the
+    // one in the same row that has none either is taken whole.
+    const bool silent = len <= 0 && name.empty() && was && was->tracks.empty();
+    if (silent) x = *was;
+    if (was && (silent || stored8(was->name) == name)) {
       // The unit holds at most 8 bytes of a name: the longer name stays.
       x.name = was->name;
       x.description = was->description;
@@ -474,10 +485,24 @@ stemmodel readmodel(const stemdoc& read, const stemmodel& before) {
     matched.push_back(was);
     m.stems.push_back(std::move(x));
   }
+  // Stems of no tracks after the last row the unit showed: kept as the
+  // table had them.
+  int rows = table.rows();
+  for (const rowhold& h : old) {
+    if (h.part != 0 || h.row < rows) continue;
+    const stem& x = before.stems[static_cast<std::size_t>(h.stem)];
+    if (!x.tracks.empty() || h.row != rows) break;
+    m.stems.push_back(x);
+    ++rows;
+  }
   bool second = false;
   for (const stem& x : m.stems) second = second || (x.port == outport::second && !x.tracks.empty());
-  m.op2 = second;
-  m.op2known = second;
+  // "O/P 2" is not reported either: it is kept from the table being
+  // replaced when that table describes this unit (every stem the unit
+  // showed sits there in the same row under the same name).
+  const bool same = !m.stems.empty() && std::all_of(matched.begin(), matched.end(), [](const stem* s) { return s; });
+  m.op2 = second || (same && before.op2known && before.op2);
+  m.op2known = second || (same && before.op2known);
   return m;
 }
 

@@ -140,8 +140,10 @@ std::string joinnames(const std::vector<std::string>& names);
 // that carries on a full row of the same port under the continuation name of
 // its stem is taken as that continuation. Description, format and GV-1
 // links come from the stem of `before` in the same row under the same name
-// (as the unit holds it); a stem that finds none has unknown links. "O/P 2"
-// is on when a stem is on the second port and unknown otherwise.
+// (as the unit holds it); a stem that finds none has unknown links. A stem
+// of no tracks shows nothing and is kept from `before` as it was. "O/P 2" is
+// on when a stem is on the second port, kept from `before` when every read
+// stem found its stem there, and unknown otherwise.
 stemmodel readmodel(const stemdoc& read, const stemmodel& before);
 
 // The name a continuation row gets: the stem's first 3 characters and the

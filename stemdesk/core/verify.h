@@ -18,12 +18,12 @@ namespace stemdesk {
 // What the unit keeps of one track. Names as a read gives them back: cut to
 // 8 bytes at a character boundary, blanks trimmed from both ends.
 struct trackfacts {
-  int row = 0;      // from 0
-  int stemrow = 0;  // the row of the track's stem: continuation rows name their stem's
+  int row = 0;  // from 0
   std::string stem;
   std::string name;
   bool solosafe = false;
   bool playmaster = false;
+  int stemrow = 0;  // the row of the track's stem (a continuation row's stem row)
   friend bool operator==(const trackfacts&, const trackfacts&) = default;
 };
 

@@ -18,9 +18,6 @@ struct batchsettings {
   // After a write, read the table back and compare it track by track with
   // what the table says the unit holds.
   bool verify = false;
-  // Write what a read could not learn (GV-1 links, "O/P 2") as "none"
-  // instead of refusing the table.
-  bool clearunknown = false;
   // Where the progress lines and the reason of a failure go; stderr when
   // null.
   std::FILE* messages = nullptr;
@@ -28,6 +25,9 @@ struct batchsettings {
   // steady clock since the start. Tests pass a faster clock to reach the
   // time-out sooner.
   std::function<std::int64_t()> ticks;
+  // Write what a read could not learn (GV-1 links, "O/P 2") as "none"
+  // instead of refusing the table.
+  bool clearunknown = false;
 };
 
 // 0: done; 1: failed, with a one-line reason on stderr.

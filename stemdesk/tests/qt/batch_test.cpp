@@ -16,6 +16,7 @@
 #include "gvsim.h"
 #include "layoutfile.h"
 #include "sequencer.h"
+#include "verify.h"
 #include "stemfixture.h"
 #include "testsupport.h"
 #include "znsr.h"
@@ -29,12 +30,13 @@ using stemfixture::objects;
 
 // The demo table read back: names as the unit holds them, the rest of each
 // row from its tracks and flags; nothing else of the rows comes back.
+// Names without the unit's padding; GV-1 links are not reported ("?").
 const std::string demoread =
     "[Stem]\n"
-    "\tDx      \t\t\t\tM\t\t1\t1\tS.Safe\t\tO/P 1\n"
-    "\tMx      \t\t\t\tL,R\t\t2\t2\t\t\tO/P 1\n"
-    "\tFx      \t\t\t\tL,C,R,Ls,Rs,LFE\t\t6\t4\t\tPM\tO/P 1\n"
-    "\tComp    \t\t\t\tL,R,C,LFE,Ls,Rs,Lb,Rb\t\t8\t1\tS.Safe\tPM\tO/P 2 (I/P)\n"
+    "\tDx\t?\t?\t\tM\t\t1\t1\tS.Safe\t\tO/P 1\n"
+    "\tMx\t?\t?\t\tL,R\t\t2\t2\t\t\tO/P 1\n"
+    "\tFx\t?\t?\t\tL,C,R,Ls,Rs,LFE\t\t6\t4\t\tPM\tO/P 1\n"
+    "\tComp\t?\t?\t\tL,R,C,LFE,Ls,Rs,Lb,Rb\t\t8\t1\tS.Safe\tPM\tO/P 2 (I/P)\n"
     "[O/P2]\n"
     "true\n";
 
@@ -166,7 +168,7 @@ TEST_P(roundtrip, write_then_verify) {
   expectinturn(sim);
   EXPECT_NE(o.messages.find("write  100%"), std::string::npos) << o.messages;
   EXPECT_NE(o.messages.find("verify 100%  274/274 frames"), std::string::npos) << o.messages;
-  const std::string verified = std::string(GetParam().verified) + "\n";
+  const std::string verified = std::string(GetParam().verified) + "; " + std::string(stemdesk::notverified) + "\n";
   EXPECT_TRUE(endswith(o.messages, verified)) << o.messages;
 }
 
@@ -208,11 +210,24 @@ TEST_F(batchtest, read_of_a_loaded_unit) {
   EXPECT_NE(o.messages.find("read   100%  274/274 frames"), std::string::npos) << o.messages;
   expectinturn(sim);
 
-  // Nothing on the second port: "[O/P2]" false. An existing file is replaced.
+  // Nothing on the second port, and the file read into describes another
+  // unit: "[O/P2]" is not known. An existing file is replaced.
   gvsim::simulator first(holding(document({{"Mx", "L,R"}}, true)));
   start(first);
   ASSERT_EQ(read(first, file).status, 0);
-  EXPECT_EQ(contents(file), "[Stem]\n\tMx      \t\t\t\tL,R\t\t2\t1\t\t\tO/P 1\n[O/P2]\nfalse\n");
+  EXPECT_EQ(contents(file), "[Stem]\n\tMx\t?\t?\t\tL,R\t\t2\t1\t\t\tO/P 1\n[O/P2]\nunknown\n");
+
+  // Read into a file of the same table, the links and "O/P 2" it holds are
+  // kept, row by row under the same names.
+  stemdoc linked = stemdesk::demotable();
+  linked.table.setcell(1, stemtable::t_gv1, "Stem 5");
+  linked.table.setcell(1, stemtable::t_desc, "music");
+  put(file, stemdesk::writelayout(linked));
+  ASSERT_EQ(read(sim, file).status, 0);
+  const auto again = stemdesk::loadlayout(file.toStdString(), false);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.doc->table.getrow(1), linked.table.getrow(1));
+  EXPECT_TRUE(again.doc->op2known);
 }
 
 // An empty unit reads as an empty table.
@@ -221,7 +236,7 @@ TEST_F(batchtest, read_of_an_empty_unit) {
   start(sim);
   const QString file = path("empty.znt");
   ASSERT_EQ(read(sim, file).status, 0);
-  EXPECT_EQ(contents(file), "[Stem]\n[O/P2]\nfalse\n");
+  EXPECT_EQ(contents(file), "[Stem]\n[O/P2]\nunknown\n");
 }
 
 // One run at the window's pace: one step per 50 ms tick, the same frames.

@@ -711,11 +711,13 @@ TEST_F(unittest, write_then_read_through_the_buttons) {
   ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   ASSERT_EQ(rows(), 2);
-  EXPECT_EQ(cell(0, t::t_name), "Dx      ");
+  EXPECT_EQ(cell(0, t::t_name), "Dx");
   EXPECT_EQ(cell(0, t::t_tracks), "M");
   EXPECT_EQ(cell(0, t::t_port), "O/P 1");
   EXPECT_EQ(cell(0, t::t_ssafe), "S.Safe");
-  EXPECT_EQ(cell(1, t::t_name), "Comp    ");
+  EXPECT_EQ(cell(1, t::t_name), "Comp");
+  // The unit does not report GV-1 links: not known after a read.
+  EXPECT_EQ(cell(1, t::t_gv1), "?");
   EXPECT_EQ(cell(1, t::t_len), "8");
   EXPECT_EQ(cell(1, t::t_start), "1");
   EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
@@ -770,7 +772,8 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   EXPECT_EQ(znsr::trim(cell(1, t::t_name)), znsr::trim(secondname));
   EXPECT_EQ(cell(1, t::t_desc), "kept");
   EXPECT_EQ(cell(1, t::t_gv1), "Stem 9");
-  EXPECT_EQ(cell(0, t::t_gv1), "");
+  EXPECT_EQ(cell(0, t::t_gv1), "?");
+  EXPECT_EQ(cell(0, t::t_gv2), "?");
 
   // The write asks first; Cancel sends nothing.
   QStringList asked;
@@ -792,9 +795,16 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   EXPECT_EQ(asked.size(), 2);
   EXPECT_TRUE(window->sequencer().running());
   ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
-  // Asked once: the user knows now.
+  // Asked again on the next write: the links are still not known here.
   click("kwrite");
-  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked.size(), 3);
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  // Set by Link To (here straight in the cell), they are asked no more.
+  window->doc().table.setcell(0, t::t_gv1, "");
+  window->doc().table.setcell(0, t::t_gv2, "");
+  click("kwrite");
+  EXPECT_EQ(asked.size(), 3);
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
 }
 
 // While the write runs nothing may change the table: the editor's buttons,
@@ -1273,7 +1283,8 @@ TEST_F(unittest, verify_after_write_says_verified) {
   ASSERT_TRUE(waitfor([&] { return window->statusBar()->currentMessage().contains("verified"); }, 20000));
   const QString line = window->statusBar()->currentMessage();
   EXPECT_TRUE(line.startsWith("Wrote 1 stem (6 tracks) in ")) << line.toStdString();
-  EXPECT_TRUE(line.endsWith(" — verified: 1 stem, 6 tracks")) << line.toStdString();
+  EXPECT_TRUE(line.endsWith(" — verified: 1 stem, 6 tracks; GV-1 links and O/P 2 are not reported by the unit: not verified"))
+      << line.toStdString();
   EXPECT_TRUE(differences.isEmpty());
 }
 

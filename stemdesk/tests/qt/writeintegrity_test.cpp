@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -33,11 +34,22 @@ using stemdesk::trackfacts;
 using stemdesk::trackmap;
 using st = stemdesk::stemtable;
 
-// The unit's side of the comparison, straight from its stored records.
+// A name as the unit gives it back: its 8 bytes without the blank padding.
+std::string unpadded(const std::string& stored) {
+  const auto last = stored.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : stored.substr(0, last + 1);
+}
+
+// The unit's side of the comparison, straight from its stored records: a
+// track's stem row follows the continuation record back.
 trackmap held(const gvsim::stemtable& table) {
   trackmap tracks;
   for (const gvsim::heldtrack& h : gvsim::heldtracks(table)) {
-    const trackfacts facts{h.row, h.stem, h.name, h.solosafe, h.playmaster};
+    const std::size_t index = static_cast<std::size_t>(h.track - 1 + (h.port == 2 ? 128 : 0));
+    int stemrow = h.row;
+    while (stemrow > 0 && table.continuation[static_cast<std::size_t>(stemrow - 1)] == stemrow + 1) --stemrow;
+    const trackfacts facts{h.row, unpadded(table.stemnames[index]), unpadded(table.tracknames[index]), h.solosafe,
+                           h.playmaster, stemrow};
     if (!tracks.try_emplace({h.port, h.track}, facts).second) ADD_FAILURE() << "track in two rows: " << h.track;
   }
   return tracks;
@@ -80,14 +92,16 @@ class writeintegrity : public ::testing::Test {
     return file;
   }
 
-  outcome write(gvsim::simulator& sim, const stemdoc& doc, bool verify = true) {
-    return run({QString::fromStdString(sim.device()), save(doc), true, true, verify, nullptr, {}});
+  outcome write(gvsim::simulator& sim, const stemdoc& doc, bool verify = true, bool clearunknown = false) {
+    return run({QString::fromStdString(sim.device()), save(doc), true, true, verify, nullptr, {}, clearunknown});
   }
 
   // The unit's table as --read saves it, loaded again.
-  stemdoc read(gvsim::simulator& sim) {
-    const QString file = dir.filePath("read.znt");
-    QFile::remove(file);
+  stemdoc read(gvsim::simulator& sim, QString file = {}) {
+    if (file.isEmpty()) {
+      file = dir.filePath("read.znt");
+      QFile::remove(file);
+    }
     const auto o = run({QString::fromStdString(sim.device()), file, false, true, false, nullptr, {}});
     EXPECT_EQ(o.status, 0) << o.messages;
     auto load = stemdesk::loadlayout(file.toStdString(), false);
@@ -101,7 +115,7 @@ class writeintegrity : public ::testing::Test {
 };
 
 // A name and what the unit keeps of it: at most 8 bytes, never half a
-// character, without the blanks around it.
+// character, without the blanks it is padded with.
 struct name {
   const char* text;
   const char* stored;
@@ -112,8 +126,12 @@ const name names[] = {
     {"M", "M"},
     {"L R", "L R"},
     {"Dialogue", "Dialogue"},
+    {"Dialogue1", "Dialogue"},
+    {"Dialogue2", "Dialogue"},
     {"Left-hand-side", "Left-han"},
     {"x y z w v", "x y z w"},
+    {" lead", " lead"},
+    {"   ", ""},
     {"abcdefg\xC3\x9C", "abcdefg"},
     {"\xC3\x9C" "berbreite", "\xC3\x9C" "berbre"},
     {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC"},
@@ -122,123 +140,319 @@ const name names[] = {
     {"O17", "O17"},
 };
 
-// A valid table and what each of its tracks must hold on the unit.
+// What the unit keeps of a name made here: 8 bytes at a character
+// boundary, without trailing blanks.
+std::string keep8(const std::string& text) {
+  std::size_t end = std::min<std::size_t>(8, text.size());
+  if (end < text.size())
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return unpadded(text.substr(0, end));
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A continuation row's name, as Add makes it: the stem name's first three
+// characters and the row's distance from the stem row.
+std::string continued(const std::string& stemname, int k) {
+  const std::string base = unpadded(stemname);
+  std::size_t end = 0;
+  for (int chars = 0; end < base.size(); ++end)
+    if ((static_cast<unsigned char>(base[end]) & 0xC0) != 0x80 && chars++ == 3) break;
+  return base.substr(0, end) + std::to_string(k);
+}
+
+// A table a user can make in the window or in a file, and what a write of
+// it must do: refuse it (`refusal` names what the message must hold, and
+// nothing goes out) or leave each track and link on the unit as `tracks` and
+// `links` say.
 struct randomtable {
   stemdoc doc;
   trackmap tracks;
   int stems = 0;
+  // GV-1 stem (1 to 16) of each unit -> the GV-2 row linked to it, from 1.
+  std::array<std::array<int, 17>, 2> links{};
+  std::string refusal;
+  std::string fault;  // what was done to make it refused
 };
+
+randomtable maketable(std::mt19937& rng);
+
+// The table as a layout file gives it: the batch mode writes from a file.
+randomtable makefiletable(std::mt19937& rng) {
+  randomtable t = maketable(rng);
+  t.doc = *stemdesk::readlayout(stemdesk::writelayout(t.doc));
+  return t;
+}
 
 randomtable maketable(std::mt19937& rng) {
   auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
   auto anyname = [&] { return names[pick(0, static_cast<int>(std::size(names)) - 1)]; };
   randomtable t;
-  t.doc.op2 = pick(0, 3) != 0;
+  t.doc.op2 = pick(0, 3) != 0;  // on with or without stems on the second port
   stemtable& table = t.doc.table;
   int next[3] = {0, 1, 1};  // the first free track of each port
-  const int rows = pick(1, 16);
-  while (table.rows() < rows) {
+  int unitrows = 0;         // rows the unit gets, continuation rows made or not
+  std::vector<int> stemrows;  // table rows that begin a stem
+  std::vector<int> continuationrows;
+  const int wanted = pick(1, 16);
+  bool usedlink[2][17] = {};
+  while (unitrows < wanted) {
     const int port = t.doc.op2 && pick(0, 2) == 0 ? 2 : 1;
     const int shape = pick(0, 9);
-    int count = shape == 0 ? 0 : shape <= 6 ? pick(1, 8) : shape <= 8 ? pick(9, 16) : pick(17, 40);
-    count = std::min(count, 16 * (rows - table.rows()));
+    const int count = shape == 0 ? 0 : shape <= 5 ? pick(1, 8) : shape <= 7 ? pick(9, 16) : pick(17, 40);
+    const int rows = std::max(1, (count + 15) / 16);
+    if (unitrows + rows > 16) break;
     const bool solosafe = pick(0, 3) == 0;
     const bool playmaster = pick(0, 3) == 0;
-    // A flag marks "Len" tracks from the stem's start: a flagged stem's
-    // rows follow each other without gaps.
-    const bool flagged = solosafe || playmaster;
+    const int start = next[port] + (pick(0, 2) == 0 ? pick(1, 5) : 0);
+    if (count > 0 && start + count - 1 > (port == 2 && (solosafe || playmaster) ? 64 : 127)) break;
+    if (count > 0) next[port] = start + count;
+    // Made by Add (its continuation rows in the table) or by a file that
+    // leaves them out.
+    const bool withrows = count > 16 && pick(0, 1) == 0;
+    const bool starred = count > 0 && pick(0, 5) == 0;
 
-    std::vector<int> starts, counts;
-    int at = next[port] + (pick(0, 2) == 0 ? pick(1, 5) : 0);
-    for (int left = count; starts.empty() || left > 0;) {
-      if (!starts.empty() && !flagged && pick(0, 2) == 0) at += pick(1, 3);
-      starts.push_back(at);
-      counts.push_back(std::min(left, 16));
-      at += counts.back();
-      left -= counts.back();
-    }
-    if (at - 1 > (port == 2 && flagged ? 64 : 127)) break;
-    next[port] = at;
-
-    // The stem's list: as long as its tracks, shorter, longer, with a
-    // trailing comma, or empty.
+    // The stem's list: as long as its tracks, shorter, or empty.
     std::vector<name> list;
-    const int mode = pick(0, 4);
-    const int entries = mode == 0 ? count : mode == 1 ? count - pick(0, count) : mode == 2 ? count + pick(1, 3)
-                                                       : mode == 3 ? count : 0;
+    const int mode = pick(0, 2);
+    const int entries = mode == 0 ? count : mode == 1 ? count - pick(0, count) : 0;
     for (int i = 0; i < entries; ++i) list.push_back(anyname());
     std::string tracks;
     for (std::size_t i = 0; i < list.size(); ++i) tracks += (i ? "," : "") + std::string(list[i].text);
-    if (mode == 3) tracks += ",";
 
-    const std::string porttext = port == 2 ? std::string(stemdesk::port2) : pick(0, 4) == 0 ? "o/p 1" : "O/P 1";
-    std::size_t k = 0;
-    for (std::size_t r = 0; r < starts.size(); ++r) {
-      const int row = table.addrow();
-      const name stem = anyname();
-      table.setcell(row, st::t_name, stem.text);
-      table.setcell(row, st::t_port, porttext);
-      table.setcell(row, st::t_start, std::to_string(starts[r]));
-      if (pick(0, 1)) table.setcell(row, st::t_gv1, "Stem " + std::to_string(pick(1, 16)));
-      if (pick(0, 3) == 0) table.setcell(row, st::t_gv2, "Stem " + std::to_string(pick(1, 16)));
-      if (r == 0) {
-        table.setcell(row, st::t_index, count > 16 ? "5" : std::to_string(pick(0, 4)));
-        table.setcell(row, st::t_tracks, tracks);
-        table.setcell(row, st::t_len, std::to_string(count));
-        table.setcell(row, st::t_ssafe, solosafe ? "S.Safe" : "");
-        table.setcell(row, st::t_pmast, playmaster ? "PM" : "");
-      } else {
-        table.setcell(row, st::t_index, "6");
-        // A continuation row's own list is never sent.
-        if (pick(0, 3) == 0) table.setcell(row, st::t_tracks, "not,sent");
-        table.setcell(row, st::t_len, std::to_string(counts[r]));
-      }
-      for (int i = 0; i < counts[r]; ++i, ++k)
-        t.tracks[{port, starts[r] + i}] =
-            trackfacts{row, stem.stored, k < list.size() ? list[k].stored : "", solosafe, playmaster};
+    const char* port1texts[] = {"O/P 1", "o/p 1", " O/P 1 "};
+    const char* port2texts[] = {"O/P 2 (I/P)", "o/p 2 (i/p)", "O/P 2 (I/P) "};
+    const std::string porttext = port == 2 ? port2texts[pick(0, 2)] : port1texts[pick(0, 2)];
+    const name stem = anyname();
+    const auto link = [&](int unit, int row, int column) {
+      if (pick(0, 2) == 0) return;
+      int k = pick(1, 16);
+      if (usedlink[unit][k]) return;
+      usedlink[unit][k] = true;
+      t.links[static_cast<std::size_t>(unit)][static_cast<std::size_t>(k)] = unitrows + (row - stemrows.back()) + 1;
+      table.setcell(row, column, "Stem " + std::to_string(k));
+    };
+
+    const int row = table.addrow();
+    stemrows.push_back(row);
+    table.setcell(row, st::t_name, stem.text);
+    table.setcell(row, st::t_desc, pick(0, 1) ? "desc" : "");
+    table.setcell(row, st::t_port, porttext);
+    table.setcell(row, st::t_start, count > 0 || pick(0, 1) ? std::to_string(start) : "");
+    table.setcell(row, st::t_index, count > 16 ? "5" : std::to_string(pick(0, 4)));
+    table.setcell(row, st::t_tracks, tracks);
+    table.setcell(row, st::t_len, (starred ? "*" : "") + std::to_string(count));
+    table.setcell(row, st::t_ssafe, solosafe ? "S.Safe" : "");
+    table.setcell(row, st::t_pmast, playmaster ? "PM" : "");
+    link(0, row, st::t_gv1);
+    link(1, row, st::t_gv2);
+    for (int k = 1; withrows && k < rows; ++k) {
+      const int more = table.addrow();
+      continuationrows.push_back(more);
+      table.setcell(more, st::t_desc, "* desc *");
+      table.setcell(more, st::t_name, continued(trimmed(stem.text), k));
+      table.setcell(more, st::t_index, "6");
+      table.setcell(more, st::t_port, porttext);
+      table.setcell(more, st::t_start, std::to_string(start + 16 * k));
+      table.setcell(more, st::t_len, std::to_string(std::min(16, count - 16 * k)));
+      link(0, more, st::t_gv1);
+      link(1, more, st::t_gv2);
+    }
+    // The file trims every cell but the last; a list trims every name
+    // but its last.
+    const std::string stemname = trimmed(stem.text);
+    for (int i = 0; i < count; ++i) {
+      const int k = i / 16;
+      const auto at = static_cast<std::size_t>(i);
+      std::string trackname;
+      if (at < list.size()) trackname = at + 1 == list.size() && list.size() > 1 ? list[at].text : trimmed(list[at].text);
+      t.tracks[{port, start + i}] = trackfacts{unitrows + k,
+                                               k == 0 ? keep8(stemname) : keep8(continued(stemname, k)),
+                                               keep8(trackname),
+                                               solosafe,
+                                               playmaster,
+                                               unitrows};
     }
     if (count > 0) ++t.stems;
+    unitrows += rows;
+  }
+
+  // One fault in a third of the tables: each is a cell that means nothing
+  // or a table the records cannot carry exactly.
+  if (pick(0, 2) != 0) return t;
+  const int row = stemrows[static_cast<std::size_t>(pick(0, static_cast<int>(stemrows.size()) - 1))];
+  const std::string at = "row " + std::to_string(row + 1);
+  switch (pick(0, 7)) {
+    case 0: {
+      const char* bad[] = {"Stem3", "Stem 17", "Stem 0", "Stem", "GV 2"};
+      const std::string text = bad[pick(0, 4)];
+      table.setcell(row, st::t_gv1, text);
+      t.fault = "link " + text;
+      t.refusal = at + ", GV-1 #1";
+      break;
+    }
+    case 1: {
+      const int other = pick(0, table.rows() - 1);
+      if (other == row) return maketable(rng);
+      table.setcell(row, st::t_gv2, "Stem 9");
+      table.setcell(other, st::t_gv2, "Stem 9");
+      t.fault = "two rows linked to Stem 9";
+      t.refusal = "both linked to GV-1 #2 Stem 9";
+      break;
+    }
+    case 2: {
+      const char* bad[] = {"O/P 3", "O/P", "2"};
+      table.setcell(row, st::t_port, bad[pick(0, 2)]);
+      t.fault = "port " + table.cell(row, st::t_port);
+      t.refusal = at + ", Port";
+      break;
+    }
+    case 3:
+      {
+        // One name more than the stem has tracks.
+        std::string list = "n";
+        std::string len = table.cell(row, st::t_len);
+        if (!len.empty() && len[0] == '*') len.erase(0, 1);
+        for (int i = 0; i < std::atoi(len.c_str()); ++i) list += ",n";
+        table.setcell(row, st::t_tracks, list);
+      }
+      t.fault = "names past the tracks";
+      t.refusal = at + ", tracks";
+      break;
+    case 4:
+      table.setcell(row, st::t_len, "x" + table.cell(row, st::t_len));
+      t.fault = "length not a number";
+      t.refusal = at + ", Len";
+      break;
+    case 5:
+      if (continuationrows.empty()) return maketable(rng);
+      {
+        const int more = continuationrows[static_cast<std::size_t>(pick(0, static_cast<int>(continuationrows.size()) - 1))];
+        table.setcell(more, st::t_start, std::to_string(table.number(more, st::t_start) + 1));
+        t.fault = "continuation row out of place";
+        t.refusal = "row " + std::to_string(more + 1) + ": the continuation row does not continue";
+      }
+      break;
+    case 6:
+      if (continuationrows.empty()) return maketable(rng);
+      {
+        const int more = continuationrows[static_cast<std::size_t>(pick(0, static_cast<int>(continuationrows.size()) - 1))];
+        int stem = more;
+        while (table.cell(stem, st::t_index) == "6") --stem;
+        if (!table.cell(stem, st::t_ssafe).empty()) return maketable(rng);
+        table.setcell(more, st::t_ssafe, "S.Safe");
+        t.fault = "solo-safe on a continuation row alone";
+        t.refusal = "row " + std::to_string(more + 1) + ", S.Safe";
+      }
+      break;
+    default:
+      // A continuation row cleared on its own: the stem still holds its
+      // tracks, so a stem added after it at the next number overlaps.
+      if (continuationrows.empty()) return maketable(rng);
+      {
+        const int more = continuationrows.back();
+        for (int c = 0; c < stemtable::columns; ++c) table.setcell(more, c, "");
+        if (unitrows + 1 > 16) return maketable(rng);
+        t.fault = "continuation row cleared";
+        // The stem's rows are made again below it; the emptied row is a
+        // row of its own, so one more row is needed.
+        t.refusal = unitrows + 1 > 16 ? "16 rows" : "";
+        if (t.refusal.empty()) {
+          t.fault.clear();  // still a valid table: the tracks move down a row
+          return maketable(rng);
+        }
+      }
+      break;
   }
   return t;
 }
+
+void expectsame(const gvsim::stemtable& a, const gvsim::stemtable& b);
 
 int fromenvironment(const char* variable, int otherwise) {
   const char* text = std::getenv(variable);
   return text && *text ? std::atoi(text) : otherwise;
 }
 
-// Every random table, written with --verify and read back, is on the unit
-// and in the read-back table exactly as its generator says. More tables:
-// STEMDESK_PROPERTY_TABLES; another series: STEMDESK_PROPERTY_SEED.
+// Laws, over random tables a user can make (STEMDESK_PROPERTY_TABLES of
+// them, from seed STEMDESK_PROPERTY_SEED):
+//  - a table the write refuses sends nothing, and says the row and reason;
+//  - written with --verify, every track and GV-1 link is on the unit as
+//    the generator says, and the read back agrees track by track;
+//  - read (into the file written) and written back unchanged, the unit's
+//    table is byte for byte what it was;
+//  - read into a new file, the links are unknown: the write is refused and
+//    sends nothing, unless --clear-unknown;
+//  - saved and loaded, the file means the same table.
 TEST_F(writeintegrity, random_tables_arrive_track_by_track) {
   const int tables = fromenvironment("STEMDESK_PROPERTY_TABLES", 25);
   const int base = fromenvironment("STEMDESK_PROPERTY_SEED", 1);
   for (int i = 0; i < tables && !HasFailure(); ++i) {
     const int seed = base + i;
     std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
-    const randomtable t = maketable(rng);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", table:\n" + stemdesk::writelayout(t.doc));
+    const randomtable t = makefiletable(rng);
+    SCOPED_TRACE("seed " + std::to_string(seed) + (t.fault.empty() ? "" : ", " + t.fault) + ", table:\n" +
+                 stemdesk::writelayout(t.doc));
 
-    const trackmap derived = stemdesk::tracksof(t.doc);
-    EXPECT_TRUE(derived == t.tracks) << "verify's derivation\n" << lines(t.tracks, derived);
-    EXPECT_EQ(stemdesk::checkwrite(t.doc), "");
+    auto loaded = stemdesk::readlayout(stemdesk::writelayout(t.doc));
+    ASSERT_TRUE(loaded);
+    const stemdesk::parsed before = stemdesk::parse(t.doc);
+    const stemdesk::parsed again = stemdesk::parse(*loaded);
+    EXPECT_EQ(before.error, again.error);
+    EXPECT_TRUE(before.model == again.model) << "saved and loaded, the file means another table";
 
     gvsim::simulator sim;
     start(sim);
+    if (!t.refusal.empty()) {
+      const std::string message = stemdesk::checkwrite(t.doc);
+      EXPECT_NE(message.find(t.refusal), std::string::npos) << message;
+      const auto o = write(sim, t.doc);
+      EXPECT_EQ(o.status, 1) << o.messages;
+      EXPECT_EQ(sim.receivedcount(), 0u) << "a refused table sent frames";
+      continue;
+    }
+    EXPECT_EQ(stemdesk::checkwrite(t.doc), "");
+    const trackmap derived = stemdesk::tracksof(t.doc);
+    EXPECT_TRUE(derived == t.tracks) << "verify's derivation\n" << lines(t.tracks, derived);
+
     const auto o = write(sim, t.doc);
     EXPECT_EQ(o.status, 0) << o.messages;
     const std::string verified = "verified: " + std::to_string(t.stems) + (t.stems == 1 ? " stem, " : " stems, ") +
-                                 std::to_string(t.tracks.size()) + (t.tracks.size() == 1 ? " track\n" : " tracks\n");
-    EXPECT_TRUE(endswith(o.messages, verified)) << o.messages;
+                                 std::to_string(t.tracks.size()) + (t.tracks.size() == 1 ? " track; " : " tracks; ");
+    EXPECT_NE(o.messages.find(verified), std::string::npos) << o.messages;
 
-    const trackmap unit = held(sim.table());
+    const gvsim::stemtable written = sim.table();
+    const trackmap unit = held(written);
     EXPECT_TRUE(unit == t.tracks) << "on the unit\n" << lines(t.tracks, unit);
+    for (int u = 0; u < 2; ++u)
+      for (int k = 1; k <= 16; ++k)
+        EXPECT_EQ((u == 0 ? written.gv1links : written.gv1links2)[static_cast<std::size_t>(k - 1)],
+                  t.links[static_cast<std::size_t>(u)][static_cast<std::size_t>(k)])
+            << "GV-1 #" << u + 1 << " stem " << k;
 
-    const stemdoc back = read(sim);
-    const auto r = stemdesk::verifytracks(t.doc, back);
-    std::string report;
-    for (const auto& line : r.lines) report += line + "\n";
-    EXPECT_TRUE(r.ok) << "read back\n" << report << stemdesk::writelayout(back);
+    // Read into the file that was written: what the unit does not report
+    // comes from it, and the table goes back byte for byte.
+    const stemdoc back = read(sim, dir.filePath("written.znt"));
+    const auto again2 = write(sim, back, false);
+    EXPECT_EQ(again2.status, 0) << again2.messages;
+    {
+      SCOPED_TRACE("read:\n" + stemdesk::writelayout(back) + "before:\n" + gvsim::describe(written) + "after:\n" +
+                   gvsim::describe(sim.table()));
+      expectsame(sim.table(), written);
+    }
+
+    // Read into a new file: the links are not known, so a plain write is
+    // refused with nothing sent.
+    const stemdoc fresh = read(sim);
+    const std::size_t frames = sim.receivedcount();
+    const auto refused = write(sim, fresh, false);
+    EXPECT_EQ(refused.status, 1) << refused.messages;
+    EXPECT_NE(refused.messages.find(fresh.table.rows() > 0 ? "--clear-unknown" : "No Stems defined"), std::string::npos)
+        << refused.messages;
+    EXPECT_EQ(sim.receivedcount(), frames);
   }
 }
 
@@ -348,8 +562,15 @@ TEST_F(writeintegrity, read_then_write_leaves_the_unit_as_it_was) {
   const gvsim::stemtable before = sim.table();
   ASSERT_TRUE(before.complete);
 
+  // Read into a new file, the GV-1 links are not known: the write is
+  // refused and sends nothing. Told to clear them (there were none), it
+  // puts back what was there.
   const stemdoc back = read(sim);
-  const auto o = write(sim, back, false);
+  const std::size_t frames = sim.receivedcount();
+  const auto refused = write(sim, back, false);
+  EXPECT_EQ(refused.status, 1) << refused.messages;
+  EXPECT_EQ(sim.receivedcount(), frames);
+  const auto o = write(sim, back, false, true);
   ASSERT_EQ(o.status, 0) << o.messages;
   SCOPED_TRACE("before:\n" + gvsim::describe(before) + "after:\n" + gvsim::describe(sim.table()) + "read:\n" +
                stemdesk::writelayout(back));
@@ -383,7 +604,7 @@ TEST_F(writeintegrity, deleting_a_stem_keeps_the_others_names) {
   start(sim);
   const auto o = write(sim, doc);
   EXPECT_EQ(o.status, 0) << o.messages;
-  EXPECT_TRUE(endswith(o.messages, "verified: 3 stems, 27 tracks\n")) << o.messages;
+  EXPECT_NE(o.messages.find("verified: 3 stems, 27 tracks;"), std::string::npos) << o.messages;
 
   const stemdoc back = read(sim);
   ASSERT_EQ(back.table.rows(), 4) << stemdesk::writelayout(back);
@@ -395,8 +616,10 @@ TEST_F(writeintegrity, deleting_a_stem_keeps_the_others_names) {
   };
   EXPECT_EQ(row(0), "Dia|1|M");
   EXPECT_EQ(row(1), "Efx|8|L,C,R,Ls,Rs,LFE");
-  EXPECT_EQ(row(2), "Obj|14|O1,O2,O3,O4,O5,O6,O7,O8,O9,O10,O11,O12,O13,O14,O15,O16");
-  EXPECT_EQ(row(3).substr(row(3).find('|')), "|30|O17,O18,O19,O20");
+  // The read rebuilds the continuation row: the stem has its 20 names.
+  EXPECT_EQ(row(2), "Obj|14|O1,O2,O3,O4,O5,O6,O7,O8,O9,O10,O11,O12,O13,O14,O15,O16,O17,O18,O19,O20");
+  EXPECT_EQ(row(3), "Obj1|30|");
+  EXPECT_EQ(back.table.cell(3, st::t_index), "6");
 }
 
 }  // namespace
