@@ -137,7 +137,7 @@ std::string imagemessage(imageerror e, const std::string& file, std::int64_t lim
 // Seconds a download of `size` bytes takes at 38,400 bit/s: every data
 // frame and the unit's reply to it cross the line one after the other.
 double expectedseconds(std::int64_t size, bool gv1);
-// "65536 bytes, SHA-256 3b9c358f36f1b45f, about 41 s at 38,400 bit/s".
+// "65536 bytes, SHA-256 de2f256064a0af79, about 41 s at 38,400 bit/s".
 std::string imagesummary(const std::vector<std::uint8_t>& image, bool gv1);
 
 }  // namespace flashlink
