@@ -2,8 +2,9 @@
 // against a unit on DEVICE (gvsim in a process of its own, so that the
 // unit's work is not counted), driven through Enable, File and Start. Prints
 // the bytes a second and the process's user and system time over the
-// download, read from /proc/self/stat.
-//   QT_QPA_PLATFORM=offscreen flashlink_windowcpu DEVICE IMAGE
+// download, read from /proc/self/stat. With --monitor the communications
+// monitor is open during the download.
+//   QT_QPA_PLATFORM=offscreen flashlink_windowcpu DEVICE IMAGE [--monitor]
 #include <unistd.h>
 
 #include <QApplication>
@@ -44,7 +45,7 @@ std::pair<double, double> cputime() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: flashlink_windowcpu DEVICE IMAGE\n");
+    std::fprintf(stderr, "usage: flashlink_windowcpu DEVICE IMAGE [--monitor]\n");
     return 2;
   }
   QTemporaryDir settings;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   window.pickimage = [&] { return image; };
   window.showmessage = [](const QString& m) { std::fprintf(stderr, "message: %s\n", qPrintable(m)); };
   window.show();
+  if (argc > 3 && QByteArray(argv[3]) == "--monitor") monitor.show();
   auto* count = window.findChild<QLabel*>("lcount");
 
   QElapsedTimer clock;
@@ -81,8 +83,8 @@ int main(int argc, char** argv) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     const auto after = cputime();
     const double user = after.first - before.first, system = after.second - before.second;
-    std::printf("window: %s, %lld bytes in %.1f s (%.0f bytes/s); CPU %.2f s user + %.2f s system = %.1f %% of one core\n",
-                qPrintable(text), static_cast<long long>(size), seconds, static_cast<double>(size) / seconds, user, system,
+    std::printf("window%s: %s, %lld bytes in %.1f s (%.0f bytes/s); CPU %.2f s user + %.2f s system = %.1f %% of one core\n",
+                monitor.isVisible() ? " with the monitor" : "", qPrintable(text), static_cast<long long>(size), seconds, static_cast<double>(size) / seconds, user, system,
                 100.0 * (user + system) / seconds);
     app.exit(text == "Aborted" ? 1 : 0);
   });

@@ -1,0 +1,80 @@
+// The program as a user starts it: options, a missing display and files
+// that are no image end with a message and a status, never with an uncaught
+// exception. Runs the built flashlink without a display.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "pickers.h"
+
+namespace {
+
+struct runcase {
+  const char* name;
+  QStringList arguments;  // "IMAGE" and "FOLDER" stand for the test's own
+  int status;
+  const char* says;  // on stderr
+};
+
+class programtest : public ::testing::TestWithParam<runcase> {};
+
+TEST_P(programtest, ends_with_a_message_and_a_status) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("image.bin");
+  {
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64, 'x'));
+  }
+  QStringList arguments{"--config-dir", dir.filePath("settings")};
+  for (QString a : GetParam().arguments) arguments << a.replace("IMAGE", image).replace("FOLDER", dir.path());
+  QProcess program;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  program.setProcessEnvironment(environment);
+  program.start(FLASHLINK_PROGRAM, arguments);
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+  EXPECT_EQ(program.exitCode(), GetParam().status) << err.toStdString();
+  EXPECT_TRUE(err.contains(QString(GetParam().says).replace("FOLDER", dir.path()))) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    arguments, programtest,
+    ::testing::Values(
+        runcase{"unknown_option", {"--bogus"}, 2, "flashlink: Unknown option 'bogus'."},
+        runcase{"bad_simulate", {"--simulate", "gv9"}, 2, "flashlink: --simulate takes gv2 or gv1"},
+        runcase{"batch_without_a_port", {"--batch", "--image", "IMAGE"}, 2, "--batch needs --port DEVICE"},
+        runcase{"no_display", {}, 1, "flashlink: no display to open the window on"},
+        runcase{"folder_as_image", {"--batch", "--simulate", "gv2", "--image", "FOLDER"}, 1,
+                "flashlink: The image FOLDER is a folder, not a file"},
+        runcase{"folder_as_port", {"--batch", "--port", "FOLDER", "--image", "IMAGE"}, 1,
+                "flashlink: cannot open serial port FOLDER"},
+        runcase{"batch_done", {"--batch", "--simulate", "gv2", "--image", "IMAGE"}, 0,
+                "simulated GV-2 received 64 bytes, identical to the image"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The manuals are looked for in the installed documentation, then in the
+// user's data folder; without any, the message says where to put them.
+TEST(manuals, first_folder_holding_a_pdf) {
+  QTemporaryDir dir;
+  const QString system = dir.filePath("doc"), user = dir.filePath("user");
+  QDir().mkpath(system);
+  QDir().mkpath(user);
+  EXPECT_EQ(znsr::manualfolder({system, user}), "");
+  EXPECT_EQ(znsr::nomanuals({system, user}),
+            "No product manuals found. Put the PDF manuals in " + system + " (for everyone) or " + user + " (for you).");
+  QFile(user + "/GV-2.pdf").open(QIODevice::WriteOnly);
+  EXPECT_EQ(znsr::manualfolder({system, user}), user);
+  QFile(system + "/GV-1.pdf").open(QIODevice::WriteOnly);
+  EXPECT_EQ(znsr::manualfolder({system, user}), system);
+  qputenv("XDG_DATA_HOME", user.toUtf8());
+  EXPECT_EQ(znsr::manualfolders(), (QStringList{"/usr/share/doc/flashlink/manuals", user + "/flashlink/manuals"}));
+  qunsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
