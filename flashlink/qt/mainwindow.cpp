@@ -102,6 +102,11 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
   // Another port may hold another unit.
   connect(p2serial1_, &p2serial::newname, this, [this] {
+    if (startwaiting_) {
+      startwaiting_ = false;
+      answertimer_->stop();
+      kstart_->setEnabled(download_.imageopen());
+    }
     model_ = unitmodel::unknown;
     modelbytes_.clear();
     revision_.clear();
@@ -397,6 +402,7 @@ void mainwindow::kenabsw_Action() {
     message("Serial Not Open");
     return;
   }
+  stopwaiting();
   KReset_->setEnabled(true);
   kabort_->setEnabled(false);
   kstart_->setEnabled(download_.filechosen());
@@ -477,8 +483,7 @@ void mainwindow::kstart_Action() {
 }
 
 void mainwindow::KReset_Action() {
-  restartwaiting_ = false;
-  restarttimer_->stop();
+  stopwaiting();
   kenabsw_->setEnabled(true);
   kfile_->setEnabled(false);
   kstart_->setEnabled(false);
@@ -521,7 +526,18 @@ void mainwindow::commitdata(QSessionManager& manager) {
   if (!leave) manager.cancel();
 }
 
-void mainwindow::Abort() { download_.Abort(); }
+void mainwindow::Abort() {
+  // A Start still waiting for the unit's answer is called off too.
+  stopwaiting();
+  download_.Abort();
+}
+
+void mainwindow::stopwaiting() {
+  startwaiting_ = false;
+  answertimer_->stop();
+  restartwaiting_ = false;
+  restarttimer_->stop();
+}
 
 void mainwindow::kreadeprom_Action() { p2sr::p2write(p2sr::makeframe({0x00, 0xB3})); }
 

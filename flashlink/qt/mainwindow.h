@@ -103,6 +103,9 @@ class mainwindow : public QMainWindow, public downloadview {
   void unitanswered(unitmodel model, const std::string& bytes);
   void revisionreported(const p2sr::frame& f);
   void askdevicetype();
+  // Calls off a Start waiting for the unit's answer and the questions
+  // after an update.
+  void stopwaiting();
   void commitdata(QSessionManager& manager);
   QString device() const;
 
