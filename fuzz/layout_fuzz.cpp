@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "layoutfile.h"
+#include "stemmodel.h"
 #include "znsr.h"
 
 namespace {
@@ -45,6 +46,7 @@ std::size_t occurrences(std::string_view text, char c) {
 struct said {
   bool layout = false;
   std::optional<bool> op2;
+  bool op2known = true;  // false after an "unknown" line
 };
 
 said whatitsays(std::string_view text) {
@@ -67,6 +69,7 @@ said whatitsays(std::string_view text) {
       stem = stem || znsr::sametext(line, "[Stem]");
     } else if (inop2) {
       says.op2 = znsr::sametext(line, "true");
+      says.op2known = !znsr::sametext(znsr::trim(line), "unknown");
     }
   }
   says.layout = stem && text.find('\0') == std::string_view::npos;
@@ -86,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static stemdoc first;
   static stemdoc second;
   first.op2 = before;
+  first.op2known = true;
   const said says = whatitsays(text);
   require(stemdesk::islayout(text) == says.layout, "refused exactly without a [Stem] line or with a NUL");
   if (!stemdesk::readlayout(text, first)) {
@@ -104,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(says.layout, "a text that is not a layout file is refused");
   require(first.op2 == says.op2.value_or(before), "\"O/P 2\" is what the file says, else as it was");
+  require(first.op2known == (says.op2 ? says.op2known : true), "\"O/P 2\" is unknown only where the file says so");
   require(first.table.grid().columns() == stemtable::columns, "the table has 12 columns");
   const std::size_t lines = 1 + occurrences(text, '\r') + occurrences(text, '\n');
   require(static_cast<std::size_t>(first.table.rows()) <= lines, "no more rows than lines");
@@ -123,12 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(occurrences(rest.substr(0, end), '\t') == stemtable::columns - 1, "a row is 12 cells, none holding a TAB");
     rest.remove_prefix(end + 1);
   }
-  require(rest == (first.op2 ? "[O/P2]\ntrue\n" : "[O/P2]\nfalse\n"), "no cell holds a line end");
+  require(rest == (!first.op2known ? "[O/P2]\nunknown\n" : first.op2 ? "[O/P2]\ntrue\n" : "[O/P2]\nfalse\n"),
+          "no cell holds a line end");
 
   second.op2 = !first.op2;
+  second.op2known = !first.op2known;
   require(stemdesk::readlayout(written, second), "a written file is never refused");
   require(second.table.grid() == first.table.grid(), "written and read again it is the same table");
-  require(second.op2 == first.op2, "written and read again it is the same \"O/P 2\"");
+  require(second.op2 == first.op2 && second.op2known == first.op2known,
+          "written and read again it is the same \"O/P 2\"");
+  // The same table, not only the same text: the cells mean the same stems
+  // (or are refused alike).
+  const stemdesk::parsed a = stemdesk::parse(first);
+  const stemdesk::parsed b = stemdesk::parse(second);
+  require(a.error == b.error && a.model == b.model, "written and read again the cells mean the same stems");
   require(stemdesk::writelayout(second) == written, "writing it again gives the same text");
   return 0;
 }

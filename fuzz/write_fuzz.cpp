@@ -2,11 +2,13 @@
 //
 // Checked for every text that loads as a layout file:
 // - a table the write refuses (or an empty one) sends no frame at all;
-// - otherwise the unit ends up holding, for every track some row covers,
-//   that row, its stem name, the track's name and its flags, exactly as the
-//   track-by-track derivation of --verify says, and no other track. The
-//   unit's side is read straight from its stored records, not through the
-//   write's builders.
+// - otherwise (unknown GV-1 links and "O/P 2" cleared, as the user may
+//   choose) the unit ends up holding, for every track some row covers, that
+//   row, the row of its stem (through the continuation record), its stem
+//   name, the track's name and its flags, exactly as the track-by-track
+//   derivation of --verify says, and no other track. The unit's side is
+//   read straight from its stored records, not through the write's
+//   builders.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,9 +34,23 @@ bool before(const gvsim::heldtrack& a, const gvsim::heldtrack& b) {
   return a.port != b.port ? a.port < b.port : a.track < b.track;
 }
 
-bool same(const gvsim::heldtrack& h, const stemdesk::trackid& id, const stemdesk::trackfacts& f) {
-  return h.port == id.first && h.track == id.second && h.row == f.row && h.stem == f.stem && h.name == f.name &&
-         h.solosafe == f.solosafe && h.playmaster == f.playmaster;
+// The unit's facts of one track: names as a read gives them back (without
+// the blank padding), the stem row through the continuation record.
+stemdesk::trackfacts facts(const gvsim::stemtable& table, const gvsim::heldtrack& h) {
+  const auto unpadded = [](const std::string& stored) {
+    const auto last = stored.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : stored.substr(0, last + 1);
+  };
+  const auto index = static_cast<std::size_t>(h.track - 1 + (h.port == 2 ? 128 : 0));
+  int stemrow = h.row;
+  while (stemrow > 0 && table.continuation[static_cast<std::size_t>(stemrow - 1)] == stemrow + 1) --stemrow;
+  return {h.row, unpadded(table.stemnames[index]), unpadded(table.tracknames[index]), h.solosafe, h.playmaster,
+          stemrow};
+}
+
+bool same(const gvsim::stemtable& table, const gvsim::heldtrack& h, const stemdesk::trackid& id,
+          const stemdesk::trackfacts& f) {
+  return h.port == id.first && h.track == id.second && facts(table, h) == f;
 }
 
 }  // namespace
@@ -48,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stemdesk::readlayout(text, doc)) return 0;
 
   const std::string refused = stemdesk::checkwrite(doc);
-  const std::vector<std::string> frames = stemdesk::writeframes(doc);
+  const std::vector<std::string> frames = stemdesk::writeframes(doc, true);
   if (!refused.empty() || doc.table.rows() == 0) {
     if (!frames.empty()) fail("a refused table sends nothing", refused);
     return 0;
@@ -72,13 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const stemdesk::trackmap expected = stemdesk::tracksof(doc);
   bool equal = held.size() == expected.size();
   auto e = expected.begin();
-  for (std::size_t i = 0; equal && i < held.size(); ++i, ++e) equal = same(held[i], e->first, e->second);
+  for (std::size_t i = 0; equal && i < held.size(); ++i, ++e) equal = same(unit.table(), held[i], e->first, e->second);
   if (equal) return 0;
 
   stemdesk::trackmap unitside;
   for (const gvsim::heldtrack& h : held) {
-    const stemdesk::trackfacts facts{h.row, h.stem, h.name, h.solosafe, h.playmaster};
-    if (!unitside.try_emplace({h.port, h.track}, facts).second)
+    if (!unitside.try_emplace({h.port, h.track}, facts(unit.table(), h)).second)
       fail("no track is in two rows on the unit", gvsim::describe(unit.table()));
   }
   std::string detail;

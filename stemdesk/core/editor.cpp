@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "linkto.h"
+#include "stemmodel.h"
 #include "znsr.h"
 
 namespace stemdesk {
@@ -13,25 +14,12 @@ namespace {
 
 using t = stemtable;
 
-// The first n characters of UTF-8 text, never cutting one in two.
-std::string leftchars(const std::string& text, int n) {
-  std::size_t end = 0;
-  for (int count = 0; end < text.size(); ++end) {
-    const bool lead = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
-    if (lead && count++ == n) break;
-  }
-  return text.substr(0, end);
-}
-
 // Entries of a comma-separated list: an empty entry between two commas
-// counts, a trailing comma adds nothing.
-int counttracks(std::string list) {
-  int n = 0;
-  while (!list.empty()) {
-    znsr::splitcomma(list);
-    ++n;
-  }
-  return n;
+// counts, a trailing comma adds nothing. One pass: lists can be long.
+int counttracks(const std::string& list) {
+  if (list.empty()) return 0;
+  const auto commas = std::count(list.begin(), list.end(), ',');
+  return static_cast<int>(std::min<std::ptrdiff_t>(commas + (list.back() == ',' ? 0 : 1), 1'000'000'000));
 }
 
 // The GV-1 stem a new row links to in `column`: "Stem <row+1>" unless
@@ -93,7 +81,7 @@ void stemeditor::Updatestem(int row) {
 
   // Read back through the cells: they are what the continuation rows repeat.
   const std::string stemdesc = table.cell(row, t::t_desc);
-  const std::string prefix = leftchars(table.cell(row, t::t_name), 3);
+  const std::string stemname = table.cell(row, t::t_name);
   const bool atend = row == table.rows() - 1;
   int remaining = count - t::rowtracks;
   for (int k = 1; remaining > 0; ++k) {
@@ -107,7 +95,7 @@ void stemeditor::Updatestem(int row) {
     }
     table.setcell(r, t::t_desc, "* " + stemdesc + " *");
     table.setcell(r, t::t_port, porttext);
-    table.setcell(r, t::t_name, prefix + std::to_string(k));
+    table.setcell(r, t::t_name, continuationname(stemname, k));
     table.setcell(r, t::t_len, std::to_string(std::min(remaining, t::rowtracks)));
     remaining -= t::rowtracks;
     table.setcell(r, t::t_index, "6");

@@ -23,8 +23,10 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// Without the blanks a unit pads a name with (spaces only: any other byte
+// is the name's own).
 std::string rtrimmed(std::string_view text) {
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return std::string(text);
 }
 
@@ -128,7 +130,8 @@ std::vector<std::string> splitnames(std::string_view list) {
   for (;;) {
     const auto comma = list.find(',');
     if (comma == std::string_view::npos) {
-      names.emplace_back(list);
+      // A trailing comma adds no name, as the editor counts tracks.
+      if (!list.empty() || names.empty()) names.emplace_back(list);
       return names;
     }
     names.emplace_back(trimmed(list.substr(0, comma)));

@@ -129,8 +129,8 @@ std::vector<std::string> unknowns(const stemmodel& model);
 stemmodel clearunknowns(stemmodel model);
 
 // The track names of a list: split at each ",", every name before a comma
-// trimmed of blanks, the one after the last comma as it stands. An empty
-// list has no names. Linear in the list's length.
+// trimmed of blanks, the one after the last comma as it stands; a trailing
+// comma adds none. An empty list has no names. Linear in the list's length.
 std::vector<std::string> splitnames(std::string_view list);
 // Names joined back: the inverse of splitnames on what it returns.
 std::string joinnames(const std::vector<std::string>& names);

@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t namebytes = 8;
 constexpr std::size_t maxlines = 20;
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // A name as the unit holds it and a read returns it: at most 8 bytes, never
 // half a UTF-8 character, and without the blanks it was padded with.
@@ -23,7 +22,7 @@ std::string stored(std::string_view name) {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name = name.substr(0, cut);
   }
-  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return std::string(name);
 }
 
