@@ -53,9 +53,9 @@ void stemtable::Rowadd(std::string_view text) {
   ++revision_;
 }
 
-bool stemtable::iscontinuation(int row) const { return cell(row, t_index) == "6"; }
+bool stemtable::iscontinuation(int row) const { return znsr::trim(cell(row, t_index)) == "6"; }
 
-bool stemtable::firstport(int row) const { return znsr::sametext(cell(row, t_port), port1); }
+bool stemtable::firstport(int row) const { return znsr::sametext(znsr::trim(cell(row, t_port)), port1); }
 
 int stemtable::stemrow(int row) const {
   while (row > 0 && iscontinuation(row)) --row;
@@ -65,11 +65,29 @@ int stemtable::stemrow(int row) const {
 void stemtable::numbertracks(std::string_view port) {
   const bool first = znsr::sametext(port, port1);
   int counter = 1;
+  // Tracks of the last stem row past its first 16 that no continuation row
+  // has carried yet: a stem whose continuation rows are missing still holds
+  // them, and the next stem starts after them.
+  int owed = 0;
   for (int row = 0; row < rows(); ++row) {
     if (firstport(row) != first) continue;
+    const bool continuation = row > 0 && iscontinuation(row);
+    if (!continuation) {
+      counter += owed;
+      owed = 0;
+    }
     setcell(row, t_start, std::to_string(counter));
     // A negative "Len" must not pull the next stems below track 1.
-    counter += std::clamp(number(row, t_len), 0, rowtracks);
+    const std::string lentext = znsr::trim(cell(row, t_len));
+    std::string_view len = lentext;
+    if (!len.empty() && len.front() == '*') len.remove_prefix(1);
+    const int count = std::clamp(static_cast<int>(znsr::val(len)), 0, 255);
+    const int carried = std::min(count, rowtracks);
+    counter += carried;
+    if (continuation)
+      owed = std::max(0, owed - carried);
+    else
+      owed = count - carried;
   }
 }
 

@@ -79,14 +79,16 @@ class stemtable {
   bool iscontinuation(int row) const;
   // The stem row of `row`: up from it while the row is a continuation row.
   int stemrow(int row) const;
-  // Whether the row's "Port" names the first port (letter case ignored);
-  // any other text is the second port.
+  // Whether the row's "Port" names the first port (blanks around it and
+  // letter case ignored); any other text is the second port.
   bool firstport(int row) const;
   // The row's port as 0 (first) or 1 (second).
   int portof(int row) const { return firstport(row) ? 0 : 1; }
 
   // Renumbers "Start" of the rows on `port` (as firstport counts it), from 1
-  // in table order, each row advancing by its "Len" taken as 0 to 16.
+  // in table order, each row advancing by its "Len" taken as 0 to 16; a stem
+  // row's tracks past 16 that no continuation row carries (rows cleared, or
+  // a file without them) still come before the next stem.
   void numbertracks(std::string_view port);
   // Both ports, "O/P 1" first.
   void numberboth();

@@ -314,6 +314,19 @@ TEST(records, start_numbering_counts_each_port_from_one) {
   EXPECT_EQ(t.cell(2, stemtable::t_start), "1");
 }
 
+// A stem of 20 whose continuation row was cleared still holds 20 tracks:
+// the next stem starts after them, and the table is written as it says.
+TEST(records, start_numbering_counts_a_stem_without_its_continuation_rows_whole) {
+  stemtable t = table({{"20", ""}, {"2", ""}, {"*18", "", " o/p 1 "}, {"2", "", stemdesk::port1, "6"}, {"1", ""}});
+  t.numberboth();
+  EXPECT_EQ(t.cell(0, stemtable::t_start), "1");
+  EXPECT_EQ(t.cell(1, stemtable::t_start), "21");
+  EXPECT_EQ(t.cell(2, stemtable::t_start), "23");
+  EXPECT_EQ(t.cell(3, stemtable::t_start), "39");
+  EXPECT_EQ(t.cell(4, stemtable::t_start), "41");
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{t, true, true}), "");
+}
+
 struct refusal {
   const char* name;
   std::vector<row> rows;

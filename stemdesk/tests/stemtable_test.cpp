@@ -23,7 +23,7 @@ TEST(stemtable, stemrow_walks_up_over_continuation_rows) {
   EXPECT_EQ(t.stemrow(4), 4);
 }
 
-TEST(stemtable, numbertracks_counts_each_port_from_one_with_rows_capped_at_16) {
+TEST(stemtable, numbertracks_counts_each_port_from_one_and_wide_stems_whole) {
   stemtable t;
   struct row { const char* len; std::string_view port; };
   for (const row& r : {row{"6", stemdesk::port1}, row{"4", stemdesk::port2}, row{"40", stemdesk::port1},
@@ -33,7 +33,8 @@ TEST(stemtable, numbertracks_counts_each_port_from_one_with_rows_capped_at_16) {
     t.setcell(n, stemtable::t_port, std::string(r.port));
   }
   t.numberboth();
-  const char* starts[] = {"1", "1", "7", "23", "39"};
+  // The 40 has no continuation rows here: it still holds 40 tracks.
+  const char* starts[] = {"1", "1", "7", "47", "63"};
   for (int n = 0; n < 5; ++n) EXPECT_EQ(t.cell(n, stemtable::t_start), starts[n]) << "row " << n;
 }
 

@@ -622,4 +622,47 @@ TEST_F(writeintegrity, deleting_a_stem_keeps_the_others_names) {
   EXPECT_EQ(back.table.cell(3, st::t_index), "6");
 }
 
+// A wide stem whose continuation row was cleared on its own, another stem
+// added after it and the wide one made solo-safe: the unit gets the whole
+// wide stem (its continuation row made again) solo-safe, and the stem after
+// it neither solo-safe nor on its tracks.
+TEST_F(writeintegrity, cleared_continuation_row_keeps_flags_on_their_stem) {
+  stemdesktest::tempstore temp;
+  stemdoc doc;
+  stemdesk::stemeditor editor(doc, temp.store);
+  editor.open();
+  editor.setpfix("O");
+  editor.setoqty("20");
+  editor.Formatkey(stemdesk::stemeditor::objectskey);
+  editor.znstemname.text = "Obj, Objects";
+  editor.Add();
+  ASSERT_EQ(doc.table.rows(), 2);
+  editor.selectrow(1);
+  editor.clearselected();
+  ASSERT_EQ(doc.table.rows(), 1);
+  editor.Formatkey(1);
+  editor.znstemname.text = "St, Stereo";
+  editor.Add();
+  doc.table.cellclick(0, st::t_ssafe);
+  ASSERT_EQ(doc.table.cell(1, st::t_start), "21");
+
+  gvsim::simulator sim;
+  start(sim);
+  const auto o = write(sim, doc);
+  ASSERT_EQ(o.status, 0) << o.messages;
+  const trackmap unit = held(sim.table());
+  ASSERT_EQ(unit.size(), 22u);
+  for (int track = 1; track <= 20; ++track) {
+    const trackfacts& f = unit.at({1, track});
+    EXPECT_TRUE(f.solosafe) << track;
+    EXPECT_EQ(f.row, track <= 16 ? 0 : 1) << track;
+    EXPECT_EQ(f.stemrow, 0) << track;
+  }
+  for (int track = 21; track <= 22; ++track) {
+    EXPECT_FALSE(unit.at({1, track}).solosafe) << track;
+    EXPECT_EQ(unit.at({1, track}).row, 2) << track;
+    EXPECT_EQ(unit.at({1, track}).stem, "St") << track;
+  }
+}
+
 }  // namespace
