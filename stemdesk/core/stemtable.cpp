@@ -127,11 +127,15 @@ clickaction stemtable::cellclick(int row, int column) {
       return moved == port2 ? clickaction::toport2 : clickaction::toggled;
     }
     case t_ssafe:
-      setcell(row, t_ssafe, cell(row, t_ssafe).empty() ? "S.Safe" : "");
+    case t_pmast: {
+      // A flag is the whole stem's: clicked on any of its rows it is set or
+      // cleared on the stem row, and its continuation rows show none.
+      const int stem = stemrow(row);
+      const bool set = znsr::trim(cell(stem, column)).empty() && znsr::trim(cell(row, column)).empty();
+      setcell(stem, column, set ? (column == t_ssafe ? "S.Safe" : "PM") : "");
+      for (int r = stem + 1; r < rows() && iscontinuation(r); ++r) setcell(r, column, "");
       return clickaction::toggled;
-    case t_pmast:
-      setcell(row, t_pmast, cell(row, t_pmast).empty() ? "PM" : "");
-      return clickaction::toggled;
+    }
     case t_gv1:
     case t_gv2:
       return clickaction::linkto;

@@ -102,8 +102,8 @@ class stemtable {
   std::uint32_t gettextcolor(int row, int column) const;
 
   // A click on a cell: toggles "Port" of the whole stem the row belongs to
-  // (and renumbers "Start"), "S.Safe" and "P.Mast" here, and tells the
-  // window what else to do.
+  // (and renumbers "Start"), "S.Safe" and "P.Mast" of that stem on its stem
+  // row, and tells the window what else to do.
   clickaction cellclick(int row, int column);
 
   // Grows whenever rows are added, inserted, removed or cleared, so that a

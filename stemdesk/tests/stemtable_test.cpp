@@ -116,6 +116,17 @@ TEST(stemtable, clicks_toggle_flags_and_port_and_renumber_start) {
   EXPECT_EQ(t.gettextcolor(1, stemtable::t_ssafe), 0x000000u);
   EXPECT_EQ(t.getbackcolor(1, stemtable::t_name), 0xFFFFFFu);
 
+  // A flag clicked on a continuation row is its stem's, set on the stem
+  // row; clicked again on either row it is cleared.
+  t.setcell(0, stemtable::t_len, "20");
+  t.setcell(1, stemtable::t_index, "6");
+  t.setcell(1, stemtable::t_ssafe, "");
+  t.cellclick(1, stemtable::t_ssafe);
+  EXPECT_EQ(t.cell(0, stemtable::t_ssafe), "S.Safe");
+  EXPECT_EQ(t.cell(1, stemtable::t_ssafe), "");
+  t.cellclick(1, stemtable::t_ssafe);
+  EXPECT_EQ(t.cell(0, stemtable::t_ssafe), "");
+
   EXPECT_EQ(t.cellclick(0, stemtable::t_gv1), stemdesk::clickaction::linkto);
   EXPECT_EQ(t.cellclick(0, stemtable::t_gv2), stemdesk::clickaction::linkto);
   EXPECT_EQ(t.cellclick(0, stemtable::t_desc), stemdesk::clickaction::editor);
