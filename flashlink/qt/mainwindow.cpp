@@ -43,8 +43,8 @@ namespace {
 const char* helptext =
     "<h3>Updating a unit</h3>"
     "<p>Connect port B of the RS-422 adapter to the input port of the GV-1.</p>"
-    "<p>The GV-1 uses a different algorithm. Its flag (Gv-1) should set itself when "
-    "Enable is pressed; if it does not, tick it by hand before Start.</p>";
+    "<p>The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit's "
+    "answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.</p>";
 
 QPushButton* button(const char* name, const char* caption) {
   auto* b = new QPushButton(caption);
