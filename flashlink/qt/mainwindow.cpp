@@ -256,7 +256,11 @@ void mainwindow::build() {
   pcbrev_ = label("pcbrev", "?.?");
   corerev_ = label("corerev", "?.?");
   mainrev_ = label("mainrev", "?.?");
-  for (auto* l : {pcbrev_, corerev_, mainrev_}) revisions->addWidget(l);
+  for (auto* l : {pcbrev_, corerev_, mainrev_}) {
+    // After an update a label holds the earlier revision beside the new one.
+    l->setWordWrap(true);
+    revisions->addWidget(l);
+  }
   lower->addWidget(GroupBox5, 1);
 
   auto* side = new QVBoxLayout;
@@ -392,9 +396,14 @@ void mainwindow::revisionreported(const p2sr::frame& f) {
   revision_ = f;
   const auto texts = revisionwaiting_ ? revisionchange(before_, f) : p2sr::flashlinkrevision(f);
   revisionwaiting_ = false;
-  pcbrev_->setText(QString::fromStdString(texts.pcbrev));
-  corerev_->setText(QString::fromStdString(texts.corerev));
-  mainrev_->setText(QString::fromStdString(texts.mainrev));
+  // Beside the earlier revisions a label takes two lines, the build on the
+  // second.
+  const auto show = [](QLabel* label, const std::string& text) {
+    label->setText(QString::fromStdString(text).replace(", build", ",\nbuild"));
+  };
+  show(pcbrev_, texts.pcbrev);
+  show(corerev_, texts.corerev);
+  show(mainrev_, texts.mainrev);
 }
 
 void mainwindow::kenabsw_Action() {
