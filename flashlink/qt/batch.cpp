@@ -194,7 +194,7 @@ int runbatch(const batchsettings& settings) {
   const auto interrupted = [&](bool enabled) {
     if (enabled) d.Abort();
     say(QString(caught.number == SIGINT ? "interrupted" : "terminated") +
-        (enabled ? "; restart sent, the unit was not finished" : "; nothing was sent to the unit"));
+        (enabled ? "; restart sent, the unit was not finished" : " before the update began"));
     return stop(128 + caught.number);
   };
 
