@@ -285,8 +285,8 @@ bool commsequencer::startwrite() {
     view_.message(p.error);
     return false;
   }
-  if (const std::vector<std::string> unknown = unknowns(p.model); !unknown.empty() && !clearunknown_) {
-    view_.message(unknownmessage(unknown));
+  if (const std::string unknown = unknownwords(p.model); !unknown.empty() && !clearunknown_) {
+    view_.message("Not written. " + unknown);
     return false;
   }
   stemmodel model = clearunknowns(std::move(p.model));
@@ -342,15 +342,6 @@ void commsequencer::finishread() {
   view_.ended(sequence::read, true);
 }
 
-std::string unknownmessage(const std::vector<std::string>& unknown) {
-  std::string list;
-  for (std::size_t i = 0; i < unknown.size(); ++i) {
-    if (i > 0) list += i + 1 == unknown.size() ? " and " : ", ";
-    list += unknown[i];
-  }
-  return "Not written: a read cannot learn GV-1 links or \"O/P 2\", and they are not known for " + list +
-         "; set them (Link To, the \"O/P 2\" box) or let the write clear them";
-}
 
 bool commsequencer::kwrite(bool clearunknown) {
   clearunknown_ = clearunknown;

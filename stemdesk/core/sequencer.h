@@ -25,10 +25,6 @@
 
 namespace stemdesk {
 
-// The refusal of a write that would clear what a read could not learn:
-// "row 2 Dx", "\"O/P 2\"" ...
-std::string unknownmessage(const std::vector<std::string>& unknown);
-
 // Every frame a write of `doc` sends, in order, checksums included (the
 // configuration writes too); empty when the write would be refused.
 std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown = false);

@@ -397,10 +397,33 @@ std::vector<std::string> unknowns(const stemmodel& model) {
     const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
     const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
     if (!links[0].known || !links[1].known)
-      out.push_back(rowtext(h.row) + " " + rtrimmed(h.part == 0 ? x.name : continuationname(x.name, h.part)));
+      out.push_back(rowtext(h.row) + " " + rtrimmed(h.part == 0 ? x.name : continuationname(x.name, h.part)) +
+                    (links[0].known ? " (GV-1 #2)" : links[1].known ? " (GV-1 #1)" : ""));
   }
   if (!model.op2known) out.push_back("\"O/P 2\"");
   return out;
+}
+
+std::string unknownwords(const stemmodel& model) {
+  std::vector<std::string> rows = unknowns(model);
+  if (!model.op2known) rows.pop_back();
+  std::string text;
+  if (!rows.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i > 0) list += i + 1 == rows.size() ? " and " : ", ";
+      list += rows[i];
+    }
+    text = "The unit does not report GV-1 links: those of " + list +
+           " are not known here, and writing clears them on the unit.";
+  }
+  if (!model.op2known) {
+    const bool second = std::any_of(model.stems.begin(), model.stems.end(),
+                                    [](const stem& x) { return x.port == outport::second && !x.tracks.empty(); });
+    text += std::string(text.empty() ? "" : " ") + "The unit does not report \"O/P 2\" either, and writing sets it " +
+            (second ? "on." : "off.");
+  }
+  return text;
 }
 
 stemmodel clearunknowns(stemmodel model) {

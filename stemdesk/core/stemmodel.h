@@ -122,8 +122,13 @@ stemdoc renderdoc(const stemmodel& model);
 std::string checkmodel(const stemmodel& model);
 
 // The stems whose GV-1 links a write would clear because they are not known,
-// by row ("row 3 Dx"); "O/P 2" too when it is not known.
+// by row ("row 3 Dx", "row 4 Mx (GV-1 #2)" when only that one is unknown);
+// "O/P 2" too when it is not known.
 std::vector<std::string> unknowns(const stemmodel& model);
+// The same in words for the question before a write, empty when nothing is
+// unknown: "The unit does not report GV-1 links: those of row 1 Dx and row 2
+// Mx are not known here, and writing clears them on the unit. ..."
+std::string unknownwords(const stemmodel& model);
 // The model with every unknown taken as "none" (and "O/P 2" as off unless a
 // stem is on the second port).
 stemmodel clearunknowns(stemmodel model);

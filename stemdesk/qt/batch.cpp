@@ -269,7 +269,7 @@ int runbatch(const batchsettings& settings) {
     // Refused before the port opens: nothing goes out for such a table.
     if (!x.sequencer.kwrite(settings.clearunknown)) {
       std::string why = x.message();
-      if (!settings.clearunknown && why.rfind("Not written: a read cannot learn", 0) == 0)
+      if (!settings.clearunknown && why.rfind("Not written. The unit does not report", 0) == 0)
         why += " (--clear-unknown writes anyway)";
       return fail(why);
     }

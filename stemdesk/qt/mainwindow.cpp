@@ -189,7 +189,9 @@ void mainwindow::connectcontrols() {
     Setwidths();
   });
   clicked("znop2", [this](int) {
-    editor_.setop2(znop2_->isChecked());
+    // Set by the user: known from now on, whatever the read left.
+    editor_.setop2(znop2_->checkState() != Qt::Unchecked);
+    showop2();
     record("O/P 2");
   });
   connect(kcoms_, &stemdeskui::znkey::action, this, [this] { comport()->Toggle(); });
@@ -439,7 +441,16 @@ void mainwindow::readdone() {
   mirror();
   record("Read");
   const int stems = stemcount(doc_);
-  statusBar()->showMessage(QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems"));
+  QString line = QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems");
+  const parsed read = parse(doc_);
+  bool unknownlinks = false;
+  for (const stem& x : read.model.stems) {
+    for (const gv1link& l : x.links) unknownlinks = unknownlinks || !l.known;
+    for (const continuationrow& c : x.more)
+      for (const gv1link& l : c.links) unknownlinks = unknownlinks || !l.known;
+  }
+  if (unknownlinks) line += " — the unit does not report GV-1 links: \"?\" until set with Link To";
+  statusBar()->showMessage(line);
 }
 
 void mainwindow::kwrite_Action() {
@@ -452,14 +463,8 @@ void mainwindow::kwrite_Action() {
   if (!unitready()) return;
   // What a read could not learn (GV-1 links, "O/P 2") is asked about once
   // per write: the write would clear it on the unit.
-  const std::vector<std::string> unknown = unknowns(parse(doc_).model);
-  if (!unknown.empty()) {
-    QString names;
-    for (const std::string& n : unknown) names += (names.isEmpty() ? "" : ", ") + qtext(n);
-    const QString text = "The unit does not report GV-1 links or \"O/P 2\", and they are not known for: " + names +
-                         ". Writing clears them on the unit.";
-    if (confirmwrite && !confirmwrite(text)) return;
-  }
+  const std::string unknown = unknownwords(parse(doc_).model);
+  if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
   if (sequencer_.kwrite(!unknown.empty())) startexchange();
 }
 

@@ -754,6 +754,45 @@ TEST_F(unittest, read_replaces_the_table_only_when_it_completes) {
   EXPECT_TRUE(get<QAbstractButton>("kadd")->isEnabled());
 }
 
+// A unit with nothing on the second port does not tell whether "O/P 2" is
+// on: after a read the box is half-ticked, the write names it, and a click
+// sets it.
+TEST_F(unittest, read_leaves_op2_unknown_until_it_is_set) {
+  gvsim::options o;
+  stemdesk::stemdoc ones = stemdesk::demotable();
+  ones.table.removerow(3);  // Comp, the stem on the second port
+  o.stemframes = stemdesk::writeframes(ones);
+  start(o);
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  ASSERT_EQ(rows(), 3);
+  auto* op2 = get<QCheckBox>("znop2");
+  EXPECT_EQ(op2->checkState(), Qt::PartiallyChecked);
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("\"?\"")) << window->statusBar()->currentMessage().toStdString();
+
+  QStringList asked;
+  window->confirmwrite = [&](const QString& text) {
+    asked << text;
+    return false;
+  };
+  click("kwrite");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked.front().contains("\"O/P 2\"")) << asked.front().toStdString();
+  EXPECT_TRUE(asked.front().contains("row 1 Dx")) << asked.front().toStdString();
+
+  QTest::mouseClick(op2, Qt::LeftButton);
+  EXPECT_EQ(op2->checkState(), Qt::Checked);
+  EXPECT_FALSE(op2->isTristate());
+  EXPECT_TRUE(window->doc().op2known);
+  click("kwrite");
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_FALSE(asked.back().contains("\"O/P 2\"")) << asked.back().toStdString();
+  // Undo brings the unknown back.
+  window->findChild<QAction*>("EditUndo")->trigger();
+  EXPECT_EQ(op2->checkState(), Qt::PartiallyChecked);
+}
+
 TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) {
   gvsim::options o;
   const stemdesk::stemdoc demo = stemdesk::demotable();
