@@ -40,7 +40,9 @@ std::string stemtable(gvsim::cmdline& c) {
   const std::string source = c.demo ? std::string("the demo table") : c.layout;
   if (doc.table.rows() == 0) return source + ": No Stems defined";
   if (const std::string refused = stemdesk::checkwrite(doc); !refused.empty()) return source + ": " + refused;
-  c.sim.stemframes = stemdesk::writeframes(doc);
+  // A file saved after a read may hold links it could not learn ("?"):
+  // the simulated unit starts with none there.
+  c.sim.stemframes = stemdesk::writeframes(doc, true);
   return {};
 }
 
