@@ -148,8 +148,9 @@ TEST_F(windowtest, phases_through_the_buttons) {
   EXPECT_EQ(unit->image(), imagebytes);
   // Once the unit answers again after the update its revisions are read
   // and shown beside the ones read at Enable.
-  ASSERT_TRUE(waitfor([&] { return get<QLabel>("mainrev")->text().contains("→"); })) << [&] { std::string t; for (auto& f : wire()) t += f + "|"; return t + get<QLabel>("mainrev")->text().toStdString(); }();
-  EXPECT_EQ(get<QLabel>("mainrev")->text(), "main rev 02 11 → 02 11,\nbuild 01 05 → 01 05");
+  ASSERT_TRUE(waitfor([&] { return get<QLabel>("mainrev")->text().contains("→"); }))
+      << get<QLabel>("mainrev")->text().toStdString();
+  EXPECT_EQ(get<QLabel>("mainrev")->text().toStdString(), "main rev 02 11 → 02 11,\nbuild 01 05 → 01 05");
   EXPECT_EQ(get<QLabel>("pcbrev")->text(), "pcb rev 00 03 → 00 03");
   {
     const auto w = wire();
