@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption configdir("config-dir", "Keep gv-2.ini in DIR.", "DIR");
   const QCommandLineOption simulate("simulate", "Start a simulated GV-2 holding a demo table and open its port.",
                                     "gv2");
-  const QCommandLineOption screenshots("screenshots", "Render the windows to PNG files in DIR.", "DIR");
+  const QCommandLineOption screenshots(
+      "screenshots", "Render the windows to PNG files in DIR (on the simulated GV-2 unless --port).", "DIR");
   const QCommandLineOption batch("batch", "No window: one --read or --write (needs --port or --simulate).");
   const QCommandLineOption read("read", "With --batch: read the unit's table into the layout FILE.", "FILE");
   const QCommandLineOption write("write", "With --batch: write the layout FILE to the unit.", "FILE");
@@ -114,7 +115,10 @@ int main(int argc, char** argv) {
 
   std::optional<gvsim::simulator> unit;
   QString device = parser.value(port);
-  if (parser.isSet(simulate)) {
+  // Pictures are taken of a write and a read: without a port of the user's
+  // they use the simulated unit, so that no question waits for an answer
+  // nobody can give.
+  if (parser.isSet(simulate) || (parser.isSet(screenshots) && !parser.isSet(port))) {
     gvsim::options o;
     o.linerate = true;
     o.stemframes = stemdesk::writeframes(stemdesk::demotable());
