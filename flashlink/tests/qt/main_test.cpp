@@ -58,6 +58,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "simulated GV-2 received 64 bytes, identical to the image"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A burnix.ini left beside the program by an older flashlink is moved into
+// the user's configuration folder once, and then read from there.
+TEST(settings, moved_from_beside_the_program) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath("bin/flashlink");
+  QDir().mkpath(dir.filePath("bin"));
+  ASSERT_TRUE(QFile::copy(FLASHLINK_PROGRAM, program));
+  {
+    QFile old(dir.filePath("bin/burnix.ini"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("imagelimit\n10\n");
+    QFile image(dir.filePath("image.bin"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(QByteArray(64, 'x'));
+  }
+  QProcess run;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  run.setProcessEnvironment(environment);
+  // The moved file's limit (10 bytes) refuses the image: it was read.
+  run.start(program, {"--batch", "--simulate", "gv2", "--image", dir.filePath("image.bin")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_TRUE(QString::fromLocal8Bit(run.readAllStandardError()).contains("larger than a unit takes (10 bytes"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("bin/burnix.ini")));
+  QFile moved(dir.filePath("config/flashlink/burnix.ini"));
+  ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(moved.readAll().startsWith("imagelimit\n10\n"));
+}
+
 // The manuals are looked for in the installed documentation, then in the
 // user's data folder; without any, the message says where to put them.
 TEST(manuals, first_folder_holding_a_pdf) {
