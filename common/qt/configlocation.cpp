@@ -38,7 +38,8 @@ QString movesettings(const std::string& basename, const QString& folder, const Q
 }
 
 QString movedmessage(const QString& from, const QString& folder, const std::string& basename) {
-  return QString("Settings moved from %1 to %2").arg(from, QDir(folder).filePath(QString::fromStdString(basename) + ".ini"));
+  const QString to = QDir(folder).filePath(QString::fromStdString(basename) + ".ini");
+  return QString("Settings moved from %1 to %2").arg(from, to);
 }
 
 QString stemdeskmessage(openresult result) {

@@ -40,7 +40,9 @@ std::string noanswer(const std::string& device) {
 
 namespace {
 
-std::string pair(const p2sr::frame& f, std::size_t at) { return znsr::byte2hex(f[at]) + " " + znsr::byte2hex(f[at + 1]); }
+std::string pair(const p2sr::frame& f, std::size_t at) {
+  return znsr::byte2hex(f[at]) + " " + znsr::byte2hex(f[at + 1]);
+}
 
 std::string change(const p2sr::frame& before, const p2sr::frame& after, std::size_t at) {
   return pair(before, at) + " → " + pair(after, at);
@@ -50,7 +52,8 @@ std::string change(const p2sr::frame& before, const p2sr::frame& after, std::siz
 
 p2sr::revisiontexts revisionchange(const p2sr::frame& before, const p2sr::frame& after) {
   if (!p2sr::fullrevision(before) || !p2sr::fullrevision(after)) return p2sr::flashlinkrevision(after);
-  return {"pcb rev " + change(before, after, 2), "core rev " + change(before, after, 4) + ", build " + change(before, after, 6),
+  return {"pcb rev " + change(before, after, 2),
+          "core rev " + change(before, after, 4) + ", build " + change(before, after, 6),
           "main rev " + change(before, after, 8) + ", build " + change(before, after, 10)};
 }
 

@@ -86,7 +86,8 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   };
   h.Rxack = [this] {
     gui_.post([this] {
-      if (!watch_.isEmpty() && dbugstate_->text().endsWith("sent")) dbugstate_->setText(dbugstate_->text() + ", acknowledged");
+      if (!watch_.isEmpty() && dbugstate_->text().endsWith("sent"))
+        dbugstate_->setText(dbugstate_->text() + ", acknowledged");
     });
   };
   if (monitor_) {
@@ -334,7 +335,7 @@ void mainwindow::buildmenus() {
   bar->setObjectName("MenuBar1");
   auto* file = bar->addMenu("&File");
   file->setObjectName("FileMenu");
-  // Quit goes through the window's close, which asks during a download.
+  // Quit asks during a download, as closing the window does.
   connect(menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, this, [this] {
     if (mayleave() && quitprogram) quitprogram();
   });
@@ -558,7 +559,9 @@ void mainwindow::dbuglen_Change() {
   const auto frame = debugwatch(dbugaddr_->text().toStdString(), dbuglen_->currentIndex());
   p2sr::p2write(frame);
   const int length = dbuglen_->currentIndex();
-  const auto bytes = QString::fromStdString(p2view::line("", std::span(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size() - 1))).trimmed();
+  // The frame as the monitor shows it, without its checksum.
+  const std::span sent(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size() - 1);
+  const auto bytes = QString::fromStdString(p2view::line("", sent)).trimmed();
   if (length == 0) {
     watch_.clear();
     dbugstate_->setText("Watch off: " + bytes + " sent");
@@ -566,7 +569,8 @@ void mainwindow::dbuglen_Change() {
     const int address = hexaddress(dbugaddr_->text().toStdString());
     watch_ = QString("$%1").arg(address, 4, 16, QChar('0')).toUpper();
     dbugvalues_->clear();
-    dbugstate_->setText(QString("Watch on %1, %2 byte%3: %4 sent").arg(watch_).arg(length).arg(length > 1 ? "s" : "").arg(bytes));
+    dbugstate_->setText(
+        QString("Watch on %1, %2 byte%3: %4 sent").arg(watch_).arg(length).arg(length > 1 ? "s" : "").arg(bytes));
   }
 }
 
@@ -629,7 +633,8 @@ void mainwindow::showprogress() {
   // place of "Aborted"; after a finished download it shows the last count.
   if (downloading_ || (sent > 0 && !aborted_)) lcount_->setText(QString::number(sent));
   if (downloading_ && downloadclock_.isValid())
-    lrate_->setText(QString::fromStdString(ratetext(sent, total, static_cast<double>(downloadclock_.elapsed()) / 1000.0)));
+    lrate_->setText(
+        QString::fromStdString(ratetext(sent, total, static_cast<double>(downloadclock_.elapsed()) / 1000.0)));
 }
 
 void mainwindow::gv1ticked() {
