@@ -17,6 +17,7 @@ struct runcase {
   QStringList arguments;  // "IMAGE" and "FOLDER" stand for the test's own
   int status;
   const char* says;  // on stderr
+  friend void PrintTo(const runcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class programtest : public ::testing::TestWithParam<runcase> {};
