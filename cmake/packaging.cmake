@@ -48,10 +48,11 @@ gv_manpage(stemdesk "edit the stem table of a GV-2 unit" ${CMAKE_SOURCE_DIR}/ste
 gv_manpage(flashlink "load firmware images into GV-2 and GV-1 units" ${CMAKE_SOURCE_DIR}/flashlink/data/flashlink.h2m)
 gv_manpage(gvsim "simulate a GV-2 or GV-1 unit on a pseudo-terminal" ${CMAKE_SOURCE_DIR}/tools/gvsim/gvsim.h2m)
 
+# Installed under their component ids, as AppStream expects.
 install(FILES ${CMAKE_SOURCE_DIR}/stemdesk/data/stemdesk.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT stemdesk)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT stemdesk RENAME org.gvtools.stemdesk.metainfo.xml)
 install(FILES ${CMAKE_SOURCE_DIR}/flashlink/data/flashlink.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT flashlink)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT flashlink RENAME org.gvtools.flashlink.metainfo.xml)
 
 # Each package's doc folder: the copyright file and the changelog, which
 # Debian wants in its own format and compressed.
