@@ -605,11 +605,18 @@ void mainwindow::portlost(const QString& name) {
 
 void mainwindow::send(const std::string& frame) { p2sr::p2write(frame); }
 
+namespace {
+// How often the count and rate are drawn during a download.
+constexpr int progressms = 100;
+}  // namespace
+
 void mainwindow::progress(std::int64_t sent, std::int64_t total) {
   sent_ = sent;
   total_ = total;
-  // One refresh at a time is waiting for the GUI thread; it shows the count
-  // of its moment. The last count of an image always gets one of its own.
+  // One refresh at a time is waiting, and it waits a tenth of a second: a
+  // frame goes every few milliseconds, and drawing the count and rate for
+  // each cost more than the download. It shows the count of its moment; the
+  // last count of an image always gets one of its own, at once.
   if (sent == total) {
     gui_.post([this, sent, total] {
       sent_ = sent;
@@ -618,8 +625,12 @@ void mainwindow::progress(std::int64_t sent, std::int64_t total) {
     });
   } else if (!progressposted_.exchange(true)) {
     gui_.post([this] {
-      progressposted_ = false;
-      showprogress();
+      QTimer::singleShot(progressms, this, [this] {
+        progressposted_ = false;
+        // A download that ended meanwhile has shown its last count and its
+        // end ("Finished", "Aborted"); this one is late.
+        if (downloading_) showprogress();
+      });
     });
   }
 }

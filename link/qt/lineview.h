@@ -22,7 +22,7 @@ class QHeaderView;
 class lineview : public QAbstractItemView {
   Q_OBJECT
  public:
-  static constexpr int refreshms = 40;
+  static constexpr int refreshms = 100;
 
   explicit lineview(QWidget* parent = nullptr);
 

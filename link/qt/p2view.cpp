@@ -101,6 +101,10 @@ namespace {
 
 // Lines kept while hidden go into the list this many at a time.
 constexpr std::size_t hiddenbatch = 4096;
+// Lines from another thread (a download's, a frame every few milliseconds)
+// are gathered this long before they go into the list together: one hand-
+// over and one insertion for a few dozen lines, not one for each.
+constexpr int gatherms = 40;
 
 // The time column's choices, in the order of the list, and how the
 // configuration store keeps them.
@@ -261,7 +265,7 @@ void p2view::add(std::string_view prefix, std::span<const std::uint8_t> bytes) {
   if (QThread::currentThread() == thread())
     takepending();
   else if (wake)
-    gui_.post([this] { takepending(); });
+    gui_.post([this] { QTimer::singleShot(gatherms, this, [this] { takepending(); }); });
 }
 
 void p2view::takepending() {
