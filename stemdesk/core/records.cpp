@@ -153,11 +153,8 @@ bytes ss_pm(const stemtable& table, int column, int first) {
 bytes buildlinks(const stemtable& table, int first) { return buildlinks(modelof(table), first); }
 
 std::string name8(std::string_view name) {
-  std::size_t end = std::min<std::size_t>(name.size(), 8);
   // Never half a UTF-8 character: the unit would show a broken one.
-  if (end < name.size())
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-  std::string text(name.substr(0, end));
+  std::string text(cut8(name));
   text.resize(8, ' ');
   return text;
 }

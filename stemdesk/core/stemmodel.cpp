@@ -155,12 +155,14 @@ std::string continuationname(std::string_view stemname, int k) {
   return leftchars(rtrimmed(stemname), 3) + std::to_string(k);
 }
 
-std::string stored8(std::string_view name) {
+std::string_view cut8(std::string_view name) {
   std::size_t end = std::min<std::size_t>(name.size(), 8);
   if (end < name.size())
     while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-  return rtrimmed(name.substr(0, end));
+  return name.substr(0, end);
 }
+
+std::string stored8(std::string_view name) { return rtrimmed(cut8(name)); }
 
 parsed parse(const stemdoc& doc) {
   parsed out;
