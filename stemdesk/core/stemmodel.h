@@ -155,7 +155,7 @@ stemmodel readmodel(const stemdoc& read, const stemmodel& before);
 // row's distance from the stem row.
 std::string continuationname(std::string_view stemname, int k);
 
-// The part of a name a unit holds: at most 8 bytes, never half a UTF-8
+// What a unit holds of a name: at most 8 bytes, never half a UTF-8
 // character.
 std::string_view cut8(std::string_view name);
 // What a read returns of it: the cut name without the spaces it was padded
