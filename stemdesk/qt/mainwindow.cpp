@@ -443,13 +443,9 @@ void mainwindow::readdone() {
   const int stems = stemcount(doc_);
   QString line = QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems");
   const parsed read = parse(doc_);
-  bool unknownlinks = false;
-  for (const stem& x : read.model.stems) {
-    for (const gv1link& l : x.links) unknownlinks = unknownlinks || !l.known;
-    for (const continuationrow& c : x.more)
-      for (const gv1link& l : c.links) unknownlinks = unknownlinks || !l.known;
-  }
-  if (unknownlinks) line += " — the unit does not report GV-1 links: \"?\" until set with Link To";
+  // unknowns() lists the rows with unknown links, and "O/P 2" last.
+  const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
+  if (rows > 0) line += " — the unit does not report GV-1 links: \"?\" until set with Link To";
   statusBar()->showMessage(line);
 }
 
