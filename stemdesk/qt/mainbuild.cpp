@@ -1,8 +1,15 @@
-// The main window's controls and menus, as the window opens.
+// The main window's controls and menus as the window opens, the table's
+// column widths and the window's place.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QMenu>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,16 +25,20 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "config.h"
 #include "mainwindow.h"
 #include "menus.h"
 #include "p2view.h"
 #include "prefw.h"
 #include "znkey.h"
+#include "windowplace.h"
 #include "znlistbox.h"
 
 namespace stemdesk {
 
 namespace {
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 template <class T>
 T* named(T* w, const char* name, const char* help = nullptr) {
@@ -91,7 +102,7 @@ void mainwindow::build() {
 
   // The stem table and the groups below it.
   auto* left = new QVBoxLayout;
-  lbstem_ = named(new znlistbox(doc_.table.grid()), "lbstem");
+  lbstem_ = named(new znlistbox(document_->edittable().table.grid()), "lbstem");
   lbstem_->setShowGrid(true);
   lbstem_->setGridStyle(Qt::SolidLine);
   lbstem_->horizontalHeader()->setHighlightSections(false);
@@ -99,8 +110,8 @@ void mainwindow::build() {
   QStringList headings;
   for (auto h : stemtable::headings()) headings << QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size()));
   lbstem_->model()->setheadings(headings);
-  lbstem_->getbackcolor = [this](int r, int c) { return QColor::fromRgb(doc_.table.getbackcolor(r, c)); };
-  lbstem_->gettextcolor = [this](int r, int c) { return QColor::fromRgb(doc_.table.gettextcolor(r, c)); };
+  lbstem_->getbackcolor = [this](int r, int c) { return QColor::fromRgb(doc().table.getbackcolor(r, c)); };
+  lbstem_->gettextcolor = [this](int r, int c) { return QColor::fromRgb(doc().table.gettextcolor(r, c)); };
   auto* flags = new bolddelegate(lbstem_->itemDelegate(), lbstem_);
   lbstem_->setItemDelegateForColumn(stemtable::t_ssafe, flags);
   lbstem_->setItemDelegateForColumn(stemtable::t_pmast, flags);
@@ -109,21 +120,21 @@ void mainwindow::build() {
   auto* lower = new QHBoxLayout;
   auto* clear = group("Clear");
   auto* clearrows = new QVBoxLayout(clear);
-  clearrows->addWidget(bevel("kclear", "All", "Remove every stem"));
-  clearrows->addWidget(bevel("BevelButton3", "Selected", "Remove the selected row"));
+  clearrows->addWidget(kclear_ = bevel("kclear", "All", "Remove every stem"));
+  clearrows->addWidget(kclearselected_ = bevel("BevelButton3", "Selected", "Remove the selected row"));
   lower->addWidget(clear);
 
   auto* disk = group("Disk");
   auto* diskrows = new QVBoxLayout(disk);
-  diskrows->addWidget(bevel("ksave", "Save", "Save layout to disc"));
-  diskrows->addWidget(bevel("kload", "Load", "Load layout from Disc"));
+  diskrows->addWidget(ksave_ = bevel("ksave", "Save", "Save layout to disc"));
+  diskrows->addWidget(kload_ = bevel("kload", "Load", "Load layout from Disc"));
   lower->addWidget(disk);
 
   auto* unit = group("GV-1/2");
   auto* unitgrid = new QGridLayout(unit);
-  unitgrid->addWidget(bevel("kwrite", "Write", "Write the stem table to the GV-2"), 0, 0);
-  unitgrid->addWidget(bevel("kread", "Read", "Read the stem table from the GV-2"), 1, 0);
-  unitgrid->addWidget(bevel("BevelButton4", "Abort", "Stop the write or read"), 0, 1);
+  unitgrid->addWidget(kwrite_ = bevel("kwrite", "Write", "Write the stem table to the GV-2"), 0, 0);
+  unitgrid->addWidget(kread_ = bevel("kread", "Read", "Read the stem table from the GV-2"), 1, 0);
+  unitgrid->addWidget(kabort_ = bevel("BevelButton4", "Abort", "Stop the write or read"), 0, 1);
   pwheel_ = named(new QProgressBar, "pwheel");
   pwheel_->setRange(0, 0);  // turns while a write or read runs
   pwheel_->setTextVisible(false);
@@ -147,8 +158,8 @@ void mainwindow::build() {
 
   auto* test = group("Test");
   auto* testrows = new QVBoxLayout(test);
-  testrows->addWidget(bevel("BevelButton1", "Test", "Send a test frame to the GV-2"));
-  testrows->addWidget(bevel("kp2view", "view comms", "Show the communications monitor"));
+  testrows->addWidget(ktest_ = bevel("BevelButton1", "Test", "Send a test frame to the GV-2"));
+  testrows->addWidget(kp2view_ = bevel("kp2view", "view comms", "Show the communications monitor"));
   lower->addWidget(test);
 
   showall_ = named(new QCheckBox("show all"), "showall", "Show every column of the table");
@@ -170,7 +181,9 @@ void mainwindow::build() {
   // Inline completion would show a text the editor never received.
   znstemname_->setCompleter(nullptr);
   namerows->addWidget(znstemname_, 1);
-  for (auto* b : {button("kstemname_add1", "Add", "Add to List"), button("kstemname_del1", "Remove", "Remove From List")}) {
+  kstemnameadd_ = button("kstemname_add1", "Add", "Add to List");
+  kstemnamedelete_ = button("kstemname_del1", "Remove", "Remove From List");
+  for (auto* b : {kstemnameadd_, kstemnamedelete_}) {
     b->setFixedWidth(64);
     namerows->addWidget(b);
   }
@@ -216,6 +229,7 @@ void mainwindow::build() {
   for (const char* sign : {"+", "-"}) {
     auto* b = button("kincdec", sign, *sign == '+' ? "One object more" : "One object less");
     b->setProperty("index", *sign == '+' ? 0 : 1);
+    kincdec_[*sign == '+' ? 0 : 1] = b;
     b->setFixedWidth(28);
     objectrow->addWidget(b);
   }
@@ -223,15 +237,64 @@ void mainwindow::build() {
   editorrows->addWidget(objectbox);
 
   auto* editbuttons = new QHBoxLayout;
-  editbuttons->addWidget(button("kadd", "Add", "Add the stem to the end of the table"));
+  editbuttons->addWidget(kadd_ = button("kadd", "Add", "Add the stem to the end of the table"));
   kupdate_ = button("kupdate", "Update", "Rewrite the selected stem");
   editbuttons->addWidget(kupdate_);
-  editbuttons->addWidget(button("kdelete", "Delete", "Remove the selected stem"));
+  editbuttons->addWidget(kdelete_ = button("kdelete", "Delete", "Remove the selected stem"));
   editorrows->addLayout(editbuttons);
   editorrows->addStretch();
   columns->addWidget(editorgroup);
 
   setCentralWidget(central);
+}
+
+void mainwindow::buildfilemenu(QMenu* file) {
+  connect(menuitem(file, "FileOpen", "&Open…", QKeySequence("Ctrl+O")), &QAction::triggered, this,
+          [this] { loadclicked(); });
+  connect(menuitem(file, "FileSave", "&Save", QKeySequence("Ctrl+S")), &QAction::triggered, this,
+          [this] { document_->save(); });
+  connect(menuitem(file, "FileSaveAs", "Save &As…", QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
+          [this] { document_->saveas(); });
+  recent_ = file->addMenu("Open &Recent");
+  recent_->setObjectName("FileRecent");
+  connect(recent_, &QMenu::aboutToShow, this, [this] { fillrecent(); });
+  fillrecent();
+  file->addSeparator();
+  setAcceptDrops(true);
+  settitle();
+}
+
+void mainwindow::fillrecent() {
+  recent_->clear();
+  const QStringList list = document_->recentfiles();
+  int n = 0;
+  for (const QString& path : list) {
+    auto* item = recent_->addAction(QString("&%1 %2").arg(++n).arg(QFileInfo(path).fileName()));
+    item->setObjectName(QString("recent%1").arg(n));
+    item->setToolTip(path);
+    item->setStatusTip(path);
+    connect(item, &QAction::triggered, this, [this, path] { document_->openrecent(path); });
+  }
+  recent_->setEnabled(!list.empty());
+}
+
+void mainwindow::buildunitmenu(QMenu* unit) {
+  paced_ = menuitem(unit, "unitPaced", "Paced exchange (one frame per 50 ms)");
+  paced_->setCheckable(true);
+  paced_->setChecked(exchange_->paced());
+  connect(paced_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setpaced(on); });
+  verifyafter_ = menuitem(unit, "unitVerify", "Verify after write");
+  verifyafter_->setCheckable(true);
+  verifyafter_->setChecked(exchange_->verifyafter());
+  connect(verifyafter_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setverifyafter(on); });
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("progress");
+  progress_->setMaximumWidth(180);
+  progress_->setTextVisible(true);
+  progress_->hide();
+  statusBar()->addPermanentWidget(progress_);
+  statusBar()->setObjectName("statusbar");
 }
 
 void mainwindow::buildmenus() {
@@ -245,19 +308,20 @@ void mainwindow::buildmenus() {
   // The other windows have no menu bar of their own: Quit works from them too.
   quititem->setShortcutContext(Qt::ApplicationShortcut);
   connect(quititem, &QAction::triggered, this, [this] {
-    if (maybesave() && quit) quit();
+    if (document_->maybesave() && quit) quit();
   });
 
   // Undo and Redo take back changes of the table unless a text field has the
   // focus, which keeps its own.
   auto* edit = addeditmenu(
-      bar, [this] { if (!busy()) undo_->undo(); }, [this] { if (!busy()) undo_->redo(); });
+      bar, [this] { if (!busy()) document_->undostack()->undo(); },
+      [this] { if (!busy()) document_->undostack()->redo(); });
   auto* undoitem = edit->findChild<QAction*>("EditUndo");
   auto* redoitem = edit->findChild<QAction*>("EditRedo");
   // The items as context: the stack, deleted after them, still signals.
-  connect(undo_, &QUndoStack::undoTextChanged, undoitem,
+  connect(document_->undostack(), &QUndoStack::undoTextChanged, undoitem,
           [undoitem](const QString& text) { undoitem->setText(text.isEmpty() ? "&Undo" : "&Undo " + text); });
-  connect(undo_, &QUndoStack::redoTextChanged, redoitem,
+  connect(document_->undostack(), &QUndoStack::redoTextChanged, redoitem,
           [redoitem](const QString& text) { redoitem->setText(text.isEmpty() ? "&Redo" : "&Redo " + text); });
 
   auto* unit = bar->addMenu("&Unit");
@@ -271,11 +335,80 @@ void mainwindow::buildmenus() {
     w->show();
     w->raise();
   });
-  connect(menuitem(view, "viewP2Cmds", "P2 Cmds"), &QAction::triggered, this, [this] {
-    if (!monitor_) return;
-    monitor_->show();
-    monitor_->raise();
-  });
+  connect(menuitem(view, "viewP2Cmds", "P2 Cmds"), &QAction::triggered, this, [this] { showmonitor(); });
+}
+
+void mainwindow::fitdescription() {
+  // Description takes what the other columns leave, never less than its
+  // own width: past that the table scrolls.
+  constexpr int least = 130;
+  auto* header = lbstem_->horizontalHeader();
+  int others = 0;
+  for (int c = 0; c < stemtable::columns; ++c)
+    if (c != stemtable::t_desc && !lbstem_->isColumnHidden(c)) others += header->sectionSize(c);
+  header->resizeSection(stemtable::t_desc, std::max(least, lbstem_->viewport()->width() - others));
+}
+
+void mainwindow::Setwidths() {
+  const QStringList widths =
+      qtext(stemtable::Setwidths(showall_->isChecked(), gv1x2_->isChecked())).split(',');
+  auto* header = lbstem_->horizontalHeader();
+  // What each of the columns without a width of the list needs.
+  const auto ownwidth = [](int column) {
+    switch (column) {
+      case stemtable::t_len:
+      case stemtable::t_start: return 45;
+      case stemtable::t_ssafe:
+      case stemtable::t_pmast: return 60;
+      case stemtable::t_port: return 95;
+      default: return 70;
+    }
+  };
+  header->setStretchLastSection(false);
+  lbstem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  for (int c = 0; c < stemtable::columns; ++c) {
+    // Description takes what the window gives; every other column keeps
+    // its width ("*" and the columns after the list a width of their own),
+    // so a table wider than the window scrolls instead of squeezing its
+    // headings. 0 hides a column, which keeps its cells.
+    const QString w = c < widths.size() ? widths[c].trimmed() : QString("*");
+    const int pixels = w == "*" ? ownwidth(c) : w.toInt();
+    lbstem_->setColumnHidden(c, pixels == 0);
+    header->setSectionResizeMode(c, QHeaderView::Interactive);
+    if (pixels > 0) header->resizeSection(c, pixels);
+  }
+  fitdescription();
+}
+
+void mainwindow::restoreplace() {
+  config::getwindowpoz(this, "main");
+  config::getwindowsize(this, "main");
+  // A place stored on a screen that is gone brings the window back to the
+  // first screen, where its title bar can be reached.
+  const QScreen* first = QGuiApplication::primaryScreen();
+  const bool onscreen = QGuiApplication::screenAt(QPoint(x() + 40, y() + 10)) ||
+                        QGuiApplication::screenAt(QPoint(x() + width() - 40, y() + 10));
+  if (first && !onscreen) move(first->availableGeometry().topLeft());
+}
+
+void mainwindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (y() > 0 && QGuiApplication::screens().size() == 1) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (y() < area.top()) {
+      move(x(), area.top());
+      return;
+    }
+  }
+  // A top at 0 or above the screen is not stored.
+  if (y() > 0) config::putwindowpoz(this, "main");
+}
+
+void mainwindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The viewport has its new width once the layout has run.
+  QTimer::singleShot(0, this, [this] { fitdescription(); });
+  config::putwindowsize(this, "main");
 }
 
 }  // namespace stemdesk

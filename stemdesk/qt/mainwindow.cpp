@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -17,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -52,8 +57,8 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
     : QMainWindow(parent),
       monitor_(monitor),
       port_(port),
-      editor_(doc_, config::current()),
-      sequencer_(doc_, *this) {
+      document_(new layoutdocument(config::current(), this)),
+      exchange_(new tableexchange(document_->edittable(), config::current(), this)) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
@@ -99,13 +104,14 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
     box.exec();
     return box.clickedButton() == write;
   };
+  hookup();
 
   build();
   buildmenus();
   wsetformat_ = new wsetformat(this);
-  wlink_ = new wlink(doc_.table, this);
+  wlink_ = new wlink(document_->edittable().table, this);
   connectcontrols();
-  recorded_ = doc_;
+  connectexchange();
 
   // The window's opening.
   restoreplace();
@@ -114,114 +120,133 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
     gv1x2_->setChecked(config::getbool("gv1x2"));
   }
   Setwidths();
-  editor_.open();
+  editor().open();
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
     auto* key = fmt_[static_cast<std::size_t>(i)];
-    connect(key, &stemdeskui::znkey::open1, this, [this, key, i] { key->setcaption(qtext(editor_.caption(i))); });
+    connect(key, &stemdeskui::znkey::open1, this, [this, key, i] { key->setcaption(qtext(editor().caption(i))); });
     key->open();
   }
   connect(kcoms_, &stemdeskui::znkey::open1, this, [this] { kcoms_->setcaption("Connect"); });
   kcoms_->open();
   mirror();
-
-  clock_.start();
-  Timer1_ = new QTimer(this);
-  Timer1_->setObjectName("Timer1");
-  Timer1_->setInterval(50);
-  connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
-  Timer1_->start();
 }
 
-mainwindow::~mainwindow() {
-  Timer1_->stop();
-  delete prefw_.data();
+mainwindow::~mainwindow() { delete prefw_.data(); }
+
+// The document's and the exchange's questions go to the window's own hooks,
+// which tests replace.
+void mainwindow::hookup() {
+  document_->asksave = [this](const QString& file) { return asksave ? asksave(file) : savechoice::discard; };
+  document_->savefile = [this](const QString& name) { return savefile ? savefile(name) : QString(); };
+  document_->message = [this](const QString& text) { message(text); };
+  document_->status = [this](const QString& text) { statusBar()->showMessage(text); };
+  document_->busy = [this] { return busy(); };
+  connect(document_, &layoutdocument::changed, this, [this] { mirror(); });
+  connect(document_, &layoutdocument::titlechanged, this, [this] { settitle(); });
+
+  exchange_->showmessage = [this](const QString& text) { message(text); };
+  exchange_->askquestion = [this] {
+    if (askquestion) askquestion();
+  };
+  exchange_->confirmwrite = [this](const QString& text) { return !confirmwrite || confirmwrite(text); };
+  exchange_->showdifferences = [this](const QString& summary, const QStringList& lines) {
+    if (showdifferences) showdifferences(summary, lines);
+  };
+  exchange_->link.send = [this](const std::string& frame) {
+    comport();
+    p2sr::p2write(frame);
+  };
+  exchange_->link.writeconfig = [this](std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+    comport();
+    p2sr::wrteemu(block, address, value);
+  };
+  exchange_->link.idle = [this] { comport()->Timer(); };
+  exchange_->link.noack = [this] {
+    if (monitor_) monitor_->incnoack();
+  };
+  exchange_->link.notready = [this] {
+    p2serial* serial = comport()->serial();
+    if (serial && serial->serialopen()) return QString();
+    QString text = "No unit connected";
+    if (serial && !serial->lastdevice().isEmpty() && !serial->lasterror().isEmpty())
+      text += QString(": %1 (%2)").arg(serial->lastdevice(), serial->lasterror());
+    return text;
+  };
 }
 
 void mainwindow::connectcontrols() {
-  auto clicked = [this](const char* name, auto action) {
-    for (auto* b : findChildren<QAbstractButton*>(name))
-      connect(b, &QAbstractButton::clicked, this, [this, b, action] { action(b->property("index").toInt()); });
-  };
-  auto editing = [this](auto change) {
-    return [this, change](int) { edit(change); };
-  };
+  const auto click = [this](QAbstractButton* b, auto action) { connect(b, &QAbstractButton::clicked, this, action); };
   // Each change of the table is one undo step, named after the stem.
-  clicked("kadd", [this](int) {
-    edit([this] { editor_.Add(); return std::string(); });
-    record("Add " + stemname(doc_.table.rows() - 1));
+  click(kadd_, [this] {
+    edit([this] { editor().Add(); return std::string(); });
+    document_->record("Add " + document_->stemname(doc().table.rows() - 1));
   });
-  clicked("kupdate", [this](int) {
-    edit([this] { return editor_.Update(); });
-    record("Update " + stemname(editor_.selected()));
+  click(kupdate_, [this] {
+    edit([this] { return editor().Update(); });
+    document_->record("Update " + document_->stemname(editor().selected()));
   });
-  clicked("kdelete", [this](int) {
-    const QString name = stemname(editor_.selected());
-    edit([this] { return editor_.deletecurrentstem(); });
-    record("Delete " + name);
+  click(kdelete_, [this] {
+    const QString name = document_->stemname(editor().selected());
+    edit([this] { return editor().deletecurrentstem(); }, "Delete " + name);
   });
-  clicked("kclear", [this](int) {
-    if (!maybesave()) return;
-    edit([this] { editor_.clearall(); return std::string(); });
-    record("Clear All");
+  click(kclear_, [this] {
+    if (!document_->maybesave()) return;
+    edit([this] { editor().clearall(); return std::string(); }, "Clear All");
   });
-  clicked("BevelButton3", [this](int) {
-    edit([this] { editor_.clearselected(); return std::string(); });
-    record("Clear Selected");
-  });
-  clicked("kstemname_add1", editing([this] { editor_.znstemname.Addt(); return std::string(); }));
-  clicked("kstemname_del1", editing([this] { editor_.znstemname.Delt(); return std::string(); }));
-  clicked("kincdec", [this](int index) { edit([this, index] { editor_.incdec(index == 0); return std::string(); }); });
-  clicked("rbport", [this](int index) { editor_.port = index; });
-  clicked("ksave", [this](int) { saveas(); });
-  clicked("kload", [this](int) { kload_Action(); });
-  clicked("kwrite", [this](int) { kwrite_Action(); });
-  clicked("kread", [this](int) { kread_Action(); });
-  clicked("BevelButton4", [this](int) { sequencer_.BevelButton4(); });
-  clicked("BevelButton1", [this](int) { sequencer_.BevelButton1(); });
-  clicked("kp2view", [this](int) {
-    if (!monitor_) return;
-    monitor_->show();
-    monitor_->raise();
-  });
-  clicked("showall", [this](int) { Setwidths(); });
-  clicked("gv1x2", [this](int) {
+  click(kclearselected_, [this] { edit([this] { editor().clearselected(); return std::string(); }, "Clear Selected"); });
+  click(kstemnameadd_, [this] { edit([this] { editor().znstemname.Addt(); return std::string(); }); });
+  click(kstemnamedelete_, [this] { edit([this] { editor().znstemname.Delt(); return std::string(); }); });
+  for (int i = 0; i < 2; ++i) {
+    click(kincdec_[static_cast<std::size_t>(i)],
+          [this, i] { edit([this, i] { editor().incdec(i == 0); return std::string(); }); });
+    click(rbport_[static_cast<std::size_t>(i)], [this, i] { editor().port = i; });
+  }
+  click(ksave_, [this] { document_->saveas(); });
+  click(kload_, [this] { loadclicked(); });
+  click(kwrite_, [this] { exchange_->write(); });
+  click(kread_, [this] { readclicked(); });
+  click(kabort_, [this] { exchange_->abort(); });
+  click(ktest_, [this] { exchange_->test(); });
+  click(kp2view_, [this] { showmonitor(); });
+  click(showall_, [this] { Setwidths(); });
+  click(gv1x2_, [this] {
     config::putbool("gv1x2", gv1x2_->isChecked());
     Setwidths();
   });
-  clicked("znop2", [this](int) {
+  click(znop2_, [this] {
     // Set by the user: known from now on, whatever the read left.
-    editor_.setop2(znop2_->checkState() != Qt::Unchecked);
+    editor().setop2(znop2_->checkState() != Qt::Unchecked);
     showop2();
-    record("O/P 2");
+    document_->record("O/P 2");
   });
   connect(kcoms_, &stemdeskui::znkey::action, this, [this] { comport()->Toggle(); });
 
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
     auto* key = fmt_[static_cast<std::size_t>(i)];
-    connect(key, &stemdeskui::znkey::action, this, [this, i] { edit([this, i] { editor_.Formatkey(i); return std::string(); }); });
-    connect(key, &stemdeskui::znkey::mousedown1, this, [this, i](bool contextual) { fmt_mousedown1(i, contextual); });
+    connect(key, &stemdeskui::znkey::action, this, [this, i] { edit([this, i] { editor().Formatkey(i); return std::string(); }); });
+    connect(key, &stemdeskui::znkey::mousedown1, this, [this, i](bool contextual) { formatkeydown(i, contextual); });
   }
   wsetformat_->updateformat = [this](int index, const QString& caption, const QString& list) {
     edit([&] {
-      editor_.updateformat(index, caption.toStdString(), list.toStdString());
+      editor().updateformat(index, caption.toStdString(), list.toStdString());
       return std::string();
     });
   };
   wlink_->cellset = [this](int row, int column) {
     lbstem_->model()->cellchanged(row, column);
-    record("Link To " + stemname(row));
+    document_->record("Link To " + document_->stemname(row));
   };
 
   // Typing goes straight into the editor's fields.
   connect(znstemname_->lineEdit(), &QLineEdit::textEdited, this,
-          [this](const QString& text) { editor_.znstemname.text = text.toStdString(); });
+          [this](const QString& text) { editor().znstemname.text = text.toStdString(); });
   connect(znstemname_, &QComboBox::activated, this,
-          [this](int index) { edit([this, index] { editor_.znstemname.select(index); return std::string(); }); });
-  connect(trkfmt_, &QLineEdit::textEdited, this, [this](const QString& text) { editor_.trkfmt = text.toStdString(); });
+          [this](int index) { edit([this, index] { editor().znstemname.select(index); return std::string(); }); });
+  connect(trkfmt_, &QLineEdit::textEdited, this, [this](const QString& text) { editor().trkfmt = text.toStdString(); });
   connect(pfix_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { edit([&] { editor_.setpfix(text.toStdString()); return std::string(); }); });
+          [this](const QString& text) { edit([&] { editor().setpfix(text.toStdString()); return std::string(); }); });
   connect(oqty_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { edit([&] { editor_.setoqty(text.toStdString()); return std::string(); }); });
+          [this](const QString& text) { edit([&] { editor().setoqty(text.toStdString()); return std::string(); }); });
   for (QWidget* w : {static_cast<QWidget*>(pfix_), static_cast<QWidget*>(oqty_), static_cast<QWidget*>(trkfmt_)})
     w->installEventFilter(this);
 
@@ -230,8 +255,28 @@ void mainwindow::connectcontrols() {
   connect(lbstem_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     // A row chosen with the keyboard is offered to the editor as a click.
     if (mirroring_) return;
-    edit([this] { editor_.selectrow(lbstem_->selectedrow()); return std::string(); });
+    edit([this] { editor().selectrow(lbstem_->selectedrow()); return std::string(); });
   });
+}
+
+void mainwindow::connectexchange() {
+  auto* bar = statusBar();
+  connect(exchange_, &tableexchange::status, bar, [bar](const QString& text) { bar->showMessage(text); });
+  connect(exchange_, &tableexchange::progress, progress_, [this](int value, int maximum) {
+    progress_->setRange(0, maximum);
+    progress_->setValue(value);
+  });
+  connect(exchange_, &tableexchange::progressshown, progress_, &QWidget::setVisible);
+  connect(exchange_, &tableexchange::lockchanged, this, [this](bool locked) { lockedit(locked); });
+  connect(exchange_, &tableexchange::wheelchanged, this, [this](bool on) {
+    pwheel_->setVisible(on);
+    pwheel_->setEnabled(on);
+  });
+  connect(exchange_, &tableexchange::errorcountchanged, this,
+          [this](int count) { ecount_->setText(QString::number(count)); });
+  connect(exchange_, &tableexchange::readcompleted, this, [this] { readcompleted(); });
+  connect(exchange_, &tableexchange::connectionlost, this, [this] { kcoms_->setlit(false); });
+  connect(exchange_, &tableexchange::backtotop, lbstem_, [this] { lbstem_->scrollToTop(); });
 }
 
 bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
@@ -241,7 +286,7 @@ bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex at = lbstem_->indexAt(mouse->position().toPoint());
     lbstem_->setFocus(Qt::MouseFocusReason);
-    if (mouse->button() == Qt::LeftButton && at.isValid()) lbstem_CellClick(at.row(), at.column());
+    if (mouse->button() == Qt::LeftButton && at.isValid()) cellclicked(at.row(), at.column());
     return true;
   }
   if (type == QEvent::FocusIn && (watched == pfix_ || watched == oqty_)) {
@@ -249,21 +294,19 @@ bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
     // focus back with its window (or after a popup) is not such a move.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-      edit([this] { editor_.fieldfocus(); return std::string(); });
+      edit([this] { editor().fieldfocus(); return std::string(); });
   }
-  if (type == QEvent::FocusOut && watched == trkfmt_) editor_.trkfmtfocuslost();
+  if (type == QEvent::FocusOut && watched == trkfmt_) editor().trkfmtfocuslost();
   return QMainWindow::eventFilter(watched, event);
 }
 
-void mainwindow::edit(const std::function<std::string()>& change) {
-  const std::string said = change();
-  mirror();
-  if (!said.empty()) message(qtext(said));
+void mainwindow::edit(const std::function<std::string()>& change, const QString& step) {
+  document_->change(change, step);
 }
 
 void mainwindow::mirror() {
   mirroring_ = true;
-  auto& names = editor_.znstemname;
+  auto& names = editor().znstemname;
   {
     const QSignalBlocker block(znstemname_);
     QStringList rows;
@@ -280,17 +323,17 @@ void mainwindow::mirror() {
   {
     const QSignalBlocker block(rbport_[0]);
     const QSignalBlocker block1(rbport_[1]);
-    rbport_[editor_.port == 0 ? 0 : 1]->setChecked(true);
+    rbport_[editor().port == 0 ? 0 : 1]->setChecked(true);
   }
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
     auto* key = fmt_[static_cast<std::size_t>(i)];
-    key->setcaption(qtext(editor_.caption(i)));
-    key->setlit(editor_.litkey() == i);
+    key->setcaption(qtext(editor().caption(i)));
+    key->setlit(editor().litkey() == i);
   }
-  settext(trkfmt_, editor_.trkfmt);
-  settext(pfix_, editor_.pfix());
-  settext(oqty_, editor_.oqty());
-  kupdate_->setEnabled(editor_.updateenabled() && !locked_);
+  settext(trkfmt_, editor().trkfmt);
+  settext(pfix_, editor().pfix());
+  settext(oqty_, editor().oqty());
+  kupdate_->setEnabled(editor().updateenabled() && !locked_);
   showop2();
   mirroring_ = false;
   refreshtable();
@@ -299,94 +342,53 @@ void mainwindow::mirror() {
 // "O/P 2" half-ticked while it is not known (after a read): a click sets it.
 void mainwindow::showop2() {
   const QSignalBlocker block(znop2_);
-  znop2_->setTristate(!doc_.op2known);
-  znop2_->setCheckState(!doc_.op2known ? Qt::PartiallyChecked : doc_.op2 ? Qt::Checked : Qt::Unchecked);
+  znop2_->setTristate(!doc().op2known);
+  znop2_->setCheckState(!doc().op2known ? Qt::PartiallyChecked : doc().op2 ? Qt::Checked : Qt::Unchecked);
 }
 
 void mainwindow::refreshtable() {
   const bool was = mirroring_;
   mirroring_ = true;
   lbstem_->refresh();
-  lbstem_->selectrow(editor_.selected());
+  lbstem_->selectrow(editor().selected());
   showop2();
   mirroring_ = was;
   wlink_->tablechanged();
 }
 
-void mainwindow::fitdescription() {
-  // Description takes what the other columns leave, never less than its
-  // own width: past that the table scrolls.
-  constexpr int least = 130;
-  auto* header = lbstem_->horizontalHeader();
-  int others = 0;
-  for (int c = 0; c < stemtable::columns; ++c)
-    if (c != stemtable::t_desc && !lbstem_->isColumnHidden(c)) others += header->sectionSize(c);
-  header->resizeSection(stemtable::t_desc, std::max(least, lbstem_->viewport()->width() - others));
-}
-
-void mainwindow::Setwidths() {
-  const QStringList widths =
-      qtext(stemtable::Setwidths(showall_->isChecked(), gv1x2_->isChecked())).split(',');
-  auto* header = lbstem_->horizontalHeader();
-  // What each of the columns without a width of the list needs.
-  const auto ownwidth = [](int column) {
-    switch (column) {
-      case stemtable::t_len:
-      case stemtable::t_start: return 45;
-      case stemtable::t_ssafe:
-      case stemtable::t_pmast: return 60;
-      case stemtable::t_port: return 95;
-      default: return 70;
-    }
-  };
-  header->setStretchLastSection(false);
-  lbstem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  for (int c = 0; c < stemtable::columns; ++c) {
-    // Description takes what the window gives; every other column keeps
-    // its width ("*" and the columns after the list a width of their own),
-    // so a table wider than the window scrolls instead of squeezing its
-    // headings. 0 hides a column, which keeps its cells.
-    const QString w = c < widths.size() ? widths[c].trimmed() : QString("*");
-    const int pixels = w == "*" ? ownwidth(c) : w.toInt();
-    lbstem_->setColumnHidden(c, pixels == 0);
-    header->setSectionResizeMode(c, QHeaderView::Interactive);
-    if (pixels > 0) header->resizeSection(c, pixels);
-  }
-  fitdescription();
-}
-
-void mainwindow::lbstem_CellClick(int row, int column) {
+void mainwindow::cellclicked(int row, int column) {
   // A running exchange owns the table; the editor may still look at a row.
   if (busy() && (column == stemtable::t_port || column == stemtable::t_ssafe || column == stemtable::t_pmast ||
                  column == stemtable::t_gv1 || column == stemtable::t_gv2))
     return;
-  const QString text = qtext(doc_.table.cell(row, column));
-  switch (doc_.table.cellclick(row, column)) {
+  const QString text = qtext(doc().table.cell(row, column));
+  switch (document_->edittable().table.cellclick(row, column)) {
     case clickaction::toport2:
       // A stem on the second port has its names sent only with "O/P 2".
-      editor_.setop2(true);
+      editor().setop2(true);
       [[fallthrough]];
     case clickaction::toggled:
       // A port change moves the whole stem and renumbers "Start" of every row.
       refreshtable();
-      record(qtext(std::string(stemtable::headings()[static_cast<std::size_t>(column)])) + " " + stemname(row));
+      document_->record(qtext(std::string(stemtable::headings()[static_cast<std::size_t>(column)])) + " " +
+                        document_->stemname(row));
       break;
     case clickaction::linkto:
       wlink_->Settype(text, column, row);
       break;
     case clickaction::editor:
-      edit([this, row] { editor_.selectrow(row); return std::string(); });
+      edit([this, row] { editor().selectrow(row); return std::string(); });
       break;
     case clickaction::none:
       break;
   }
 }
 
-void mainwindow::fmt_mousedown1(int index, bool contextual) {
+void mainwindow::formatkeydown(int index, bool contextual) {
   // Objects have no caption or list of their own to set.
   if (!contextual || index >= stemeditor::objectskey) return;
   // The key right-clicked, whatever key the editor had selected before.
-  wsetformat_->setformat(index, qtext(editor_.caption(index)), qtext(editor_.formatlist(index)));
+  wsetformat_->setformat(index, qtext(editor().caption(index)), qtext(editor().formatlist(index)));
 }
 
 QMessageBox* mainwindow::savequestion(const QString& file) {
@@ -397,79 +399,48 @@ QMessageBox* mainwindow::savequestion(const QString& file) {
   return box;
 }
 
-void mainwindow::kload_Action() {
+void mainwindow::loadclicked() {
   if (busy()) return;
   const QString chosen = openfile ? openfile("format.znt") : QString();
-  if (!chosen.isEmpty()) openlayout(chosen);
+  if (!chosen.isEmpty()) document_->open(chosen);
 }
 
-void mainwindow::settable(const stemdoc& from) {
-  // Row by row, so that the table counts the change of its rows.
-  stemtable& table = doc_.table;
-  table.clear();
-  for (int r = 0; r < from.table.rows(); ++r) {
-    table.addrow();
-    for (int c = 0; c < stemtable::columns; ++c) table.setcell(r, c, from.table.cell(r, c));
-  }
-  editor_.setop2(from.op2, from.op2known);
+void mainwindow::readclicked() {
+  if (busy() || !document_->maybesave()) return;
+  exchange_->read();
+}
+
+void mainwindow::readcompleted() {
+  // "O/P 2" as the unit has it, stored as every change of it.
+  editor().setop2(doc().op2, doc().op2known);
   mirror();
+  document_->record("Read");
 }
 
 prefw* mainwindow::comport() {
   if (!prefw_) {
     prefw_ = new prefw(monitor_, port_, nullptr);
     prefw_->setcoms = [this](bool on) { kcoms_->setlit(on); };
-    prefw_->gv2reply = [this](const p2sr::frame& frame) { gv2reply(frame); };
+    prefw_->gv2reply = [this](const p2sr::frame& frame) { exchange_->gv2reply(frame); };
     // Queued: the frame has been handled by the time the next step looks.
-    connect(prefw_->serial(), &p2serial::parseinput, this, [this] { afterframe(); }, Qt::QueuedConnection);
-    connect(prefw_->serial(), &p2serial::portlost, this, [this](const QString& name) { onportlost(name); });
+    connect(prefw_->serial(), &p2serial::parseinput, exchange_, [this] { exchange_->frameshandled(); },
+            Qt::QueuedConnection);
+    connect(prefw_->serial(), &p2serial::portlost, exchange_, [this](const QString& name) {
+      p2serial* serial = prefw_ ? prefw_->serial() : nullptr;
+      exchange_->portlost(name, serial ? serial->lasterror() : QString());
+    });
   }
   return prefw_;
 }
 
 prefw* mainwindow::comportifmade() const { return prefw_.data(); }
 
-void mainwindow::gv2reply(const p2sr::frame& frame) {
-  // A read fills the sequencer's own table; the user's is replaced when the
-  // read has completed (readdone).
-  parsegv2(sequencer_.incoming(), frame, sequencer_.gv2flag);
-}
-
-void mainwindow::readdone() {
-  // "O/P 2" as the unit has it, stored as every change of it.
-  editor_.setop2(doc_.op2, doc_.op2known);
-  mirror();
-  record("Read");
-  const int stems = stemcount(doc_);
-  QString line = QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems");
-  const parsed read = parse(doc_);
-  // unknowns() lists the rows with unknown links, and "O/P 2" last.
-  const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
-  if (rows > 0) line += " — the unit does not report GV-1 links: \"?\" until set with Link To";
-  statusBar()->showMessage(line);
-}
-
-void mainwindow::kwrite_Action() {
-  if (busy()) return;
-  // A table the write refuses is refused before anything else is asked.
-  if (doc_.table.rows() == 0 || !checkwrite(doc_).empty()) {
-    sequencer_.kwrite();
-    return;
-  }
-  if (!unitready()) return;
-  // What a read could not learn (GV-1 links, "O/P 2") is asked about once
-  // per write: the write would clear it on the unit.
-  const std::string unknown = unknownwords(parse(doc_).model);
-  if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
-  if (sequencer_.kwrite(!unknown.empty())) startexchange();
-}
-
 void mainwindow::lockedit(bool locked) {
   if (locked == locked_) return;
   locked_ = locked;
-  for (const char* name : {"kadd", "kupdate", "kdelete", "kclear", "BevelButton3", "kload", "kwrite", "kread",
-                           "znop2"})
-    for (auto* w : findChildren<QWidget*>(name)) w->setEnabled(!locked);
+  for (QWidget* w : std::initializer_list<QWidget*>{kadd_, kupdate_, kdelete_, kclear_, kclearselected_, kload_,
+                                                    kwrite_, kread_, znop2_})
+    w->setEnabled(!locked);
   for (auto* key : fmt_) key->setEnabled(!locked);
   wsetformat_->setEnabled(!locked);
   wlink_->setEnabled(!locked);
@@ -478,56 +449,17 @@ void mainwindow::lockedit(bool locked) {
 }
 
 void mainwindow::answerrestart(bool restart) {
-  sequencer_.answer(restart);
+  exchange_->answerrestart(restart);
   lockedit(busy());
   refreshtable();
-}
-
-std::int64_t mainwindow::ticks() const { return clock_.elapsed() * 60 / 1000; }
-
-void mainwindow::Timer1_Action() {
-  sequencer_.tick(ticks());
-  lockedit(busy());
-  showprogress();
 }
 
 void mainwindow::message(const QString& text) {
   if (showmessage) showmessage(text);
 }
 
-void mainwindow::restoreplace() {
-  config::getwindowpoz(this, "main");
-  config::getwindowsize(this, "main");
-  // A place stored on a screen that is gone brings the window back to the
-  // first screen, where its title bar can be reached.
-  const QScreen* first = QGuiApplication::primaryScreen();
-  const bool onscreen = QGuiApplication::screenAt(QPoint(x() + 40, y() + 10)) ||
-                        QGuiApplication::screenAt(QPoint(x() + width() - 40, y() + 10));
-  if (first && !onscreen) move(first->availableGeometry().topLeft());
-}
-
-void mainwindow::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  if (y() > 0 && QGuiApplication::screens().size() == 1) {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    if (y() < area.top()) {
-      move(x(), area.top());
-      return;
-    }
-  }
-  // A top at 0 or above the screen is not stored.
-  if (y() > 0) config::putwindowpoz(this, "main");
-}
-
-void mainwindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  // The viewport has its new width once the layout has run.
-  QTimer::singleShot(0, this, [this] { fitdescription(); });
-  config::putwindowsize(this, "main");
-}
-
 void mainwindow::closeEvent(QCloseEvent* event) {
-  if (!maybesave()) {
+  if (!document_->maybesave()) {
     event->ignore();
     return;
   }
@@ -536,38 +468,29 @@ void mainwindow::closeEvent(QCloseEvent* event) {
   if (quit) quit();
 }
 
-// sequencerview
-
-void mainwindow::send(const std::string& frame) {
-  comport();
-  p2sr::p2write(frame);
+void mainwindow::showmonitor() {
+  if (!monitor_) return;
+  monitor_->show();
+  monitor_->raise();
 }
 
-void mainwindow::wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
-  comport();
-  p2sr::wrteemu(block, address, value);
+void mainwindow::settitle() {
+  setWindowTitle(QString("stemdesk — %1[*]").arg(document_->shownname()));
+  setWindowModified(document_->modified());
 }
 
-void mainwindow::wheel(bool on) {
-  pwheel_->setVisible(on);
-  pwheel_->setEnabled(on);
+void mainwindow::dragEnterEvent(QDragEnterEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.front().isLocalFile() &&
+      urls.front().toLocalFile().endsWith(".znt", Qt::CaseInsensitive))
+    event->acceptProposedAction();
 }
 
-void mainwindow::errorcount(int count) { ecount_->setText(QString::number(count)); }
-
-void mainwindow::incnoack() {
-  if (monitor_) monitor_->incnoack();
+void mainwindow::dropEvent(QDropEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  document_->open(urls.front().toLocalFile());
 }
-
-void mainwindow::idle() { comport()->Timer(); }
-
-void mainwindow::scrolltop() { lbstem_->scrollToTop(); }
-
-void mainwindow::askrestart() {
-  timedout_ = true;
-  if (askquestion) askquestion();
-}
-
-void mainwindow::message(const std::string& text) { message(qtext(text)); }
 
 }  // namespace stemdesk

@@ -2,19 +2,18 @@
 // stemdesk's main window: the stem table, the stem editor beside it, and
 // the groups that clear, save, load, write and read the table.
 //
-// The window keeps no logic of its own: it forwards each event to the core
-// (the stem editor, the table's cell clicks, the sequencer, the layout file)
-// and then mirrors the core's state into its widgets.
-#include <QElapsedTimer>
+// The window keeps no logic of its own: it builds the controls, forwards
+// each event to the document (the table, its editor, file and undo steps)
+// or the exchange (read, write, abort), and mirrors their state.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <functional>
 
-#include "editor.h"
-#include "sequencer.h"
-#include "stemtable.h"
+#include "document.h"
+#include "exchange.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QMenu;
@@ -26,7 +25,6 @@ class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 class QToolButton;
 class p2view;
 class prefw;
@@ -40,7 +38,7 @@ namespace stemdesk {
 class wlink;
 class wsetformat;
 
-class mainwindow : public QMainWindow, public sequencerview {
+class mainwindow : public QMainWindow {
   Q_OBJECT
  public:
   // `monitor` is the communications monitor; `port` a device the Comm Port
@@ -62,7 +60,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   // "Cancel" (false).
   std::function<bool(const QString&)> confirmwrite;
   // "Save changes to FILE?": the answer as a choice.
-  enum class savechoice { save, discard, cancel };
+  using savechoice = layoutdocument::savechoice;
   std::function<savechoice(const QString& file)> asksave;
   // The box asksave shows by default ("Save changes to FILE?").
   QMessageBox* savequestion(const QString& file);
@@ -70,21 +68,22 @@ class mainwindow : public QMainWindow, public sequencerview {
   // line a track.
   std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
 
-  // The table as a document: its file (empty: untitled), Save, Save As and
-  // Open as the File menu has them. Each returns whether it was done.
-  const QString& filename() const { return file_; }
-  bool save();
-  bool saveas();
-  // Opens a layout file; unsaved changes are asked about first.
-  bool openlayout(const QString& path);
-  QUndoStack* undostack() const { return undo_; }
+  // The document and the exchange the window shows.
+  layoutdocument& document() { return *document_; }
+  const tableexchange& exchange() const { return *exchange_; }
+
+  // As the File menu has them; each returns whether it was done.
+  const QString& filename() const { return document_->filename(); }
+  bool save() { return document_->save(); }
+  bool saveas() { return document_->saveas(); }
+  bool openlayout(const QString& path) { return document_->open(path); }
+  QUndoStack* undostack() const { return document_->undostack(); }
+  // Replaces the table and "O/P 2" with those of `from` (a loaded layout).
+  void settable(const stemdoc& from) { document_->replace(from); }
 
   // The answer to "Communications error do you want to restart".
   void answerrestart(bool restart);
 
-  stemdoc& doc() { return doc_; }
-  stemeditor& editor() { return editor_; }
-  commsequencer& sequencer() { return sequencer_; }
   // The Comm Port window, made on first use (again after its close box).
   prefw* comport();
   // Only when it exists.
@@ -94,22 +93,6 @@ class mainwindow : public QMainWindow, public sequencerview {
 
   // The table or the editor changed: the widgets show the core's state again.
   void mirror();
-  // Replaces the table and "O/P 2" with those of `from` (a loaded layout).
-  void settable(const stemdoc& from);
-
-  // sequencerview
-  void send(const std::string& frame) override;
-  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override;
-  void wheel(bool on) override;
-  void errorcount(int count) override;
-  void incnoack() override;
-  void idle() override;
-  void scrolltop() override;
-  void askrestart() override;
-  void message(const std::string& text) override;
-  void readdone() override;
-  void verifydone(const stemdoc& readback) override;
-  void ended(sequencekind which, bool complete) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -120,75 +103,53 @@ class mainwindow : public QMainWindow, public sequencerview {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls and menus (mainbuild.cpp).
   void build();
   void buildmenus();
+  void buildfilemenu(QMenu* file);
+  void buildunitmenu(QMenu* unit);
+  void fillrecent();
+  void showmonitor();
+
+  void hookup();
   void connectcontrols();
+  void connectexchange();
   void restoreplace();
   void Setwidths();
   void fitdescription();
   void refreshtable();
   void showop2();
-  void lbstem_CellClick(int row, int column);
-  void fmt_mousedown1(int index, bool contextual);
-  void kload_Action();
-  void Timer1_Action();
-  void kwrite_Action();
+  void settitle();
+  // A click on a cell of the table (lbstem's CellClick).
+  void cellclicked(int row, int column);
+  // A format key pressed; a right click opens Set Format (fmt's mousedown1).
+  void formatkeydown(int index, bool contextual);
+  // "Load", "Read" and "Write".
+  void loadclicked();
+  void readclicked();
   // While a read or write runs nothing may change the table.
   void lockedit(bool locked);
-  bool busy() const { return sequencer_.running() || sequencer_.asking(); }
-
-  // The document (mainfile.cpp).
-  void buildfilemenu(QMenu* file);
-  // One undo step named `text` when the table or "O/P 2" differ from the
-  // last step; every change of the table goes through here.
-  void record(const QString& text);
-  // The table and "O/P 2" of an undo step, shown.
-  void applydoc(const stemdoc& d);
-  // Asks about unsaved changes: false when the user cancels or the save
-  // fails, and the action asking must stop.
-  bool maybesave();
-  void settitle();
-  void addrecent(const QString& path);
-  void fillrecent();
-  // The name of the stem in `row` for an undo step's text.
-  QString stemname(int row) const;
-
-  // The exchange in the window (mainexchange.cpp).
-  void buildunitmenu(QMenu* unit);
-  void kread_Action();
-  void startexchange();
-  void showprogress();
-  void afterframe();
-  void onportlost(const QString& name);
-  // A port is open; otherwise says "no unit connected".
-  bool unitready();
-  void gv2reply(const p2sr::frame& frame);
-  std::int64_t ticks() const;
+  bool busy() const { return exchange_->busy(); }
+  void readcompleted();
   void message(const QString& text);
-  // Runs `edit` on the editor, then mirrors; a message it returns is shown.
-  void edit(const std::function<std::string()>& change);
+  // Runs `change` on the editor; a message it returns is shown; `step`
+  // names the undo step.
+  void edit(const std::function<std::string()>& change, const QString& step = {});
+  stemeditor& editor() { return document_->editor(); }
+  const stemdoc& doc() const { return document_->doc(); }
 
   p2view* monitor_;
   QString port_;
   QPointer<prefw> prefw_;
-  stemdoc doc_;
-  stemeditor editor_;
-  commsequencer sequencer_;
-  QElapsedTimer clock_;
+  layoutdocument* document_ = nullptr;
+  tableexchange* exchange_ = nullptr;
   bool mirroring_ = false;
   bool locked_ = false;
 
-  QUndoStack* undo_ = nullptr;
-  stemdoc recorded_;
-  QString file_;
   QMenu* recent_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QAction* paced_ = nullptr;
   QAction* verifyafter_ = nullptr;
-  QElapsedTimer exchangeclock_;
-  bool advanceposted_ = false;
-  bool timedout_ = false;
-  QString lastwrite_;
   znlistbox* lbstem_ = nullptr;
   QComboBox* znstemname_ = nullptr;
   std::array<QRadioButton*, 2> rbport_{};
@@ -196,14 +157,27 @@ class mainwindow : public QMainWindow, public sequencerview {
   QLineEdit* pfix_ = nullptr;
   QLineEdit* oqty_ = nullptr;
   QLineEdit* trkfmt_ = nullptr;
+  QToolButton* kclear_ = nullptr;
+  QToolButton* kclearselected_ = nullptr;  // "BevelButton3"
+  QToolButton* ksave_ = nullptr;
+  QToolButton* kload_ = nullptr;
+  QToolButton* kwrite_ = nullptr;
+  QToolButton* kread_ = nullptr;
+  QToolButton* kabort_ = nullptr;  // "BevelButton4"
+  QToolButton* ktest_ = nullptr;   // "BevelButton1"
+  QToolButton* kp2view_ = nullptr;
+  QPushButton* kstemnameadd_ = nullptr;
+  QPushButton* kstemnamedelete_ = nullptr;
+  std::array<QPushButton*, 2> kincdec_{};
+  QPushButton* kadd_ = nullptr;
   QPushButton* kupdate_ = nullptr;
+  QPushButton* kdelete_ = nullptr;
   QCheckBox* showall_ = nullptr;
   QCheckBox* gv1x2_ = nullptr;
   QCheckBox* znop2_ = nullptr;
   stemdeskui::znkey* kcoms_ = nullptr;
   QProgressBar* pwheel_ = nullptr;
   QLabel* ecount_ = nullptr;
-  QTimer* Timer1_ = nullptr;
   wsetformat* wsetformat_ = nullptr;
   wlink* wlink_ = nullptr;
 };

@@ -40,8 +40,10 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
   main.show();
   main.settable(demotable());
   // A stem read into the editor, as after a click on its row.
-  main.editor().selectrow(2);
-  main.mirror();
+  main.document().change([&main] {
+    main.document().editor().selectrow(2);
+    return std::string();
+  });
   bool ok = save(&main, folder, "stemdesk-main.png");
 
   // A write to the unit and its read back, then the status bar's last line.
@@ -50,7 +52,7 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
     QElapsedTimer wait;
     wait.start();
     do settle(50);
-    while ((main.sequencer().running() || main.sequencer().asking()) && wait.elapsed() < 20000);
+    while (main.exchange().busy() && wait.elapsed() < 20000);
     ok = save(&main, folder, "stemdesk-written.png") && ok;
   }
 

@@ -137,8 +137,8 @@ class windowtest : public ::testing::Test {
   void typename_(const QString& text) { type(get<QComboBox>("znstemname")->lineEdit(), text); }
   QString text(const char* name) { return get<QLineEdit>(name)->text(); }
 
-  int rows() { return window->doc().table.rows(); }
-  std::string cell(int r, int c) { return window->doc().table.cell(r, c); }
+  int rows() { return window->document().doc().table.rows(); }
+  std::string cell(int r, int c) { return window->document().doc().table.cell(r, c); }
   row cells(int r) {
     row all;
     for (int c = 0; c < t::columns; ++c) all.push_back(cell(r, c));
@@ -441,7 +441,7 @@ TEST_F(windowtest, format_caption_and_list_set_by_right_click_survive_a_restart)
   EXPECT_TRUE(fmt(3)->lit);  // the last selection comes back
   clickkey(fmt(2));
   EXPECT_EQ(text("trkfmt"), "L,C,R");
-  EXPECT_EQ(window->doc().table.rows(), 0);
+  EXPECT_EQ(window->document().doc().table.rows(), 0);
 }
 
 TEST_F(windowtest, track_list_edited_for_a_key_is_kept_when_the_field_is_left) {
@@ -683,7 +683,7 @@ class unittest : public windowtest {
     }
     return frames;
   }
-  bool idle() { return !window->sequencer().running() && !window->sequencer().gv2flag; }
+  bool idle() { return !window->exchange().sequencer().running() && !window->exchange().sequencer().gv2flag; }
 
   std::unique_ptr<gvsim::simulator> unit;
 };
@@ -694,7 +694,7 @@ TEST_F(unittest, write_then_read_through_the_buttons) {
   addstem("Comp, Composite", 3, 1);
   clickcell(0, t::t_ssafe);
   clickcell(1, t::t_pmast);
-  const auto expected = stemdesk::writeframes(window->doc());
+  const auto expected = stemdesk::writeframes(window->document().doc());
   ASSERT_FALSE(expected.empty());
 
   click("kwrite");
@@ -708,7 +708,7 @@ TEST_F(unittest, write_then_read_through_the_buttons) {
   click("kclear");
   click("kread");
   EXPECT_EQ(rows(), 0);
-  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   ASSERT_EQ(rows(), 2);
   EXPECT_EQ(cell(0, t::t_name), "Dx");
@@ -764,7 +764,7 @@ TEST_F(unittest, read_leaves_op2_unknown_until_it_is_set) {
   o.stemframes = stemdesk::writeframes(ones);
   start(o);
   click("kread");
-  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   ASSERT_EQ(rows(), 3);
   auto* op2 = get<QCheckBox>("znop2");
@@ -784,7 +784,7 @@ TEST_F(unittest, read_leaves_op2_unknown_until_it_is_set) {
   QTest::mouseClick(op2, Qt::LeftButton);
   EXPECT_EQ(op2->checkState(), Qt::Checked);
   EXPECT_FALSE(op2->isTristate());
-  EXPECT_TRUE(window->doc().op2known);
+  EXPECT_TRUE(window->document().doc().op2known);
   click("kwrite");
   ASSERT_EQ(asked.size(), 2);
   EXPECT_FALSE(asked.back().contains("\"O/P 2\"")) << asked.back().toStdString();
@@ -799,13 +799,13 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   o.stemframes = stemdesk::writeframes(demo);
   start(o);
   window->settable(demo);
-  window->doc().table.setcell(1, t::t_desc, "kept");
-  window->doc().table.setcell(1, t::t_gv1, "Stem 9");
+  window->document().edittable().table.setcell(1, t::t_desc, "kept");
+  window->document().edittable().table.setcell(1, t::t_gv1, "Stem 9");
   // Not on the unit under this name: its links are unknown after the read.
-  window->doc().table.setcell(0, t::t_name, "Other");
+  window->document().edittable().table.setcell(0, t::t_name, "Other");
   const std::string secondname = demo.table.cell(1, t::t_name);
   click("kread");
-  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   ASSERT_EQ(rows(), demo.table.rows());
   EXPECT_EQ(znsr::trim(cell(1, t::t_name)), znsr::trim(secondname));
@@ -826,21 +826,21 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked.front().contains(QString::fromStdString(znsr::trim(demo.table.cell(0, t::t_name)))))
       << asked.front().toStdString();
-  EXPECT_FALSE(window->sequencer().running());
+  EXPECT_FALSE(window->exchange().sequencer().running());
   QTest::qWait(100);
   EXPECT_EQ(exchange().size(), sent);
   answer = true;
   click("kwrite");
   EXPECT_EQ(asked.size(), 2);
-  EXPECT_TRUE(window->sequencer().running());
+  EXPECT_TRUE(window->exchange().sequencer().running());
   ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
   // Asked again on the next write: the links are still not known here.
   click("kwrite");
   EXPECT_EQ(asked.size(), 3);
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   // Set by Link To (here straight in the cell), they are asked no more.
-  window->doc().table.setcell(0, t::t_gv1, "");
-  window->doc().table.setcell(0, t::t_gv2, "");
+  window->document().edittable().table.setcell(0, t::t_gv1, "");
+  window->document().edittable().table.setcell(0, t::t_gv2, "");
   click("kwrite");
   EXPECT_EQ(asked.size(), 3);
   ASSERT_TRUE(waitfor([&] { return idle(); }));
@@ -855,9 +855,9 @@ TEST_F(unittest, table_is_locked_while_a_write_runs) {
   start(o);
   addstem("Dx, Dialogue Stem", 0);
   addstem("Fx, Effects", 2);
-  const auto expected = stemdesk::writeframes(window->doc());
+  const auto expected = stemdesk::writeframes(window->document().doc());
   click("kwrite");
-  ASSERT_TRUE(window->sequencer().running());
+  ASSERT_TRUE(window->exchange().sequencer().running());
   for (const char* name : {"kadd", "kdelete", "kclear", "BevelButton3", "kload", "kwrite", "kread", "znop2"})
     EXPECT_FALSE(get<QWidget>(name)->isEnabled()) << name;
   EXPECT_FALSE(fmt(0)->isEnabled());
@@ -888,14 +888,14 @@ TEST_F(windowtest, port_click_moves_the_whole_stem_and_turns_op2_on) {
   EXPECT_EQ(cell(1, t::t_start), "17");
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
   EXPECT_TRUE(config::getbool("mcnformat"));
-  EXPECT_EQ(stemdesk::checkwrite(window->doc()), "");
+  EXPECT_EQ(stemdesk::checkwrite(window->document().doc()), "");
 }
 
 TEST_F(unittest, write_of_an_empty_table_says_no_stems_defined) {
   start();
   click("kwrite");
   EXPECT_EQ(messages, QStringList{"No Stems defined"});
-  EXPECT_FALSE(window->sequencer().running());
+  EXPECT_FALSE(window->exchange().sequencer().running());
 }
 
 // A silent unit: the question comes about 5 s after the send, no step runs
@@ -920,7 +920,7 @@ TEST_F(unittest, time_out_asks_and_waits_for_the_answer) {
   EXPECT_EQ(count(), 1);
   window->answerrestart(true);
   ASSERT_TRUE(waitfor([&] { return count() == 2; }));
-  EXPECT_TRUE(window->sequencer().running());
+  EXPECT_TRUE(window->exchange().sequencer().running());
   EXPECT_EQ(questions, 1);
 }
 
@@ -1184,12 +1184,12 @@ TEST_P(undo, each_change_is_one_step_undone_and_redone) {
   addstem("Mx, Music", 1);
   std::vector<row> before;
   for (int r = 0; r < rows(); ++r) before.push_back(cells(r));
-  const bool op2before = window->doc().op2;
+  const bool op2before = window->document().doc().op2;
 
   GetParam().change(*this);
   std::vector<row> after;
   for (int r = 0; r < rows(); ++r) after.push_back(cells(r));
-  const bool op2after = window->doc().op2;
+  const bool op2after = window->document().doc().op2;
   ASSERT_TRUE(after != before || op2after != op2before);
   EXPECT_EQ(action(*window, "EditUndo")->text(), QString("&Undo ") + GetParam().text);
 
@@ -1198,7 +1198,7 @@ TEST_P(undo, each_change_is_one_step_undone_and_redone) {
   std::vector<row> undone;
   for (int r = 0; r < rows(); ++r) undone.push_back(cells(r));
   EXPECT_EQ(undone, before);
-  EXPECT_EQ(window->doc().op2, op2before);
+  EXPECT_EQ(window->document().doc().op2, op2before);
   EXPECT_EQ(get<QCheckBox>("znop2")->isChecked(), op2before);
   EXPECT_EQ(lbstem()->model()->rowCount(), static_cast<int>(before.size()));
 
@@ -1206,7 +1206,7 @@ TEST_P(undo, each_change_is_one_step_undone_and_redone) {
   std::vector<row> redone;
   for (int r = 0; r < rows(); ++r) redone.push_back(cells(r));
   EXPECT_EQ(redone, after);
-  EXPECT_EQ(window->doc().op2, op2after);
+  EXPECT_EQ(window->document().doc().op2, op2after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1290,7 +1290,7 @@ TEST_F(unittest, window_write_and_read_at_the_line_rate_with_progress_and_status
   QElapsedTimer clock;
   clock.start();
   click("kread");
-  ASSERT_TRUE(waitfor([&] { return window->sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
   ASSERT_TRUE(waitfor([&] { return idle(); }, 20000));
   std::printf("window read at the line rate: %lld ms\n", static_cast<long long>(clock.elapsed()));
   EXPECT_EQ(status->currentMessage(), "Read 2 stems");
@@ -1337,12 +1337,12 @@ TEST_F(unittest, vanishing_port_is_reported_at_once) {
   click("kwrite");
   ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); }, 10000));
   EXPECT_TRUE(messages.front().contains(QString::fromStdString(unit->device()))) << messages.front().toStdString();
-  EXPECT_FALSE(window->sequencer().running());
+  EXPECT_FALSE(window->exchange().sequencer().running());
   EXPECT_FALSE(get<stemdeskui::znkey>("kcoms")->lit);
   messages.clear();
   click("kwrite");
   ASSERT_EQ(messages.size(), 1) << window->statusBar()->currentMessage().toStdString() << " busy "
-                                << window->sequencer().asking() << window->sequencer().commsmode;
+                                << window->exchange().sequencer().asking() << window->exchange().sequencer().commsmode;
   EXPECT_TRUE(messages.front().startsWith("No unit connected")) << messages.front().toStdString();
   EXPECT_EQ(questions, 0);
 }

@@ -1,0 +1,103 @@
+#pragma once
+// The stem table as a document: the table and "O/P 2", the stem editor
+// working on them, the file they came from, the undo steps, the recent files
+// and the unsaved-changes question.
+//
+// It knows no widget. The window forwards its edits here (change), shows
+// what changed when `changed` comes, and answers the questions through the
+// hooks; a test drives it the same way without a window.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "editor.h"
+#include "stemtable.h"
+
+class QUndoStack;
+namespace config {
+class store;
+}
+
+namespace stemdesk {
+
+class layoutdocument : public QObject {
+  Q_OBJECT
+ public:
+  layoutdocument(config::store& settings, QObject* parent = nullptr);
+  ~layoutdocument() override;
+
+  const stemdoc& doc() const { return doc_; }
+  // The editor changes the table only through change() or a step the
+  // window records right after (record).
+  stemeditor& editor() { return editor_; }
+  const stemeditor& editor() const { return editor_; }
+  // The table itself, for what changes it in place: the sequencer (a read
+  // replaces it), the table view and Link To. Such a change is recorded
+  // by the one who made it (record).
+  stemdoc& edittable() { return doc_; }
+
+  QUndoStack* undostack() const { return undo_; }
+  // The file (empty: untitled) and its name as the title and questions
+  // show it.
+  const QString& filename() const { return file_; }
+  QString shownname() const;
+  bool modified() const;
+
+  // Runs `edit` on the editor and says that the document changed; a
+  // message it returns goes to `message`. Recorded as one undo step named
+  // `step` when the table changed and `step` is not empty.
+  void change(const std::function<std::string()>& edit, const QString& step = {});
+  // One undo step named `step` when the table or "O/P 2" differ from the
+  // last step; every change of the table ends here.
+  void record(const QString& step);
+  // Replaces the table and "O/P 2" with those of `from`.
+  void replace(const stemdoc& from);
+  // The name of the stem in `row` for an undo step's text.
+  QString stemname(int row) const;
+
+  // File > Save, Save As and Open. Each returns whether it was done.
+  bool save();
+  bool saveas();
+  bool open(const QString& path);
+  // Asks about unsaved changes: false when the user cancels or the save
+  // fails, and the action asking must stop.
+  bool maybesave();
+
+  // The recent files, newest first; a name that no longer exists is taken
+  // off (false) with a message.
+  QStringList recentfiles() const;
+  bool openrecent(const QString& path);
+
+  // Questions and messages; replaceable for tests.
+  enum class savechoice { save, discard, cancel };
+  std::function<savechoice(const QString& file)> asksave;
+  std::function<QString(const QString& defaultname)> savefile;
+  std::function<void(const QString&)> message;
+  std::function<void(const QString&)> status;
+  // True while an exchange owns the table: open and undo wait.
+  std::function<bool()> busy;
+
+ signals:
+  // The table, "O/P 2" or the editor changed: the window shows them again.
+  void changed();
+  // The file name or its unsaved state changed.
+  void titlechanged();
+
+ private:
+  void applystep(const stemdoc& d);
+  void addrecent(const QString& path);
+  void droprecent(const QString& path);
+  void say(const QString& text);
+  bool isbusy() const { return busy && busy(); }
+
+  config::store& settings_;
+  stemdoc doc_;
+  stemeditor editor_;
+  stemdoc recorded_;
+  QString file_;
+  QUndoStack* undo_ = nullptr;
+};
+
+}  // namespace stemdesk

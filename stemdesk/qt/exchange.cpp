@@ -1,0 +1,256 @@
+#include "exchange.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "config.h"
+#include "records.h"
+#include "replies.h"
+#include "stemmodel.h"
+#include "verify.h"
+
+namespace stemdesk {
+
+namespace {
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+QString seconds(qint64 ms) { return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1) + " s"; }
+
+// Stems and tracks of a table as the end of a write names them.
+QString stemsandtracks(const stemdoc& doc) {
+  int tracks = 0;
+  for (int r = 0; r < doc.table.rows(); ++r) tracks += getstemlen(doc.table, r);
+  const int stems = stemcount(doc);
+  return QString("%1 %2 (%3 %4)")
+      .arg(stems)
+      .arg(stems == 1 ? "stem" : "stems")
+      .arg(tracks)
+      .arg(tracks == 1 ? "track" : "tracks");
+}
+
+}  // namespace
+
+tableexchange::tableexchange(stemdoc& doc, config::store& settings, QObject* parent)
+    : QObject(parent), doc_(doc), settings_(settings), sequencer_(doc, *this) {
+  sequencer_.setpaced(settings_.getbool("pacedexchange"));
+  // On unless turned off.
+  verifyafter_ = settings_.getstring("verifywrite") != "false";
+  clock_.start();
+  steptimer_ = new QTimer(this);
+  steptimer_->setObjectName("Timer1");
+  steptimer_->setInterval(50);
+  connect(steptimer_, &QTimer::timeout, this, [this] {
+    sequencer_.tick(ticks());
+    updatelock();
+    showprogress();
+  });
+  steptimer_->start();
+}
+
+tableexchange::~tableexchange() { steptimer_->stop(); }
+
+std::int64_t tableexchange::ticks() const { return clock_.elapsed() * 60 / 1000; }
+
+void tableexchange::say(const QString& text) {
+  if (showmessage) showmessage(text);
+}
+
+void tableexchange::setpaced(bool paced) {
+  settings_.putbool("pacedexchange", paced);
+  sequencer_.setpaced(paced);
+}
+
+void tableexchange::setverifyafter(bool on) {
+  settings_.putstring("verifywrite", on ? "true" : "false");
+  verifyafter_ = on;
+}
+
+void tableexchange::updatelock() {
+  if (busy() == locked_) return;
+  locked_ = busy();
+  emit lockchanged(locked_);
+}
+
+bool tableexchange::ready() {
+  const QString why = link.notready ? link.notready() : QString("No unit connected");
+  if (why.isEmpty()) return true;
+  emit status(why);
+  say(why);
+  return false;
+}
+
+void tableexchange::read() {
+  if (busy() || !ready()) return;
+  sequencer_.kread();
+  start();
+}
+
+void tableexchange::write() {
+  if (busy()) return;
+  // A table the write refuses is refused before anything else is asked.
+  if (doc_.table.rows() == 0 || !checkwrite(doc_).empty()) {
+    (void)sequencer_.kwrite();
+    return;
+  }
+  if (!ready()) return;
+  // What a read could not learn (GV-1 links, "O/P 2") is asked about once
+  // per write: the write would clear it on the unit.
+  const std::string unknown = unknownwords(parse(doc_).model);
+  if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
+  if (sequencer_.kwrite(!unknown.empty())) start();
+}
+
+void tableexchange::abort() { sequencer_.BevelButton4(); }
+
+void tableexchange::test() { sequencer_.BevelButton1(); }
+
+void tableexchange::answerrestart(bool restart) {
+  sequencer_.answer(restart);
+  updatelock();
+}
+
+void tableexchange::start() {
+  updatelock();
+  timedout_ = false;
+  exchangeclock_.start();
+  emit progress(0, std::max(1, sequencer_.total()));
+  emit progressshown(true);
+  showprogress();
+  if (!sequencer_.paced()) frameshandled();
+}
+
+void tableexchange::showprogress() {
+  if (!sequencer_.running()) return;
+  const int total = std::max(1, sequencer_.total());
+  const int sent = sequencer_.sent();
+  emit progress(std::min(sent, total), total);
+  const int percent = sent * 100 / total;
+  QString text = QString("%1  %2 %").arg(qtext(sequencer_.phase())).arg(percent);
+  // Only once an answer has come is there a pace to tell the time left by.
+  if (sent > 1 && sent < total) {
+    const qint64 ms = exchangeclock_.elapsed();
+    const qint64 left = ms * (total - sent) / sent;
+    text += QString("  %1 left").arg(seconds(left));
+  }
+  emit status(text);
+}
+
+void tableexchange::frameshandled() {
+  // Every frame handed over together is handled first, as one step of the
+  // timer would find them.
+  if (advanceposted_ || sequencer_.paced()) return;
+  advanceposted_ = true;
+  QTimer::singleShot(0, this, [this] { step(); });
+}
+
+void tableexchange::step() {
+  advanceposted_ = false;
+  sequencer_.advance(ticks());
+  updatelock();
+  showprogress();
+}
+
+void tableexchange::gv2reply(const p2sr::frame& frame) {
+  // A read fills the sequencer's own table; the user's is replaced when the
+  // read has completed (readdone).
+  parsegv2(sequencer_.incoming(), frame, sequencer_.gv2flag);
+}
+
+void tableexchange::portlost(const QString& name, const QString& reason) {
+  const QString text =
+      QString("Serial port %1 was lost%2").arg(name, reason.isEmpty() ? QString() : ": " + reason);
+  emit connectionlost();
+  // A running exchange can get no answer now: it stops at once instead of
+  // waiting out its time-out.
+  if (sequencer_.running()) {
+    sequencer_.BevelButton4();
+    sequencer_.gv2flag = false;
+  }
+  updatelock();
+  emit status(text);
+  say(text);
+}
+
+// sequencerview
+
+void tableexchange::send(const std::string& frame) {
+  if (link.send) link.send(frame);
+}
+
+void tableexchange::wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+  if (link.writeconfig) link.writeconfig(block, address, value);
+}
+
+void tableexchange::wheel(bool on) { emit wheelchanged(on); }
+
+void tableexchange::errorcount(int count) { emit errorcountchanged(count); }
+
+void tableexchange::incnoack() {
+  if (link.noack) link.noack();
+}
+
+void tableexchange::idle() {
+  if (link.idle) link.idle();
+}
+
+void tableexchange::askrestart() {
+  timedout_ = true;
+  if (askquestion) askquestion();
+}
+
+void tableexchange::message(const std::string& text) { say(qtext(text)); }
+
+void tableexchange::readdone() {
+  emit readcompleted();
+  const int stems = stemcount(doc_);
+  QString line = QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems");
+  const parsed read = parse(doc_);
+  // unknowns() lists the rows with unknown links, and "O/P 2" last.
+  const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
+  if (rows > 0) line += " — the unit does not report GV-1 links: \"?\" until set with Link To";
+  emit status(line);
+}
+
+void tableexchange::verifydone(const stemdoc& readback) {
+  const verifyresult r = verifytracks(sequencer_.written(), readback);
+  emit status(lastwrite_ + " — " + qtext(r.summary));
+  if (r.ok) return;
+  QStringList lines;
+  for (const auto& line : r.lines) lines << qtext(line);
+  if (showdifferences) showdifferences(qtext(r.summary), lines);
+}
+
+void tableexchange::ended(sequencekind which, bool complete) {
+  const bool verify = sequencer_.verifying();
+  if (complete) {
+    // Full for a moment, so the end is seen.
+    emit progress(std::max(1, sequencer_.total()), std::max(1, sequencer_.total()));
+    QTimer::singleShot(1500, this, [this] {
+      if (!busy()) emit progressshown(false);
+    });
+  } else {
+    emit progressshown(false);
+  }
+  const qint64 ms = exchangeclock_.elapsed();
+  if (complete && which == sequencekind::write) {
+    lastwrite_ = QString("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
+    emit status(lastwrite_);
+    if (verifyafter_) {
+      // After the write's last acknowledge, the read back.
+      sequencer_.kverify();
+      start();
+    }
+    return;
+  }
+  if (complete) return;  // readdone and verifydone have said it
+  const QString what = verify ? "Verify" : which == sequencekind::write ? "Write" : "Read";
+  if (timedout_)
+    emit status(what + " stopped: no answer from the GV-2 for 5 s");
+  else
+    emit status(what + " aborted");
+  timedout_ = false;
+  updatelock();
+}
+
+}  // namespace stemdesk

@@ -1,0 +1,131 @@
+#pragma once
+// The exchange with the unit as stemdesk's window runs it: the sequencer on
+// its 50 ms timer ("Timer1"), answer-paced or paced stepping, progress and
+// the time left, the line at the end, the read back after a write, a
+// time-out's question and a port that is gone.
+//
+// It knows no widget and no port: frames go out through `link`, what comes
+// in arrives through frameshandled / gv2reply / portlost, and everything to
+// show leaves as signals. A test drives it with hooks of its own.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "p2frame.h"
+#include "sequencer.h"
+
+class QTimer;
+namespace config {
+class store;
+}
+
+namespace stemdesk {
+
+class tableexchange : public QObject, private sequencerview {
+  Q_OBJECT
+ public:
+  // What the exchange needs of the serial link.
+  struct linkhooks {
+    std::function<void(const std::string& frame)> send;
+    std::function<void(std::uint8_t block, std::uint8_t address, std::uint8_t value)> writeconfig;
+    // The watchdog's idle step.
+    std::function<void()> idle;
+    // Empty when a port is open; otherwise why not ("No unit connected: …").
+    std::function<QString()> notready;
+    // One acknowledge that never came, for the monitor's count.
+    std::function<void()> noack;
+  };
+
+  // `doc` is the table a read replaces and a write sends.
+  tableexchange(stemdoc& doc, config::store& settings, QObject* parent = nullptr);
+  ~tableexchange() override;
+
+  linkhooks link;
+  // Questions and messages; replaceable for tests. `askquestion` opens the
+  // Restart/Abort question; its answer comes back through answerrestart.
+  std::function<void(const QString&)> showmessage;
+  std::function<void()> askquestion;
+  std::function<bool(const QString&)> confirmwrite;
+  std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
+
+  const commsequencer& sequencer() const { return sequencer_; }
+  // A read or write runs or its question is open: nothing may change the table.
+  bool busy() const { return sequencer_.running() || sequencer_.asking(); }
+
+  // "Read": replaces the table when the read completes.
+  void read();
+  // "Write": refused tables are refused before anything is asked; what a
+  // read could not learn is asked about once (confirmwrite).
+  void write();
+  // "Abort" (BevelButton4) and "Test" (BevelButton1).
+  void abort();
+  void test();
+  void answerrestart(bool restart);
+
+  void setpaced(bool paced);
+  bool paced() const { return sequencer_.paced(); }
+  void setverifyafter(bool on);
+  bool verifyafter() const { return verifyafter_; }
+
+  // From the link: good frames were handled (queued after them), a GV-2
+  // answer, the port lost.
+  void frameshandled();
+  void gv2reply(const p2sr::frame& frame);
+  void portlost(const QString& name, const QString& reason);
+
+ signals:
+  void status(const QString& text);
+  // The progress bar: its range and value, shown or hidden.
+  void progress(int value, int maximum);
+  void progressshown(bool shown);
+  // The editing controls locked (a sequence runs) or free again.
+  void lockchanged(bool locked);
+  // The turning wheel and the error count beside "Error v ".
+  void wheelchanged(bool on);
+  void errorcountchanged(int count);
+  // A read completed: the table and "O/P 2" are the unit's now.
+  void readcompleted();
+  // The unit does not answer any more (the port is gone).
+  void connectionlost();
+  // A write starts at the table's first row.
+  void backtotop();
+
+ private:
+  // sequencerview
+  void send(const std::string& frame) override;
+  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override;
+  void wheel(bool on) override;
+  void errorcount(int count) override;
+  void incnoack() override;
+  void idle() override;
+  void scrolltop() override { emit backtotop(); }
+  void askrestart() override;
+  void message(const std::string& text) override;
+  void readdone() override;
+  void verifydone(const stemdoc& readback) override;
+  void ended(sequencekind which, bool complete) override;
+
+  void start();
+  void step();
+  void showprogress();
+  void updatelock();
+  bool ready();
+  std::int64_t ticks() const;
+  void say(const QString& text);
+
+  stemdoc& doc_;
+  config::store& settings_;
+  commsequencer sequencer_;
+  QTimer* steptimer_ = nullptr;
+  QElapsedTimer clock_;
+  QElapsedTimer exchangeclock_;
+  bool advanceposted_ = false;
+  bool timedout_ = false;
+  bool verifyafter_ = true;
+  bool locked_ = false;
+  QString lastwrite_;
+};
+
+}  // namespace stemdesk
