@@ -31,8 +31,9 @@ QString stemsandtracks(const stemdoc& doc) {
 
 }  // namespace
 
-tableexchange::tableexchange(stemdoc& doc, config::store& settings, QObject* parent)
-    : QObject(parent), doc_(doc), settings_(settings), sequencer_(doc, *this) {
+tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack,
+                             QObject* parent)
+    : QObject(parent), doc_(doc), settings_(settings), sequencer_(doc, *this, waitack) {
   sequencer_.setpaced(settings_.getbool("pacedexchange"));
   // On unless turned off.
   verifyafter_ = settings_.getstring("verifywrite") != "false";

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 #include "p2frame.h"
@@ -38,8 +39,9 @@ class tableexchange : public QObject, private sequencerview {
     std::function<void()> noack;
   };
 
-  // `doc` is the table a read replaces and a write sends.
-  tableexchange(stemdoc& doc, config::store& settings, QObject* parent = nullptr);
+  // `doc` is the table a read replaces and a write sends; `waitack` the
+  // link's pending-acknowledgement counter.
+  tableexchange(stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack, QObject* parent = nullptr);
   ~tableexchange() override;
 
   linkhooks link;

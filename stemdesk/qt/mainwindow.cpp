@@ -58,7 +58,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
       monitor_(monitor),
       port_(port),
       document_(new layoutdocument(config::current(), this)),
-      exchange_(new tableexchange(document_->edittable(), config::current(), this)) {
+      exchange_(new tableexchange(document_->edittable(), config::current(), p2sr::waitack, this)) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
