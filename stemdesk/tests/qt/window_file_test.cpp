@@ -1,0 +1,208 @@
+// stemdesk's main window driven through its widgets, found by objectName:
+// Layouts on disk: save and load, refused files, unsaved changes, the File menu
+// and the recent files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "config.h"
+#include "layoutfile.h"
+#include "windowfixture.h"
+
+namespace {
+
+using namespace windowfixture;
+
+TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  type(get<QLineEdit>("oqty"), "20");
+  typename_("Ob, Objects");
+  QTest::mouseClick(member<QRadioButton>("rbport", 1), Qt::LeftButton);
+  click("kadd");
+  clickcell(0, t::t_ssafe);
+  ASSERT_EQ(rows(), 3);
+  ASSERT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  std::vector<row> saved;
+  for (int r = 0; r < rows(); ++r) saved.push_back(cells(r));
+
+  chosen = dir.filePath("mylayout");
+  click("ksave");
+  EXPECT_EQ(suggested, "GV-2_layout.znt");
+  const QString file = dir.filePath("mylayout.znt");
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_EQ(config::getstring("znt_absolutepath"), file.toStdString());
+
+  click("kclear");
+  ASSERT_EQ(rows(), 0);
+  chosen.clear();  // a cancelled dialog changes nothing
+  click("kload");
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
+
+  chosen = file;
+  click("kload");
+  EXPECT_EQ(suggested, "format.znt");
+  ASSERT_EQ(rows(), 3);
+  for (int r = 0; r < rows(); ++r) EXPECT_EQ(cells(r), saved[static_cast<std::size_t>(r)]) << r;
+  EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
+  EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
+  EXPECT_EQ(lbstem()->model()->rowCount(), 3);
+  EXPECT_TRUE(messages.isEmpty());
+
+  // A file that cannot be read keeps the table and the title, and says so.
+  chosen = dir.filePath("missing.znt");
+  click("kload");
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains("missing.znt")) << messages.front().toStdString();
+}
+
+// Files that are not layouts are refused whole: binary, prose, empty. The
+// table, its title and "O/P 2" stay as they were.
+TEST_F(windowtest, load_refuses_a_file_that_is_not_a_layout) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  const row before = cells(0);
+  const QString title = window->windowTitle();
+  struct refused {
+    const char* file;
+    QByteArray text;
+  };
+  QByteArray binary(4096, '\0');
+  for (int i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 37) & 0xFF);
+  for (const refused& f : {refused{"binary.znt", binary}, refused{"notes.txt", "Call the studio.\nBring cables.\n"},
+                           refused{"empty.znt", ""}}) {
+    SCOPED_TRACE(f.file);
+    QFile out(dir.filePath(f.file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.text);
+    out.close();
+    messages.clear();
+    chosen = out.fileName();
+    click("kload");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains("not a stemdesk layout file")) << messages.front().toStdString();
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(cells(0), before);
+    EXPECT_EQ(window->windowTitle(), title);
+  }
+}
+
+// The title names the file, "[*]" marks unsaved changes; every action that
+// would drop them asks first, and Cancel or a failed save stops it.
+TEST_F(windowtest, unsaved_changes_are_asked_about_before_they_are_lost) {
+  using choice = stemdesk::mainwindow::savechoice;
+  make();
+  EXPECT_EQ(window->windowTitle(), "stemdesk — untitled[*]");
+  EXPECT_FALSE(window->isWindowModified());
+  addstem("Dx, Dialogue Stem", 0);
+  EXPECT_TRUE(window->isWindowModified());
+
+  // Cancel: nothing happens, whatever asked.
+  saveanswer = choice::cancel;
+  window->close();
+  click("kclear");
+  action(*window, "FileQuit")->trigger();
+  chosen = dir.filePath("other.znt");
+  click("kload");
+  EXPECT_EQ(savequestions, QStringList({"untitled", "untitled", "untitled", "untitled"}));
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(rows(), 1);
+
+  // Save, but the save fails: the table stays and the window stays open.
+  saveanswer = choice::save;
+  chosen = dir.filePath("no/such/folder/x.znt");
+  window->close();
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(rows(), 1);
+  ASSERT_EQ(messages.size(), 1);
+
+  // Save that works: the file is written, the marker goes, the action goes on.
+  chosen = dir.filePath("kept.znt");
+  click("kclear");
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(window->windowTitle(), "stemdesk — kept.znt[*]");
+  EXPECT_TRUE(window->isWindowModified());  // Clear All is a change too
+
+  // Discard: the action goes on without a save.
+  saveanswer = choice::discard;
+  const int asked = static_cast<int>(savequestions.size());
+  window->close();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(savequestions.size(), asked + 1);
+  EXPECT_EQ(savequestions.back(), "kept.znt");
+}
+
+// Save, Save As, Open and the recent files, as the File menu has them, and a
+// file dropped on the window.
+TEST_F(windowtest, file_menu_and_recent_files_and_a_dropped_file) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  chosen = dir.filePath("first");
+  action(*window, "FileSave")->trigger();  // untitled: Save As
+  const QString first = dir.filePath("first.znt");
+  ASSERT_TRUE(QFile::exists(first));
+  EXPECT_FALSE(window->isWindowModified());
+
+  addstem("Fx, Effects", 2);
+  chosen.clear();  // Save of a named file asks for no name
+  action(*window, "FileSave")->trigger();
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_EQ(stemdesk::loadlayout(first.toStdString(), false).doc->table.rows(), 2);
+
+  chosen = dir.filePath("second.znt");
+  action(*window, "FileSaveAs")->trigger();
+  EXPECT_EQ(window->filename(), chosen);
+  click("kclear");
+  ASSERT_EQ(rows(), 0);
+
+  // Newest first; each opens its file.
+  auto* recent = window->findChild<QMenu*>("FileRecent");
+  ASSERT_NE(recent, nullptr);
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 2);
+  EXPECT_TRUE(recent->actions()[0]->text().contains("second.znt"));
+  EXPECT_TRUE(recent->actions()[1]->text().contains("first.znt"));
+  recent->actions()[1]->trigger();
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(window->filename(), first);
+  EXPECT_FALSE(window->isWindowModified());
+
+  // A recent file that is gone is dropped, with a word.
+  QFile::remove(dir.filePath("second.znt"));
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 2);
+  recent->actions()[1]->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains("second.znt"));
+  emit recent->aboutToShow();
+  EXPECT_EQ(recent->actions().size(), 1);
+
+  // The list is the program's: kept for the next start.
+  restart();
+  auto* again = window->findChild<QMenu*>("FileRecent");
+  emit again->aboutToShow();
+  ASSERT_EQ(again->actions().size(), 1);
+
+  // A layout file dropped on the window opens as Open does.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(first)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(window->filename(), first);
+}
+
+}  // namespace
