@@ -169,8 +169,8 @@ void mainwindow::onportlost(const QString& name) {
   // A running exchange can get no answer now: it stops at once instead of
   // waiting out its time-out.
   if (sequencer_.running()) {
-    sequencer_.BevelButton4();
-    sequencer_.gv2flag = false;
+    sequencer_.abort();
+    sequencer_.endgv2wait();
   }
   lockedit(busy());
   statusBar()->showMessage(text);

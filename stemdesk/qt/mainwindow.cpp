@@ -176,8 +176,8 @@ void mainwindow::connectcontrols() {
   clicked("kload", [this](int) { kload_Action(); });
   clicked("kwrite", [this](int) { kwrite_Action(); });
   clicked("kread", [this](int) { kread_Action(); });
-  clicked("BevelButton4", [this](int) { sequencer_.BevelButton4(); });
-  clicked("BevelButton1", [this](int) { sequencer_.BevelButton1(); });
+  clicked("BevelButton4", [this](int) { sequencer_.abort(); });
+  clicked("BevelButton1", [this](int) { sequencer_.test(); });
   clicked("kp2view", [this](int) {
     if (!monitor_) return;
     monitor_->show();
@@ -432,7 +432,7 @@ prefw* mainwindow::comportifmade() const { return prefw_.data(); }
 void mainwindow::gv2reply(const p2sr::frame& frame) {
   // A read fills the sequencer's own table; the user's is replaced when the
   // read has completed (readdone).
-  parsegv2(sequencer_.incoming(), frame, sequencer_.gv2flag);
+  sequencer_.gv2reply(frame);
 }
 
 void mainwindow::readdone() {
@@ -453,7 +453,7 @@ void mainwindow::kwrite_Action() {
   if (busy()) return;
   // A table the write refuses is refused before anything else is asked.
   if (doc_.table.rows() == 0 || !checkwrite(doc_).empty()) {
-    sequencer_.kwrite();
+    static_cast<void>(sequencer_.kwrite());  // refused: the message says why
     return;
   }
   if (!unitready()) return;

@@ -683,7 +683,7 @@ class unittest : public windowtest {
     }
     return frames;
   }
-  bool idle() { return !window->sequencer().running() && !window->sequencer().gv2flag; }
+  bool idle() { return !window->sequencer().running() && !window->sequencer().awaitinggv2(); }
 
   std::unique_ptr<gvsim::simulator> unit;
 };
@@ -1342,7 +1342,7 @@ TEST_F(unittest, vanishing_port_is_reported_at_once) {
   messages.clear();
   click("kwrite");
   ASSERT_EQ(messages.size(), 1) << window->statusBar()->currentMessage().toStdString() << " busy "
-                                << window->sequencer().asking() << window->sequencer().commsmode;
+                                << window->sequencer().asking() << static_cast<int>(window->sequencer().state());
   EXPECT_TRUE(messages.front().startsWith("No unit connected")) << messages.front().toStdString();
   EXPECT_EQ(questions, 0);
 }
