@@ -21,6 +21,7 @@
 
 #include "deframer.h"
 #include "gvsim.h"
+#include "p2codes.h"
 #include "unit.h"
 #include "znsr.h"
 
@@ -130,9 +131,8 @@ bool simulator::impl::preload(std::string& why) {
   for (std::size_t i = 0; i < opt.stemframes.size(); ++i) {
     const std::string& f = opt.stemframes[i];
     const p2sr::frame bytes(f.begin(), f.end());
-    std::uint8_t sum = 0;
-    for (std::size_t k = 0; k + 1 < bytes.size(); ++k) sum = static_cast<std::uint8_t>(sum + bytes[k]);
-    if (bytes.size() < 3 || static_cast<int>(bytes.size()) != p2sr::framelength(bytes[0]) || sum != bytes.back()) {
+    if (bytes.size() < 3 || static_cast<int>(bytes.size()) != p2sr::framelength(bytes[0]) ||
+        !p2sr::checksumok(bytes)) {
       why = "stem table frame " + std::to_string(i + 1) + " is not a frame: " + hex(f);
       return false;
     }
@@ -230,7 +230,9 @@ void simulator::impl::run() {
   if (opt.linerate) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   deframer.parseinput = [this](const p2sr::frame& f) { handle(f); };
   deframer.debugerror = [this](const std::string& text) { trace("Rx", text); };
-  const auto led = p2sr::makeframe({0x14, 0xB9, 0x0A, opt.ledstatus[0], opt.ledstatus[1], opt.ledstatus[2]});
+  namespace code = p2sr::code;
+  const auto led = p2sr::makeframe({code::cmd1(code::reply, 4), code::status, code::ledstatus, opt.ledstatus[0],
+                                    opt.ledstatus[1], opt.ledstatus[2]});
   const bool leds = opt.ledperiod.count() > 0;
   nextled = steady::now() + opt.ledperiod;
   vanishing = opt.fault.vanishafter == 0;

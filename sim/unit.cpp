@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "p2codes.h"
 #include "znsr.h"
 
 namespace gvsim {
 
 namespace {
+
+namespace code = p2sr::code;
 
 constexpr std::uint8_t erased = 0xFF;  // bytes of an image that nothing wrote
 
@@ -27,14 +30,14 @@ std::string reply(std::initializer_list<std::uint8_t> bytes) {
   return f;
 }
 
-std::string ack() { return p2sr::makeframe({0x10, 0x01}); }
+std::string ack() { return p2sr::makeframe({code::cmd1(code::reply, 0), code::acknowledge}); }
 
 // 8 name bytes as stored, blanks when never written.
 std::string name8(const std::string& stored) { return stored.empty() ? std::string(8, ' ') : stored; }
 
 // The GV-2 answers a read it cannot serve with a group-0xD frame that the
 // programs' parsers ignore, so that a waiting reader still moves on.
-std::string nothing() { return p2sr::makeframe({0xD0, 0x5A}); }
+std::string nothing() { return p2sr::makeframe({code::cmd1(code::stemreply, 0), code::stemnothing}); }
 
 }  // namespace
 
@@ -59,18 +62,18 @@ void stemtable::clear() {
 std::string stemstore::answer(const p2sr::frame& f) {
   const std::uint8_t cmd2 = f[1];
   switch (cmd2) {
-    case 0x51:
+    case code::namerequest:
       if (count(f) >= 1) return name(arg(f, 0) >> 4);
       break;
-    case 0x52:
+    case code::trackrequest:
       if (count(f) >= 1) return track(arg(f, 0));
       break;
-    case 0x53:
+    case code::solosaferequest:
       return flags(cmd2, table_.solosafe);
-    case 0x54:
+    case code::playmasterrequest:
       return flags(cmd2, table_.playmaster);
     default:
-      if (store(f)) return reply({0xD0, cmd2});
+      if (store(f)) return reply({code::cmd1(code::stemreply, 0), cmd2});
   }
   return nothing();
 }
@@ -78,15 +81,22 @@ std::string stemstore::answer(const p2sr::frame& f) {
 bool stemstore::store(const p2sr::frame& f) {
   const std::uint8_t cmd2 = f[1];
   switch (cmd2) {
-    case 0x4A:  // the test frame, which also opens a write
+    case code::stemtest:  // the test frame, which also opens a write
       return true;
-    case 0x40:
+    case code::stembegin:
       table_.clear();
       return true;
-    case 0x46:
+    case code::stemend:
       table_.complete = true;
       return true;
-    case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x47: case 0x48: case 0x49:
+    case code::stemname:
+    case code::trackname:
+    case code::tracknumbers:
+    case code::solosafe:
+    case code::playmaster:
+    case code::gv1links1:
+    case code::gv1links2:
+    case code::continuation:
       break;
     default:
       return false;
@@ -101,20 +111,20 @@ bool stemstore::store(const p2sr::frame& f) {
     for (std::size_t i = 0; i < 8 && first + i < target.size(); ++i) target[first + i] = record[i];
   };
   switch (cmd2) {
-    case 0x43: {
+    case code::tracknumbers: {
       auto& row = table_.tracks[index >> 4];
       // The first part of a stem's numbers replaces the whole record.
       if ((index & 0x08) == 0) row.fill(0);
       into(row, (index & 0x08) ? 8 : 0);
       break;
     }
-    case 0x47: into(table_.gv1links, index); break;
-    case 0x48: into(table_.gv1links2, index); break;
-    case 0x49: into(table_.continuation, index); break;
-    case 0x44: into(table_.solosafe, index); break;
-    case 0x45: into(table_.playmaster, index); break;
-    case 0x41: table_.stemnames[index].assign(record.begin(), record.end()); break;
-    case 0x42: table_.tracknames[index].assign(record.begin(), record.end()); break;
+    case code::gv1links1: into(table_.gv1links, index); break;
+    case code::gv1links2: into(table_.gv1links2, index); break;
+    case code::continuation: into(table_.continuation, index); break;
+    case code::solosafe: into(table_.solosafe, index); break;
+    case code::playmaster: into(table_.playmaster, index); break;
+    case code::stemname: table_.stemnames[index].assign(record.begin(), record.end()); break;
+    case code::trackname: table_.tracknames[index].assign(record.begin(), record.end()); break;
   }
   return true;
 }
@@ -129,7 +139,7 @@ int stemstore::firsttrack(int row) const {
 std::string stemstore::name(int row) const {
   const int first = firsttrack(row);
   if (first < 0) return nothing();
-  std::vector<std::uint8_t> r{0xD9, 0x51, static_cast<std::uint8_t>(row << 4)};
+  std::vector<std::uint8_t> r{code::cmd1(code::stemreply, 9), code::namerequest, static_cast<std::uint8_t>(row << 4)};
   for (char c : name8(table_.stemnames[static_cast<std::size_t>(first)])) r.push_back(static_cast<std::uint8_t>(c));
   return reply(r);
 }
@@ -141,7 +151,8 @@ std::string stemstore::track(std::uint8_t index) const {
   for (int row = 0; row < 16; ++row) {
     const auto& r = table_.tracks[static_cast<std::size_t>(row)];
     if (std::find(r.begin(), r.end(), number) == r.end()) continue;
-    std::vector<std::uint8_t> out{0xDA, 0x52, static_cast<std::uint8_t>(row << 4), index};
+    std::vector<std::uint8_t> out{code::cmd1(code::stemreply, 10), code::trackrequest, static_cast<std::uint8_t>(row << 4),
+                                  index};
     for (char c : name8(table_.tracknames[index])) out.push_back(static_cast<std::uint8_t>(c));
     return reply(out);
   }
@@ -161,13 +172,13 @@ std::string stemstore::flags(std::uint8_t cmd2, const std::array<std::uint8_t, 2
     if (byte < 24 && (bitmap[static_cast<std::size_t>(byte)] >> ((t - 1) % 8) & 1))
       znsr::setbit(rows[static_cast<std::size_t>(row / 8)], row % 8);
   }
-  return reply({0xD2, cmd2, rows[0], rows[1]});
+  return reply({code::cmd1(code::stemreply, 2), cmd2, rows[0], rows[1]});
 }
 
 unit::unit(const options& o)
     : model_(o.unit),
-      devicetype_(o.devicetype.value_or(o.unit == model::gv1 ? std::array<std::uint8_t, 2>{0x47, 0x31}
-                                                              : std::array<std::uint8_t, 2>{0x47, 0x32})),
+      devicetype_(o.devicetype.value_or(std::array<std::uint8_t, 2>{
+          code::unitfamily, o.unit == model::gv1 ? code::unitgv1 : code::unitgv2})),
       revision_(o.revision),
       misplacename_(o.fault.misplacename) {
   block_.fill(erased);
@@ -175,23 +186,23 @@ unit::unit(const options& o)
 
 std::vector<std::string> unit::answer(const p2sr::frame& f) {
   if (f.size() < 3) return {};
-  const int group = f[0] >> 4;
-  if (group == 0xC) {
+  const std::uint8_t group = code::groupof(f[0]);
+  if (group == code::stemcommand) {
     // Only a GV-2 keeps a stem table.
     if (model_ == model::gv2) return {stems_.answer(misplace(f))};
     return {};
   }
   // Replies and anything but commands are not the unit's to answer.
-  if (group != 0) return {};
+  if (group != code::command) return {};
   switch (f[1]) {
-    case 0x11:
-      return {reply({0x12, 0x11, devicetype_[0], devicetype_[1]})};
-    case 0xB3: {
-      std::vector<std::uint8_t> r{0x1A, 0xB3};
+    case code::devicetype:
+      return {reply({code::cmd1(code::reply, 2), code::devicetype, devicetype_[0], devicetype_[1]})};
+    case code::revision: {
+      std::vector<std::uint8_t> r{code::cmd1(code::reply, 10), code::revision};
       r.insert(r.end(), revision_.begin(), revision_.end());
       return {reply(r)};
     }
-    case 0xB0:
+    case code::update:
       return {update(f)};
     default:
       return {ack()};
@@ -199,8 +210,7 @@ std::vector<std::string> unit::answer(const p2sr::frame& f) {
 }
 
 p2sr::frame unit::misplace(const p2sr::frame& f) {
-  constexpr std::uint8_t trackname = 0x42;
-  if (misplacename_ < 0 || f[1] != trackname || count(f) < 9 || arg(f, 0) != misplacename_) return f;
+  if (misplacename_ < 0 || f[1] != code::trackname || count(f) < 9 || arg(f, 0) != misplacename_) return f;
   misplacename_ = -1;
   p2sr::frame moved = f;
   moved[2] = static_cast<std::uint8_t>(moved[2] == 0 ? 1 : moved[2] - 1);
@@ -208,31 +218,31 @@ p2sr::frame unit::misplace(const p2sr::frame& f) {
 }
 
 void unit::preload(const p2sr::frame& f) {
-  if (f.size() >= 3 && f[0] >> 4 == 0xC) stems_.answer(f);
+  if (f.size() >= 3 && code::groupof(f[0]) == code::stemcommand) stems_.answer(f);
 }
 
 std::string unit::update(const p2sr::frame& f) {
   const bool gv1 = model_ == model::gv1;
-  const std::string gv1ready = p2sr::makeframe({0x10, 0xCB});
+  const std::string gv1ready = p2sr::makeframe({code::cmd1(code::reply, 0), code::gv1ready});
   if (count(f) == 0) return ack();
   switch (arg(f, 0)) {
-    case 0x00:  // enable
+    case code::updateenable:
       newimage();
       return gv1 ? gv1ready : ack();
-    case 0x0B:  // image selected
+    case code::updateselected:
       newimage();
       return ack();
-    case 0x01:
+    case code::updatedata:
       if (count(f) == 1) {
         endofimage_ = true;
         return ack();
       }
       return data(f);
-    case 0x02:  // block commit, a GV-1's only
+    case code::updatecommit:  // a GV-1's only
       if (!gv1) return ack();
       commit(arg(f, 1));
       return gv1ready;
-    case 0x04:
+    case code::updaterestart:
       ++restarts_;
       return ack();
     default:
@@ -246,7 +256,7 @@ std::string unit::data(const p2sr::frame& f) {
   const int n = count(f);
   if (model_ == model::gv2) {
     for (int i = 1; i < n; ++i) image_.push_back(arg(f, i));
-    return p2sr::makeframe({0x11, 0xB0, 0x01});
+    return p2sr::makeframe({code::cmd1(code::reply, 1), code::update, code::updaterequest});
   }
   const std::size_t offset = arg(f, 1);
   for (int i = 2; i < n; ++i) {
@@ -255,7 +265,7 @@ std::string unit::data(const p2sr::frame& f) {
     block_[at] = arg(f, i);
     blockend_ = std::max(blockend_, at + 1);
   }
-  return p2sr::makeframe({0x10, 0xCB});
+  return p2sr::makeframe({code::cmd1(code::reply, 0), code::gv1ready});
 }
 
 void unit::commit(std::uint8_t block) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "savefile.h"
 #include "znsr.h"
 
 namespace config {
@@ -135,25 +136,7 @@ std::string store::text() const {
 
 bool store::saveconfig() {
   if (path_.empty()) return false;
-  std::filesystem::path temporary = path_;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text();
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path_, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
+  if (files::savefile(path_, text())) return false;
   ++saves_;
   return true;
 }

@@ -18,8 +18,8 @@ class store {
 
   // Empties the table and reads `folder`/`basename`.ini when it exists.
   openresult initconfig(const std::string& basename, const std::filesystem::path& folder);
-  // Writes all 256 lines to a temporary file and renames it over the old one,
-  // so an interrupted save never leaves a short file. False on failure.
+  // Writes all 256 lines through files::savefile, so an interrupted save
+  // never leaves a short file. False on failure.
   bool saveconfig();
 
   // The file's content without the file: loadtext empties the table and

@@ -1,7 +1,9 @@
 #include "config.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -189,13 +191,22 @@ TEST_F(configtest, text_is_what_the_file_holds) {
 TEST_F(configtest, failed_save_leaves_the_old_file_whole) {
   store.initconfig("gv-2", folder);
   store.putstring("controlport", "ttyS0");
-  fs::create_directory(folder / "gv-2.ini.new");  // the temporary name cannot be written
+  // The temporary file cannot be written whole: files may hold 16 bytes.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 16;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   EXPECT_TRUE(store.putstring("controlport", "ttyS1"));
+  const bool saved = store.saveconfig();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
   EXPECT_EQ(store.saves(), 1);
   auto lines = filelines();
   ASSERT_EQ(lines.size(), 256u);
   EXPECT_EQ(lines[1], "ttyS0");
-  EXPECT_FALSE(store.saveconfig());
+  EXPECT_FALSE(saved);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "debugwatch.h"
 
+#include "p2codes.h"
 #include "p2frame.h"
 
 namespace flashlink {
@@ -7,7 +8,7 @@ namespace flashlink {
 std::string zns3cmd(const std::string& s, std::uint8_t v) {
   std::string f;
   f += static_cast<char>(s.size() + 1);
-  f += static_cast<char>(0xA0);
+  f += static_cast<char>(p2sr::code::maker);
   f += static_cast<char>(v);
   f += s;
   p2sr::appendsum(f);
@@ -40,7 +41,7 @@ std::string debugwatch(std::string_view address, int lengthcode) {
     data[1] = static_cast<char>(a & 0xFF);
     data[2] = static_cast<char>(lengthcode);
   }
-  return zns3cmd(data, 0x9A);
+  return zns3cmd(data, p2sr::code::debugwatch);
 }
 
 }  // namespace flashlink

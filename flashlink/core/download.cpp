@@ -7,15 +7,34 @@
 #include <iterator>
 #include <system_error>
 
+#include "p2codes.h"
 #include "p2frame.h"
 #include "sha256.h"
 
 namespace flashlink {
 
-std::string download::enableframe() { return p2sr::makeframe({0x01, 0xB0, 0x00}); }
-std::string download::selectedframe() { return p2sr::makeframe({0x02, 0xB0, 0x0B, 0x00}); }
-std::string download::endframe() { return p2sr::makeframe({0x01, 0xB0, 0x01}); }
-std::string download::restartframe() { return p2sr::makeframe({0x01, 0xB0, 0x04}); }
+namespace code = p2sr::code;
+
+namespace {
+// A GV-1 writes the block it collected: 03 B0 02 block 00.
+std::string commitframe(int block) {
+  return p2sr::makeframe(
+      {code::cmd1(code::command, 3), code::update, code::updatecommit, static_cast<std::uint8_t>(block), 0x00});
+}
+}  // namespace
+
+std::string download::enableframe() {
+  return p2sr::makeframe({code::cmd1(code::command, 1), code::update, code::updateenable});
+}
+std::string download::selectedframe() {
+  return p2sr::makeframe({code::cmd1(code::command, 2), code::update, code::updateselected, 0x00});
+}
+std::string download::endframe() {
+  return p2sr::makeframe({code::cmd1(code::command, 1), code::update, code::updatedata});
+}
+std::string download::restartframe() {
+  return p2sr::makeframe({code::cmd1(code::command, 1), code::update, code::updaterestart});
+}
 
 imageerror download::openimage(const std::string& path) {
   open_ = false;
@@ -146,7 +165,7 @@ void download::step2() {
   // Reserved for the header and the data, so that it is allocated once.
   std::vector<std::uint8_t> f;
   f.reserve(3 + bytes.size());
-  f = {static_cast<std::uint8_t>(bytes.size() + 1), 0xB0, 0x01};
+  f = {code::cmd1(code::command, static_cast<std::uint8_t>(bytes.size() + 1)), code::update, code::updatedata};
   f.insert(f.end(), bytes.begin(), bytes.end());
   view_.send(p2sr::makeframe(f));
   view_.progress(static_cast<std::int64_t>(pos_), static_cast<std::int64_t>(image_.size()));
@@ -174,20 +193,21 @@ void download::step1() {
   std::string prepared;
   if (pos_ >= image_.size()) {
     if (flashcount_ > 0)
-      prepared = p2sr::makeframe({0x03, 0xB0, 0x02, static_cast<std::uint8_t>(blockcount_), 0x00});
+      prepared = commitframe(blockcount_);
     tmode_ = 0;
     flashcount_ = 0;
     blockcount_ = 0;
     Downdone();
   } else if (flashcount_ == 256) {
-    prepared = p2sr::makeframe({0x03, 0xB0, 0x02, static_cast<std::uint8_t>(blockcount_), 0x00});
+    prepared = commitframe(blockcount_);
     flashcount_ = 0;
     ++blockcount_;
   } else {
     const auto bytes = next8();
     std::vector<std::uint8_t> f;
     f.reserve(4 + bytes.size());
-    f = {static_cast<std::uint8_t>(bytes.size() + 2), 0xB0, 0x01, static_cast<std::uint8_t>(flashcount_)};
+    f = {code::cmd1(code::command, static_cast<std::uint8_t>(bytes.size() + 2)), code::update, code::updatedata,
+         static_cast<std::uint8_t>(flashcount_)};
     f.insert(f.end(), bytes.begin(), bytes.end());
     prepared = p2sr::makeframe(f);
     flashcount_ += 8;

@@ -1,18 +1,22 @@
 #include "flashreplies.h"
 
+#include "p2codes.h"
+
 namespace flashlink {
+
+namespace code = p2sr::code;
 
 void flashreplies(p2sr::replyparser& parser, download& d, std::function<void(const p2sr::frame&)> devicetype) {
   parser.hooks.branch = [&d, devicetype = std::move(devicetype)](const p2sr::frame& f) {
-    if (f[1] == 0xCB) {
+    if (f[1] == code::gv1ready) {
       d.gv1datarq();
       return false;
     }
-    if (f[1] == 0x11) {
+    if (f[1] == code::devicetype) {
       if (devicetype) devicetype(f);
       return false;
     }
-    return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
+    return f[1] == code::update && p2sr::hasbyte(f, 2) && f[2] == code::updaterequest;
   };
   parser.hooks.followup = [&d](const p2sr::frame&) { d.rxdatarq(); };
 }

@@ -1,14 +1,17 @@
 #include "unitcheck.h"
 
+#include "p2codes.h"
 #include "znsr.h"
 
 namespace flashlink {
 
+namespace code = p2sr::code;
+
 unitmodel devicetype(const p2sr::frame& f) {
-  if (f.size() < 2 || f[0] >> 4 != 1 || f[1] != 0x11) return unitmodel::unknown;
+  if (f.size() < 2 || code::groupof(f[0]) != code::reply || f[1] != code::devicetype) return unitmodel::unknown;
   if (!p2sr::hasbyte(f, 3)) return unitmodel::other;
-  if (f[2] == 0x47 && f[3] == 0x31) return unitmodel::gv1;
-  if (f[2] == 0x47 && f[3] == 0x32) return unitmodel::gv2;
+  if (f[2] == code::unitfamily && f[3] == code::unitgv1) return unitmodel::gv1;
+  if (f[2] == code::unitfamily && f[3] == code::unitgv2) return unitmodel::gv2;
   return unitmodel::other;
 }
 

@@ -53,8 +53,8 @@ void deframer::cut(std::string& dropped) {
   while (inp_ != outp_) {
     const int n = ring[outp_] & 0x0F;
     if (static_cast<int>(pending()) < n + 3) return;
-    // The running sums make a candidate's checksum two lookups, so noise
-    // costs no more than the bytes it holds.
+    // checksumok() over the candidate, but from the running sums: two
+    // lookups, so noise costs no more than the bytes it holds.
     const auto checkat = static_cast<std::uint8_t>(outp_ + n + 2);
     const auto sum = static_cast<std::uint8_t>(sums[checkat] - sums[outp_]);
     if (sum == ring[checkat]) {

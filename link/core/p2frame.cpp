@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "p2codes.h"
+
 namespace p2sr {
 
 std::atomic<std::int32_t> waitack{0};
@@ -23,9 +25,7 @@ void tell(bool incoming, std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 void appendsum(std::string& f) {
-  unsigned sum = 0;
-  for (char c : f) sum += static_cast<unsigned char>(c);
-  f.push_back(static_cast<char>(sum & 0xFF));
+  f.push_back(static_cast<char>(sum8({reinterpret_cast<const std::uint8_t*>(f.data()), f.size()})));
 }
 
 std::string makeframe(const std::vector<std::uint8_t>& bytes) {
@@ -48,7 +48,7 @@ void p2write(const std::string& f) {
 }
 
 void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
-  p2write(makeframe({0x03, 0xB1, block, address, value}));
+  p2write(makeframe({code::cmd1(code::command, 3), code::configwrite, block, address, value}));
 }
 
 void watch(linewatcher* w) {

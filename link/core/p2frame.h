@@ -18,7 +18,18 @@ using frame = std::vector<std::uint8_t>;
 // Length of the frame that starts with `cmd1`.
 constexpr int framelength(std::uint8_t cmd1) { return (cmd1 & 0x0F) + 3; }
 
-// Appends the low 8 bits of the sum of all bytes.
+// The checksum of `bytes`: the low 8 bits of their sum.
+constexpr std::uint8_t sum8(std::span<const std::uint8_t> bytes) {
+  std::uint8_t sum = 0;
+  for (const std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
+  return sum;
+}
+// Whether the last byte of `bytes` is the checksum of the bytes before it.
+// Only the sum is looked at, not the length CMD1 counts; nothing is no frame.
+[[nodiscard]] constexpr bool checksumok(std::span<const std::uint8_t> bytes) {
+  return !bytes.empty() && sum8(bytes.first(bytes.size() - 1)) == bytes.back();
+}
+// Appends the checksum of all bytes.
 void appendsum(std::string& frame);
 // A frame from bytes, with its checksum appended.
 std::string makeframe(std::initializer_list<std::uint8_t> bytes);

@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 
+#include "p2codes.h"
+#include "p2frame.h"
+
 namespace p2sr {
 
 namespace {
@@ -178,8 +181,8 @@ void configwrite(std::string& out, const std::uint8_t* d, std::size_t) {
   appendnumber(out, d[0]);
   out += " address ";
   appendhexbyte(out, d[1]);
-  if (d[0] == 2 && d[1] == 0x18) out += " (O/P 2)";
-  if (d[0] == 2 && d[1] == 0x0C) out += " (stem and track display)";
+  if (d[0] == code::configblock && d[1] == code::configop2) out += " (O/P 2)";
+  if (d[0] == code::configblock && d[1] == code::configdisplay) out += " (stem and track display)";
   out += ": ";
   appendnumber(out, d[2]);
 }
@@ -198,8 +201,8 @@ void debugwatch(std::string& out, const std::uint8_t* d, std::size_t) {
 
 void devicetype(std::string& out, const std::uint8_t* d, std::size_t) {
   out += ": ";
-  if (d[0] == 'G' && (d[1] == '1' || d[1] == '2')) {
-    out += d[1] == '1' ? "GV-1" : "GV-2";
+  if (d[0] == code::unitfamily && (d[1] == code::unitgv1 || d[1] == code::unitgv2)) {
+    out += d[1] == code::unitgv1 ? "GV-1" : "GV-2";
     return;
   }
   appendbytes(out, d, 2);
@@ -351,53 +354,53 @@ struct command {
 // any.
 constexpr std::array<command, 41> commands{{
     // Commands to the unit, both programs.
-    {0x0, 0x11, -1, -1, "device type request", 0, nullptr},
-    {0x0, 0xB3, -1, -1, "revision request", 0, nullptr},
-    {0x0, 0xB1, -1, -1, "configuration write", 3, configwrite},
+    {code::command, code::devicetype, -1, -1, "device type request", 0, nullptr},
+    {code::command, code::revision, -1, -1, "revision request", 0, nullptr},
+    {code::command, code::configwrite, -1, -1, "configuration write", 3, configwrite},
     // The update commands (flashlink).
-    {0x0, 0xB0, 0x00, -1, "update enable", 1, nullptr},
-    {0x0, 0xB0, 0x0B, -1, "image selected", 1, nullptr},
-    {0x0, 0xB0, 0x01, 1, "end of image", 1, nullptr},
-    {0x0, 0xB0, 0x01, -1, "firmware data", 1, firmwaredata},
-    {0x0, 0xB0, 0x02, -1, "block commit", 2, commit},
-    {0x0, 0xB0, 0x04, -1, "restart", 1, nullptr},
-    {0x0, 0xB0, -1, -1, "update command", 1, firstbyte},
-    {0x0, 0xA0, 0x9A, -1, "debug watch", 4, debugwatch},
-    {0x0, 0xA0, -1, -1, "maker command", 1, firstbyte},
+    {code::command, code::update, code::updateenable, -1, "update enable", 1, nullptr},
+    {code::command, code::update, code::updateselected, -1, "image selected", 1, nullptr},
+    {code::command, code::update, code::updatedata, 1, "end of image", 1, nullptr},
+    {code::command, code::update, code::updatedata, -1, "firmware data", 1, firmwaredata},
+    {code::command, code::update, code::updatecommit, -1, "block commit", 2, commit},
+    {code::command, code::update, code::updaterestart, -1, "restart", 1, nullptr},
+    {code::command, code::update, -1, -1, "update command", 1, firstbyte},
+    {code::command, code::maker, code::debugwatch, -1, "debug watch", 4, debugwatch},
+    {code::command, code::maker, -1, -1, "maker command", 1, firstbyte},
     // Replies both programs decode.
-    {0x1, 0x01, -1, -1, "acknowledge", 0, nullptr},
-    {0x1, 0x11, -1, -1, "device type", 2, devicetype},
-    {0x1, 0xB3, -1, -1, "revision", 10, revision},
-    {0x1, 0xB2, -1, -1, "configuration data", 10, configdata},
-    {0x1, 0xB9, 0x0A, -1, "LED status", 4, ledstatus},
-    {0x1, 0xB9, -1, -1, "status report", 0, nullptr},
+    {code::reply, code::acknowledge, -1, -1, "acknowledge", 0, nullptr},
+    {code::reply, code::devicetype, -1, -1, "device type", 2, devicetype},
+    {code::reply, code::revision, -1, -1, "revision", 10, revision},
+    {code::reply, code::configdata, -1, -1, "configuration data", 10, configdata},
+    {code::reply, code::status, code::ledstatus, -1, "LED status", 4, ledstatus},
+    {code::reply, code::status, -1, -1, "status report", 0, nullptr},
     // The unit's requests during an update, and stemdesk's name report.
-    {0x1, 0xB0, 0x01, -1, "firmware request", 1, nullptr},
-    {0x1, 0xB0, 0x03, -1, "name report", 1, nullptr},
-    {0x1, 0xB0, -1, -1, "update reply", 1, firstbyte},
-    {0x1, 0xCB, -1, -1, "firmware request (GV-1)", 0, nullptr},
+    {code::reply, code::update, code::updaterequest, -1, "firmware request", 1, nullptr},
+    {code::reply, code::update, code::updatenames, -1, "name report", 1, nullptr},
+    {code::reply, code::update, -1, -1, "update reply", 1, firstbyte},
+    {code::reply, code::gv1ready, -1, -1, "firmware request (GV-1)", 0, nullptr},
     // The stem table write (stemdesk).
-    {0xC, 0x4A, -1, -1, "test", 0, nullptr},
-    {0xC, 0x40, -1, -1, "begin stem table", 0, nullptr},
-    {0xC, 0x43, -1, -1, "track numbers", 9, tracknumbers},
-    {0xC, 0x47, -1, -1, "GV-1 #1 links", 9, links},
-    {0xC, 0x48, -1, -1, "GV-1 #2 links", 9, links},
-    {0xC, 0x41, -1, -1, "stem name", 9, indexname},
-    {0xC, 0x42, -1, -1, "track name", 9, indexname},
-    {0xC, 0x44, -1, -1, "solo-safe bitmap", 9, bitmap},
-    {0xC, 0x45, -1, -1, "play-master bitmap", 9, bitmap},
-    {0xC, 0x49, -1, -1, "continuation links", 9, continuation},
-    {0xC, 0x46, -1, -1, "end stem table", 0, nullptr},
+    {code::stemcommand, code::stemtest, -1, -1, "test", 0, nullptr},
+    {code::stemcommand, code::stembegin, -1, -1, "begin stem table", 0, nullptr},
+    {code::stemcommand, code::tracknumbers, -1, -1, "track numbers", 9, tracknumbers},
+    {code::stemcommand, code::gv1links1, -1, -1, "GV-1 #1 links", 9, links},
+    {code::stemcommand, code::gv1links2, -1, -1, "GV-1 #2 links", 9, links},
+    {code::stemcommand, code::stemname, -1, -1, "stem name", 9, indexname},
+    {code::stemcommand, code::trackname, -1, -1, "track name", 9, indexname},
+    {code::stemcommand, code::solosafe, -1, -1, "solo-safe bitmap", 9, bitmap},
+    {code::stemcommand, code::playmaster, -1, -1, "play-master bitmap", 9, bitmap},
+    {code::stemcommand, code::continuation, -1, -1, "continuation links", 9, continuation},
+    {code::stemcommand, code::stemend, -1, -1, "end stem table", 0, nullptr},
     // The stem table read (stemdesk).
-    {0xC, 0x51, -1, -1, "name request", 1, requestrow},
-    {0xC, 0x53, -1, -1, "solo-safe request", 0, nullptr},
-    {0xC, 0x54, -1, -1, "play-master request", 0, nullptr},
-    {0xC, 0x52, -1, -1, "track request", 1, requesttrack},
+    {code::stemcommand, code::namerequest, -1, -1, "name request", 1, requestrow},
+    {code::stemcommand, code::solosaferequest, -1, -1, "solo-safe request", 0, nullptr},
+    {code::stemcommand, code::playmasterrequest, -1, -1, "play-master request", 0, nullptr},
+    {code::stemcommand, code::trackrequest, -1, -1, "track request", 1, requesttrack},
     // The GV-2's answers to them.
-    {0xD, 0x51, -1, -1, "Q reply", 9, qreply},
-    {0xD, 0x52, -1, -1, "R reply", 10, rreply},
-    {0xD, 0x53, -1, -1, "S reply, solo-safe", 2, rowflags},
-    {0xD, 0x54, -1, -1, "T reply, play-master", 2, rowflags},
+    {code::stemreply, code::namerequest, -1, -1, "Q reply", 9, qreply},
+    {code::stemreply, code::trackrequest, -1, -1, "R reply", 10, rreply},
+    {code::stemreply, code::solosaferequest, -1, -1, "S reply, solo-safe", 2, rowflags},
+    {code::stemreply, code::playmasterrequest, -1, -1, "T reply, play-master", 2, rowflags},
 }};
 
 // The entries of each CMD2, chained in table order, so that a line is
@@ -454,20 +457,18 @@ void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
     out += " bytes";
     return;
   }
-  unsigned sum = 0;
-  for (const std::uint8_t* b = f; b != f + length - 1; ++b) sum += *b;
-  if ((sum & 0xFFu) != f[length - 1]) {
+  if (!checksumok(bytes)) {
     out += "bad checksum";
     return;
   }
-  const auto group = static_cast<std::uint8_t>(f[0] >> 4);
+  const std::uint8_t group = code::groupof(f[0]);
   const std::uint8_t cmd2 = f[1];
   const std::uint8_t* d = f + 2;
   const command* c = find(group, cmd2, d, n);
   if (!c) {
     // The GV-2 acknowledges each command of a write with D0 and the
     // command's CMD2.
-    if (const command* request = group == 0xD && n == 0 ? find(0xC, cmd2, d, 0) : nullptr) {
+    if (const command* request = group == code::stemreply && n == 0 ? find(code::stemcommand, cmd2, d, 0) : nullptr) {
       out += "acknowledge: ";
       out += request->name;
       return;

@@ -1,15 +1,13 @@
 #include "p2parse.h"
 
+#include "p2codes.h"
+
 namespace p2sr {
 
 namespace {
 
-constexpr std::uint8_t acknowledge = 0x01;
-constexpr std::uint8_t devicetype = 0x11;
-constexpr std::uint8_t configdata = 0xB2;
-constexpr std::uint8_t revisionreport = 0xB3;
-constexpr std::uint8_t status = 0xB9;
-constexpr std::uint8_t ledstatus = 0x0A;
+using code::acknowledge, code::devicetype, code::configdata, code::status, code::ledstatus;
+constexpr std::uint8_t revisionreport = code::revision;
 
 // Bytes `first` to `last` as "XX " each.
 std::string hexbytes(const frame& f, std::size_t first, std::size_t last) {
@@ -41,10 +39,10 @@ bool replyparser::parsep2(const frame& f) {
   bool followup = false;
 
   switch (group) {
-    case 0x0:
+    case code::command:
       if (cmd2 == devicetype) echo = showcyclic;
       break;
-    case 0x1:
+    case code::reply:
       if (cmd2 == acknowledge) {
         if (hooks.Rxack) hooks.Rxack();
         echo = showcyclic;
@@ -82,10 +80,10 @@ bool replyparser::parsep2(const frame& f) {
         followup = hooks.branch(f);
       }
       break;
-    case 0x6:
+    case code::cyclic:
       echo = showcyclic;
       break;
-    case 0xD:
+    case code::stemreply:
       if (hooks.parsegv2) hooks.parsegv2(f);
       break;
     default:

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QFile>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "lineview.h"
 #include "linetime.h"
 #include "p2meaning.h"
+#include "savefile.h"
 #include "znsr.h"
 
 int p2lines::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -325,12 +326,9 @@ void p2view::copy() {
 
 bool p2view::save(const QString& path) {
   const std::string text = lines_->store().records(lines_->timestyle());
-  // Written beside the file and renamed over it: an old file stays whole
-  // when the save fails.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !file.commit()) {
-    if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, file.errorString()));
+  // Whole or not at all: an old file stays as it was when the save fails.
+  if (const std::error_code error = files::savefile(QFile::encodeName(path).toStdString(), text)) {
+    if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, QString::fromStdString(error.message())));
     return false;
   }
   return true;

@@ -153,4 +153,24 @@ TEST(deframer, any_cut_of_a_valid_stream_gives_the_same_frames) {
   }
 }
 
+// The ring's running sums judge a candidate as checksumok() judges it: a
+// whole candidate comes out exactly when its checksum fits.
+TEST(deframer, takes_a_candidate_exactly_when_its_checksum_fits) {
+  std::mt19937 random(11);
+  int taken = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const int n = static_cast<int>(random() % 16);
+    std::vector<std::uint8_t> f{static_cast<std::uint8_t>((random() % 16) << 4 | n)};
+    for (int k = 0; k < n + 1; ++k) f.push_back(static_cast<std::uint8_t>(random()));
+    // Half with the checksum made to fit, half with whatever came.
+    f.push_back(i % 2 ? p2sr::sum8(f) : static_cast<std::uint8_t>(random()));
+    recorder r;
+    r.d.newrxdata(f.data(), f.size());
+    const bool whole = !r.frames.empty() && r.frames.front() == hex(f);
+    EXPECT_EQ(whole, p2sr::checksumok(f)) << hex(f);
+    taken += whole ? 1 : 0;
+  }
+  EXPECT_GT(taken, 1000);
+}
+
 }  // namespace

@@ -35,6 +35,36 @@ INSTANTIATE_TEST_SUITE_P(
                               "0F B0 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF B0 "}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct checkcase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  bool ok;
+  friend void PrintTo(const checkcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class checksumtest : public ::testing::TestWithParam<checkcase> {};
+
+TEST_P(checksumtest, last_byte_is_the_low_byte_of_the_sum) {
+  EXPECT_EQ(p2sr::checksumok(GetParam().bytes), GetParam().ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    frames, checksumtest,
+    ::testing::Values(checkcase{"devicetype", {0x00, 0x11, 0x11}, true},
+                      checkcase{"configwrite", {0x03, 0xB1, 0x02, 0x0C, 0x01, 0xC3}, true},
+                      checkcase{"oneoff", {0x00, 0x11, 0x12}, false},
+                      checkcase{"sumnotlowbyte",
+                                {0x0F, 0xB0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0xFF, 0xAF},
+                                false},
+                      checkcase{"wraps",
+                                {0x0F, 0xB0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0xFF, 0xB0},
+                                true},
+                      checkcase{"lonezero", {0x00}, true},
+                      checkcase{"empty", {}, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(byte2hex, pads_and_uses_upper_case) {
   EXPECT_EQ(znsr::byte2hex(5), "05");
   EXPECT_EQ(znsr::byte2hex(10), "0A");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "p2codes.h"
 #include "znsr.h"
 
 namespace stemdesk {
@@ -11,12 +12,7 @@ namespace {
 
 using st = stemtable;
 
-constexpr std::uint8_t trackreply = 0x52;       // "R"
-constexpr std::uint8_t namereply = 0x51;        // "Q"
-constexpr std::uint8_t solosafereply = 0x53;    // "S"
-constexpr std::uint8_t playmasterreply = 0x54;  // "T"
-constexpr std::uint8_t namereport = 0xB0;
-constexpr std::uint8_t namereportcode = 0x03;
+namespace code = p2sr::code;
 // Track numbers from 128 on belong to the second port.
 constexpr int secondport = 128;
 
@@ -72,19 +68,19 @@ void parsegv2(stemdoc& doc, const p2sr::frame& f, bool& gv2flag) {
   if (!p2sr::hasbyte(f, 2)) return;
   const int row = f[2] >> 4;
   switch (f[1]) {
-    case trackreply:
+    case code::trackrequest:  // "R"
       if (p2sr::hasbyte(f, 11)) track(doc, f, row);
       break;
-    case namereply:
+    case code::namerequest:  // "Q"
       if (p2sr::hasbyte(f, 10)) {
         rowsupto(doc.table, row);
         doc.table.setcell(row, st::t_name, text8(f, 3));
       }
       break;
-    case solosafereply:
+    case code::solosaferequest:  // "S"
       if (p2sr::hasbyte(f, 3)) flags(doc.table, f, st::t_ssafe, "S.Safe");
       break;
-    case playmasterreply:
+    case code::playmasterrequest:  // "T"
       if (p2sr::hasbyte(f, 3)) flags(doc.table, f, st::t_pmast, "PM");
       break;
     default:
@@ -95,7 +91,7 @@ void parsegv2(stemdoc& doc, const p2sr::frame& f, bool& gv2flag) {
 void installhooks(p2sr::replyhooks& hooks, const stemdeskreplies& r) {
   hooks.Rxack = r.Rxack;
   hooks.branch = [Rxname = r.Rxname](const p2sr::frame& f) {
-    if (f[1] == namereport && p2sr::hasbyte(f, 2) && f[2] == namereportcode && Rxname) Rxname(f);
+    if (f[1] == code::update && p2sr::hasbyte(f, 2) && f[2] == code::updatenames && Rxname) Rxname(f);
     return false;
   };
   hooks.revision = [corerev = r.corerev](const p2sr::frame& f) {

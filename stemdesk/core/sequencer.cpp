@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
+#include "p2codes.h"
+
 namespace stemdesk {
 
 namespace {
 
-constexpr std::uint8_t records = 0xC9;  // every record frame: an index byte and 8 record bytes
-constexpr std::uint8_t configblock = 2;
-constexpr std::uint8_t configaddress = 0x18;
+namespace code = p2sr::code;
 
-commsequencer::sequence sequenceof(int mode) {
-  if (mode >= 1 && mode <= 15) return commsequencer::sequence::write;
-  if (mode >= 16 && mode <= 25) return commsequencer::sequence::read;
-  return commsequencer::sequence::none;
+// Every record frame: an index byte and 8 record bytes.
+constexpr std::uint8_t records = code::records;
+
+commsequencer::sequence sequenceof(commstate state) {
+  if (state == commstate::idle) return commsequencer::sequence::none;
+  return state < commstate::readbegin ? commsequencer::sequence::write : commsequencer::sequence::read;
 }
+
+std::string stemframe(std::uint8_t cmd2) { return p2sr::makeframe({code::cmd1(code::stemcommand, 0), cmd2}); }
 
 std::string record(std::uint8_t cmd2, int index, const bytes& data) {
   bytes f{records, cmd2, static_cast<std::uint8_t>(index)};
@@ -29,24 +33,24 @@ std::string namerecord(std::uint8_t cmd2, int index, const std::string& name) {
 
 }  // namespace
 
-void commsequencer::Timer(std::int64_t now) {
+void commsequencer::step(std::int64_t now) {
   // Only while a sequence runs: idle, the user scrolls the table freely.
-  if (commsmode != 0) view_.scrolltop();
+  if (running()) view_.scrolltop();
   if (asking_) return;
 
   if (resume_) {
-    // ticks1 is still the time-out's: an acknowledge that never came is
+    // lastsend_ is still the time-out's: an acknowledge that never came is
     // counted as soon as its wait is over, as it would have been had the
     // question been answered at once.
     resume_ = false;
   } else {
-    const std::int64_t elapsed = now - ticks1;
-    if (gv2flag) {
+    const std::int64_t elapsed = now - lastsend_;
+    if (gv2wait_) {
       if (elapsed <= gv2wait) return;
-      gv2flag = false;
-      ticks1 = now;
-      timedout_ = commsmode != 0 ? sequenceof(commsmode) : sequence_;
-      commsmode = 0;
+      gv2wait_ = false;
+      lastsend_ = now;
+      timedout_ = running() ? sequenceof(state_) : sequence_;
+      state_ = commstate::idle;
       view_.errorcount(++ecount_);
       asking_ = true;
       view_.askrestart();
@@ -56,22 +60,22 @@ void commsequencer::Timer(std::int64_t now) {
     } else if (waitack_ > 0) {
       if (elapsed > ackwait) {
         waitack_ = 0;
-        ticks1 = now;
+        lastsend_ = now;
         view_.incnoack();
       }
       return;
     } else {
-      ticks1 = now;
+      lastsend_ = now;
     }
   }
 
   std::string text;
-  state(text);
+  act(text);
   if (text.empty()) return;
   transmit(text);
-  ticks1 = now;
+  lastsend_ = now;
   waitack_ = 10;
-  gv2flag = commsmode > 0;
+  gv2wait_ = running();
 }
 
 void commsequencer::transmit(const std::string& frame) {
@@ -79,7 +83,7 @@ void commsequencer::transmit(const std::string& frame) {
   ++sent_;
 }
 
-void commsequencer::state(std::string& text) {
+void commsequencer::act(std::string& text) {
   // A write sends the model of the table as it was when the write began.
   const stemmodel& model = writemodel_;
   auto wheel = [this](bool on) {
@@ -87,191 +91,189 @@ void commsequencer::state(std::string& text) {
     wheelshown_ = on ? 1 : 0;
     view_.wheel(on);
   };
-  switch (commsmode) {
-    case 0:
+  switch (state_) {
+    case commstate::idle:
       view_.idle();
       wheel(false);
       break;
-    case 1:
-      text = p2sr::makeframe({0xC0, 0x4A});
-      commsindex = 0;
-      commsmode = 2;
+    case commstate::test:
+      text = stemframe(code::stemtest);
+      index_ = 0;
+      state_ = commstate::op2off;
       break;
-    case 2:
-      view_.wrteemu(configblock, configaddress, 0);
+    case commstate::op2off:
+      view_.wrteemu(code::configblock, code::configop2, 0);
       ++sent_;
-      commsindex = 0;
-      commsmode = 3;
+      index_ = 0;
+      state_ = commstate::begin;
       break;
-    case 3:
+    case commstate::begin:
       wheel(true);
-      commsindex = 0;
-      t.clear();
-      fmore = false;
-      text = p2sr::makeframe({0xC0, 0x40});
-      commsmode = 4;
+      index_ = 0;
+      rest_.clear();
+      more_ = false;
+      text = stemframe(code::stembegin);
+      state_ = commstate::tracknumbers;
       break;
-    case 4:
+    case commstate::tracknumbers:
       trackstate(text);
       break;
-    case 5:
-    case 6: {
-      const bool first = commsmode == 5;
+    case commstate::gv1links1:
+    case commstate::gv1links2: {
+      const bool first = state_ == commstate::gv1links1;
       // The record's first byte is its base, which is the index byte.
-      bytes f{records, static_cast<std::uint8_t>(first ? 0x47 : 0x48)};
-      const bytes r = buildstempoint(model, first ? 0 : 1, commsindex);
+      bytes f{records, first ? code::gv1links1 : code::gv1links2};
+      const bytes r = buildstempoint(model, first ? 0 : 1, index_);
       f.insert(f.end(), r.begin(), r.end());
       text = p2sr::makeframe(f);
-      commsindex += 8;
-      if (commsindex >= 16) {
-        commsindex = 0;
+      index_ += 8;
+      if (index_ >= 16) {
+        index_ = 0;
         if (first) {
-          commsmode = 6;
+          state_ = commstate::gv1links2;
         } else {
-          trackname = buildstemarray(model, outport::first);
-          commsmode = 7;
+          names_ = buildstemarray(model, outport::first);
+          state_ = commstate::stemnames1;
         }
       }
       break;
     }
-    case 7:
+    case commstate::stemnames1:
       stemnamestate(text, 0);
       break;
-    case 8:
+    case commstate::stemnames2:
       stemnamestate(text, 128);
       break;
-    case 9:
+    case commstate::tracknames1:
       tracknamestate(text, 0);
       break;
-    case 10:
+    case commstate::tracknames2:
       tracknamestate(text, 128);
       break;
-    case 11:
-    case 12: {
-      const bool solosafe = commsmode == 11;
-      text = record(solosafe ? 0x44 : 0x45, commsindex,
-                    ss_pm(model, solosafe, commsindex));
-      commsindex += 8;
-      if (commsindex >= 24) {
-        commsindex = 0;
-        commsmode = solosafe ? 12 : 13;
+    case commstate::solosafe:
+    case commstate::playmaster: {
+      const bool solosafe = state_ == commstate::solosafe;
+      text = record(solosafe ? code::solosafe : code::playmaster, index_, ss_pm(model, solosafe, index_));
+      index_ += 8;
+      if (index_ >= 24) {
+        index_ = 0;
+        state_ = solosafe ? commstate::playmaster : commstate::continuation;
       }
       break;
     }
-    case 13:
-      text = record(0x49, commsindex, buildlinks(model, commsindex));
-      commsindex += 8;
-      if (commsindex >= 16) {
-        commsindex = 0;
-        commsmode = 14;
+    case commstate::continuation:
+      text = record(code::continuation, index_, buildlinks(model, index_));
+      index_ += 8;
+      if (index_ >= 16) {
+        index_ = 0;
+        state_ = commstate::op2on;
       }
       break;
-    case 14:
+    case commstate::op2on:
       if (writemodel_.op2) {
-        view_.wrteemu(configblock, configaddress, 1);
+        view_.wrteemu(code::configblock, code::configop2, 1);
         ++sent_;
       }
-      commsmode = 15;
+      state_ = commstate::end;
       break;
-    case 15:
-      text = p2sr::makeframe({0xC0, 0x46});
-      trackname.clear();
-      commsmode = 0;
+    case commstate::end:
+      text = stemframe(code::stemend);
+      names_.clear();
+      state_ = commstate::idle;
       view_.ended(sequence::write, true);
       break;
-    case 20:
-      commsindex = 0;
+    case commstate::readbegin:
+      index_ = 0;
       wheel(true);
-      commsmode = 21;
+      state_ = commstate::readnames;
       break;
-    case 21:
-      text = p2sr::makeframe({0xC1, 0x51, static_cast<std::uint8_t>(commsindex * 16)});
-      if (++commsindex >= 16) {
-        commsindex = 0;
-        trackname.clear();
-        commsmode = 22;
+    case commstate::readnames:
+      text = p2sr::makeframe(
+          {code::cmd1(code::stemcommand, 1), code::namerequest, static_cast<std::uint8_t>(index_ * 16)});
+      if (++index_ >= 16) {
+        index_ = 0;
+        names_.clear();
+        state_ = commstate::readsolosafe;
       }
       break;
-    case 22:
-      text = p2sr::makeframe({0xC0, 0x53});
-      commsmode = 23;
+    case commstate::readsolosafe:
+      text = stemframe(code::solosaferequest);
+      state_ = commstate::readplaymaster;
       break;
-    case 23:
-      text = p2sr::makeframe({0xC0, 0x54});
-      commsmode = 24;
+    case commstate::readplaymaster:
+      text = stemframe(code::playmasterrequest);
+      state_ = commstate::readtracks;
       break;
-    case 24:
-      text = p2sr::makeframe({0xC1, 0x52, static_cast<std::uint8_t>(commsindex)});
-      if (++commsindex >= 256) {
-        commsindex = 0;
-        commsmode = 25;
+    case commstate::readtracks:
+      text = p2sr::makeframe(
+          {code::cmd1(code::stemcommand, 1), code::trackrequest, static_cast<std::uint8_t>(index_)});
+      if (++index_ >= 256) {
+        index_ = 0;
+        state_ = commstate::readend;
       }
       break;
-    case 25:
-      commsmode = 0;
+    case commstate::readend:
+      state_ = commstate::idle;
       finishread();
-      break;
-    default:
-      ++commsmode;
       break;
   }
 }
 
-// The track numbers of row commsindex: one frame of up to 8, and the rest in
+// The track numbers of row index_: one frame of up to 8, and the rest in
 // the next step.
 void commsequencer::trackstate(std::string& text) {
-  const std::vector<bytes> frames = trackrecords(writemodel_, commsindex);
-  const std::size_t part = fmore ? 1 : 0;
+  const std::vector<bytes> frames = trackrecords(writemodel_, index_);
+  const std::size_t part = more_ ? 1 : 0;
   if (part < frames.size()) {
     bytes data = frames[part];
-    data.insert(data.begin(), {records, 0x43});
+    data.insert(data.begin(), {records, code::tracknumbers});
     text = p2sr::makeframe(data);
   }
   // The numbers past the eighth go in the next step.
-  fmore = part == 0 && frames.size() > 1;
-  t = fmore ? bytes(frames[1].begin() + 1, frames[1].end()) : bytes{};
-  if (!fmore) {
-    if (++commsindex >= writerows_) {
-      commsindex = 0;
-      commsmode = 5;
+  more_ = part == 0 && frames.size() > 1;
+  rest_ = more_ ? bytes(frames[1].begin() + 1, frames[1].end()) : bytes{};
+  if (!more_) {
+    if (++index_ >= writerows_) {
+      index_ = 0;
+      state_ = commstate::gv1links1;
     }
   }
 }
 
-// States 7 and 8: the stem name of every track of the first or second port.
+// stemnames1 and stemnames2: the stem name of every track of the first or second port.
 // An empty list sends nothing and goes on.
 void commsequencer::stemnamestate(std::string& text, int portoffset) {
-  const auto entries = static_cast<int>(trackname.size());
-  if (commsindex < entries) {
-    text = namerecord(0x41, commsindex + portoffset, trackname[static_cast<std::size_t>(commsindex)]);
-    ++commsindex;
+  const auto entries = static_cast<int>(names_.size());
+  if (index_ < entries) {
+    text = namerecord(code::stemname, index_ + portoffset, names_[static_cast<std::size_t>(index_)]);
+    ++index_;
   }
-  if (commsindex < entries) return;
-  commsindex = 0;
+  if (index_ < entries) return;
+  index_ = 0;
   if (portoffset == 0 && writemodel_.op2) {
-    trackname = buildstemarray(writemodel_, outport::second);
-    commsmode = 8;
+    names_ = buildstemarray(writemodel_, outport::second);
+    state_ = commstate::stemnames2;
   } else {
-    trackname = buildtrackarray(writemodel_, outport::first);
-    commsmode = 9;
+    names_ = buildtrackarray(writemodel_, outport::first);
+    state_ = commstate::tracknames1;
   }
 }
 
-// States 9 and 10: the track name of every track of the first or second
+// tracknames1 and tracknames2: the track name of every track of the first or second
 // port, an empty one as blanks, so each name lands on its own track.
 void commsequencer::tracknamestate(std::string& text, int portoffset) {
-  const auto entries = static_cast<int>(trackname.size());
-  if (commsindex < entries) {
-    text = namerecord(0x42, commsindex + portoffset, trackname[static_cast<std::size_t>(commsindex)]);
-    ++commsindex;
+  const auto entries = static_cast<int>(names_.size());
+  if (index_ < entries) {
+    text = namerecord(code::trackname, index_ + portoffset, names_[static_cast<std::size_t>(index_)]);
+    ++index_;
   }
-  if (commsindex < entries) return;
-  commsindex = 0;
+  if (index_ < entries) return;
+  index_ = 0;
   if (portoffset == 0 && writemodel_.op2) {
-    trackname = buildtrackarray(writemodel_, outport::second);
-    commsmode = 10;
+    names_ = buildtrackarray(writemodel_, outport::second);
+    state_ = commstate::tracknames2;
   } else {
-    commsmode = 11;
+    state_ = commstate::solosafe;
   }
 }
 
@@ -302,7 +304,7 @@ bool commsequencer::startwrite() {
   sequence_ = sequence::write;
   sent_ = 0;
   total_ = measure_ ? static_cast<int>(writeframes(writing_).size()) : 0;
-  commsmode = 1;
+  state_ = commstate::test;
   return true;
 }
 
@@ -314,7 +316,7 @@ void commsequencer::startread() {
   sequence_ = sequence::read;
   sent_ = 0;
   total_ = readframes;
-  commsmode = 20;
+  state_ = commstate::readbegin;
 }
 
 void commsequencer::finishread() {
@@ -363,36 +365,38 @@ void commsequencer::kverify() {
 }
 
 void commsequencer::tick(std::int64_t now) {
-  if (paced_ || !running() || waiting()) Timer(now);
+  if (paced_ || !running() || waiting()) step(now);
   if (!paced_) advance(now);
 }
 
 void commsequencer::advance(std::int64_t now) {
   // Each step sends at most one frame and then waits, so this ends at the
   // first frame that asks for an answer.
-  while (running() && !asking() && !waiting()) Timer(now);
+  while (running() && !asking() && !waiting()) step(now);
 }
 
 std::string commsequencer::phase() const {
-  switch (commsmode) {
-    case 0: return {};
-    case 1: case 2: case 3: return "Starting the write";
-    case 4: return "Writing track numbers";
-    case 5: case 6: return "Writing GV-1 links";
-    case 7: case 8: return "Writing stem names";
-    case 9: case 10: return "Writing track names";
-    case 11: case 12: return "Writing solo-safe and play-master tracks";
-    case 13: return "Writing continuation links";
-    case 14: case 15: return "Ending the write";
-    case 20: case 21: return verifying_ ? "Verifying stem names" : "Reading stem names";
-    case 22: case 23: return verifying_ ? "Verifying flags" : "Reading flags";
-    default: return verifying_ ? "Verifying tracks" : "Reading tracks";
+  using enum commstate;
+  switch (state_) {
+    case idle: return {};
+    case test: case op2off: case begin: return "Starting the write";
+    case tracknumbers: return "Writing track numbers";
+    case gv1links1: case gv1links2: return "Writing GV-1 links";
+    case stemnames1: case stemnames2: return "Writing stem names";
+    case tracknames1: case tracknames2: return "Writing track names";
+    case solosafe: case playmaster: return "Writing solo-safe and play-master tracks";
+    case continuation: return "Writing continuation links";
+    case op2on: case end: return "Ending the write";
+    case readbegin: case readnames: return verifying_ ? "Verifying stem names" : "Reading stem names";
+    case readsolosafe: case readplaymaster: return verifying_ ? "Verifying flags" : "Reading flags";
+    case readtracks: case readend: break;
   }
+  return verifying_ ? "Verifying tracks" : "Reading tracks";
 }
 
-void commsequencer::BevelButton4() {
-  const sequence stopped = sequenceof(commsmode);
-  commsmode = 0;
+void commsequencer::abort() {
+  const sequence stopped = sequenceof(state_);
+  state_ = commstate::idle;
   waitack_ = 0;
   if (stopped != sequence::none) {
     view_.ended(stopped, false);
@@ -400,8 +404,8 @@ void commsequencer::BevelButton4() {
   }
 }
 
-void commsequencer::BevelButton1() {
-  view_.send(p2sr::makeframe({0xC0, 0x4A}));
+void commsequencer::test() {
+  view_.send(stemframe(code::stemtest));
   waitack_ = 10;
 }
 
@@ -428,7 +432,7 @@ void commsequencer::answer(bool restart) {
 bool commsequencer::waiting() const {
   if (asking_) return true;
   if (resume_) return false;
-  return gv2flag || waitack_ > 0;
+  return gv2wait_ || waitack_ > 0;
 }
 
 double commsequencer::progress() const {
@@ -442,7 +446,7 @@ std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown) {
     std::vector<std::string> frames;
     void send(const std::string& frame) override { frames.push_back(frame); }
     void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
-      frames.push_back(p2sr::makeframe({0x03, 0xB1, block, address, value}));
+      frames.push_back(p2sr::makeframe({code::cmd1(code::command, 3), code::configwrite, block, address, value}));
     }
     void wheel(bool) override {}
     void errorcount(int) override {}
@@ -459,9 +463,9 @@ std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown) {
   if (!s.kwrite(clearunknown)) return {};
   // Every state moves on within a bounded number of steps; the bound only
   // guards against a table that the records cannot describe.
-  for (std::int64_t now = 0; s.commsmode != 0 && now < 100000; ++now) {
-    s.Timer(now);
-    s.gv2flag = false;
+  for (std::int64_t now = 0; s.running() && now < 100000; ++now) {
+    s.step(now);
+    s.endgv2wait();
     waitack = 0;
   }
   return view.frames;

@@ -2,11 +2,11 @@
 // The communications sequencer: writes the whole stem table to a GV-2 and
 // reads it back, at most one frame a step.
 //
-// Timer(now) is one step, now in ticks of 1/60 s. While a sequence runs each
-// frame waits for the GV-2's answer (any group 0xD frame, which clears
-// gv2flag through parsegv2) for 300 ticks; a frame sent while idle, the last
-// frame of a write and the Test frame wait for any good frame (which clears
-// the waitack counter) for 60 ticks. While idle each step hands over to the
+// step(now) is one step, now in ticks of 1/60 s. While a sequence runs each
+// frame waits for the GV-2's answer (any group 0xD frame, handed in through
+// gv2reply) for 300 ticks; a frame sent while idle, the last frame of a
+// write and the Test frame wait for any good frame (which clears the
+// waitack counter) for 60 ticks. While idle each step hands over to the
 // Comm Port window's watchdog.
 //
 // The window runs it under its 50 ms timer, the batch mode under its own
@@ -31,6 +31,36 @@ std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown = fal
 
 // The two long exchanges with a GV-2.
 enum class sequencekind { none, write, read };
+
+// Where the sequencer is: idle, a state of the write (each sends at most one
+// frame a step) or of the read. The numbers order the states; tests compare
+// them ("still in the track numbers").
+enum class commstate {
+  idle = 0,
+  // The write.
+  test = 1,      // C0 4A
+  op2off,        // 03 B1 02 18 00: the second port off while the table changes
+  begin,         // C0 40
+  tracknumbers,  // C9 43 per row, a second frame for a stem of more than 8 tracks
+  gv1links1,     // C9 47
+  gv1links2,     // C9 48
+  stemnames1,    // C9 41, the first port's tracks
+  stemnames2,    // C9 41, the second port's
+  tracknames1,   // C9 42, the first port's tracks
+  tracknames2,   // C9 42, the second port's
+  solosafe,      // C9 44
+  playmaster,    // C9 45
+  continuation,  // C9 49
+  op2on,         // 03 B1 02 18 01 when "O/P 2" is set
+  end,           // C0 46
+  // The read.
+  readbegin = 20,
+  readnames,       // C1 51 per row
+  readsolosafe,    // C0 53
+  readplaymaster,  // C0 54
+  readtracks,      // C1 52 per track
+  readend,
+};
 
 class sequencerview {
  public:
@@ -82,8 +112,8 @@ class commsequencer {
   commsequencer(const commsequencer&) = delete;
   commsequencer& operator=(const commsequencer&) = delete;
 
-  // One step.
-  void Timer(std::int64_t now);
+  // One step (the Comm Port window's Timer).
+  void step(std::int64_t now);
   // The timer's tick. Paced, one step a tick. Answer-paced (setpaced(false)),
   // the tick only lets a wait run out (a time-out, a missing acknowledge)
   // and keeps the idle watchdog going; the steps follow the answers through
@@ -100,7 +130,7 @@ class commsequencer {
   // values a read could not learn (unknowns; unless `clearunknown`, which
   // sends them as "none") or does not fit the records (checkmodel's
   // message); false then, and nothing is sent.
-  bool kwrite(bool clearunknown = false);
+  [[nodiscard]] bool kwrite(bool clearunknown = false);
   // "Read": starts the read into a staging table; the table is replaced by
   // what was read only when the read completes, keeping what the unit does
   // not report (keepunreported). Abort, a time-out or a lost port leave it
@@ -109,11 +139,11 @@ class commsequencer {
   // Reads the table back after a write into the staging table, leaving the
   // user's table alone; verifydone gets what was read.
   void kverify();
-  // "Abort": back to idle at once. An answer still awaited stays awaited, so
-  // a silent unit still ends in the time-out question.
-  void BevelButton4();
-  // "Test": C0 4A outside any sequence.
-  void BevelButton1();
+  // "Abort" (BevelButton4): back to idle at once. An answer still awaited
+  // stays awaited, so a silent unit still ends in the time-out question.
+  void abort();
+  // "Test" (BevelButton1): C0 4A outside any sequence.
+  void test();
   // The answer to askrestart. "Restart" begins again the sequence that
   // timed out; "Abort" stays idle.
   void answer(bool restart);
@@ -123,7 +153,8 @@ class commsequencer {
   bool waiting() const;
   // The Restart/Abort question is open.
   bool asking() const { return asking_; }
-  bool running() const { return commsmode != 0; }
+  bool running() const { return state_ != commstate::idle; }
+  commstate state() const { return state_; }
   int ecount() const { return ecount_; }
   // Fraction of the current (or last) sequence done, 0 to 1, counted in
   // frames sent.
@@ -143,34 +174,40 @@ class commsequencer {
   // Where the GV-2's replies go (parsegv2): the staging table of a read.
   stemdoc& incoming() { return staging_; }
   const stemdoc& incoming() const { return staging_; }
-
-  // The state: 0 idle, 1 to 15 the write, 20 to 25 the read.
-  int commsmode = 0;
-  // Position inside the state: row, record base, list index or track.
-  int commsindex = 0;
-  // Tick of the last send, time-out, given-up wait or step that found
-  // nothing to wait for.
-  std::int64_t ticks1 = 0;
-  // A group 0xD frame is awaited; the reply parser clears it.
-  bool gv2flag = false;
-  // The per-track names the name states send.
-  std::vector<std::string> trackname;
-  // The track numbers of the stem being sent that did not fit its first
-  // frame, and whether they are still to go.
-  bytes t;
-  bool fmore = false;
+  // One GV-2 reply (group 0xD): into the staging table, and the wait for it
+  // is over whatever it holds.
+  void gv2reply(const p2sr::frame& f) { parsegv2(staging_, f, gv2wait_); }
+  // A group 0xD frame is awaited.
+  bool awaitinggv2() const { return gv2wait_; }
+  // The awaited GV-2 answer came, or can no longer come (the port is gone).
+  void endgv2wait() { gv2wait_ = false; }
+  // The per-track names the name states are sending.
+  const std::vector<std::string>& names() const { return names_; }
 
  private:
   friend std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown);
 
   void transmit(const std::string& frame);
-  void state(std::string& text);
+  void act(std::string& text);
   void trackstate(std::string& text);
   void stemnamestate(std::string& text, int portoffset);
   void tracknamestate(std::string& text, int portoffset);
   bool startwrite();
   void startread();
   void finishread();
+
+  commstate state_ = commstate::idle;
+  // Position inside the state: row, record base, list index or track.
+  int index_ = 0;
+  // Tick of the last send, time-out, given-up wait or step that found
+  // nothing to wait for.
+  std::int64_t lastsend_ = 0;
+  bool gv2wait_ = false;
+  std::vector<std::string> names_;
+  // The track numbers of the stem being sent that did not fit its first
+  // frame, and whether they are still to go.
+  bytes rest_;
+  bool more_ = false;
 
   stemdoc& doc_;
   // The model a write sends, and the rows it takes.

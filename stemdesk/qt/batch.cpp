@@ -39,7 +39,7 @@ class exchange : public sequencerview {
   exchange(const batchsettings& settings, std::FILE* out)
       : settings_(settings), out_(out), terminal_(isatty(fileno(out)) != 0) {
     stemdeskreplies replies;
-    replies.parsegv2 = [this](const p2sr::frame& f) { parsegv2(sequencer.incoming(), f, sequencer.gv2flag); };
+    replies.parsegv2 = [this](const p2sr::frame& f) { sequencer.gv2reply(f); };
     installhooks(parser_.hooks, replies);
     // The reason goes to stderr instead of a message box.
     port_.showmessage = [](const QString&) {};

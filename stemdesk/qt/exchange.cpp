@@ -102,9 +102,9 @@ void tableexchange::write() {
   if (sequencer_.kwrite(!unknown.empty())) start();
 }
 
-void tableexchange::abort() { sequencer_.BevelButton4(); }
+void tableexchange::abort() { sequencer_.abort(); }
 
-void tableexchange::test() { sequencer_.BevelButton1(); }
+void tableexchange::test() { sequencer_.test(); }
 
 void tableexchange::answerrestart(bool restart) {
   sequencer_.answer(restart);
@@ -155,7 +155,7 @@ void tableexchange::step() {
 void tableexchange::gv2reply(const p2sr::frame& frame) {
   // A read fills the sequencer's own table; the user's is replaced when the
   // read has completed (readdone).
-  parsegv2(sequencer_.incoming(), frame, sequencer_.gv2flag);
+  sequencer_.gv2reply(frame);
 }
 
 void tableexchange::portlost(const QString& name, const QString& reason) {
@@ -165,8 +165,8 @@ void tableexchange::portlost(const QString& name, const QString& reason) {
   // A running exchange can get no answer now: it stops at once instead of
   // waiting out its time-out.
   if (sequencer_.running()) {
-    sequencer_.BevelButton4();
-    sequencer_.gv2flag = false;
+    sequencer_.abort();
+    sequencer_.endgv2wait();
   }
   updatelock();
   emit status(text);

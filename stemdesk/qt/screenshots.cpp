@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <cstdio>
 #include <memory>
 
 #include "demotable.h"
@@ -36,6 +37,21 @@ bool save(QWidget* w, const QString& folder, const char* name) {
 }  // namespace
 
 bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
+  // Nobody is there to answer a box: what would ask says so on stderr and
+  // the run goes on (and fails at its end when something went wrong).
+  bool ok = true;
+  const auto tell = [&ok](const QString& text) {
+    std::fprintf(stderr, "stemdesk: %s\n", qPrintable(text));
+    ok = false;
+  };
+  main.showmessage = tell;
+  main.askquestion = [&main, tell] {
+    tell("Communications error: the unit stopped answering");
+    main.answerrestart(false);
+  };
+  main.confirmwrite = [](const QString&) { return true; };
+  main.showdifferences = [tell](const QString& summary, const QStringList&) { tell(summary); };
+  main.asksave = [](const QString&) { return mainwindow::savechoice::discard; };
   QDir().mkpath(folder);
   main.show();
   main.settable(demotable());
@@ -44,7 +60,7 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
     main.document().editor().selectrow(2);
     return std::string();
   });
-  bool ok = save(&main, folder, "stemdesk-main.png");
+  ok = save(&main, folder, "stemdesk-main.png") && ok;
 
   // A write to the unit and its read back, then the status bar's last line.
   if (auto* write = main.findChild<QAbstractButton*>("kwrite")) {

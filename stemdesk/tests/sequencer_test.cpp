@@ -13,6 +13,7 @@
 
 namespace {
 
+using stemdesk::commstate;
 using stemdesk::commsequencer;
 using stemdesk::stemdoc;
 using stemdesk::stemtable;
@@ -103,14 +104,14 @@ class sequencer : public testing::Test {
   // One step; the frames it sent.
   std::vector<std::string> step() {
     const std::size_t before = view.frames.size();
-    seq.Timer(now);
+    seq.step(now);
     now += tick;
     return {view.frames.begin() + static_cast<std::ptrdiff_t>(before), view.frames.end()};
   }
   // The GV-2 answers what was sent: the reply parser ends the wait for a
   // group 0xD frame and the link the wait for any frame.
   void reply() {
-    seq.gv2flag = false;
+    seq.endgv2wait();
     waitack = 0;
   }
   // Steps, each answered at once, until the sequencer is idle; the frames.
@@ -171,7 +172,7 @@ TEST_F(sequencer, write_of_one_stem_sends_the_records_frame_by_frame) {
     if (!frames.empty() && frames[0].rfind("C", 0) == 0) {
       // Every frame waits for the GV-2's answer but the last, which only
       // waits for the link's.
-      EXPECT_EQ(seq.gv2flag, frames[0] != "C0 46") << frames[0];
+      EXPECT_EQ(seq.awaitinggv2(), frames[0] != "C0 46") << frames[0];
       EXPECT_EQ(waitack, 10) << frames[0];
       EXPECT_TRUE(seq.waiting());
       // Nothing more goes out before the answer.
@@ -186,7 +187,7 @@ TEST_F(sequencer, write_of_one_stem_sends_the_records_frame_by_frame) {
   EXPECT_EQ(sent, onestemwrite);
   EXPECT_DOUBLE_EQ(seq.progress(), 1.0);
   EXPECT_EQ(hexall(stemdesk::writeframes(doc)), onestemwrite);
-  EXPECT_TRUE(seq.trackname.empty());
+  EXPECT_TRUE(seq.names().empty());
 
   // The wheel turns from C0 40 on and stops with the first idle step; the
   // table is held at its top row while the write runs, and left alone after.
@@ -205,7 +206,7 @@ TEST_F(sequencer, twelve_tracks_go_in_two_frames_in_consecutive_steps) {
   ASSERT_TRUE(seq.kwrite());
   std::vector<std::string> steps;  // one entry per step from C0 40 on
   bool after40 = false;
-  while (seq.running() && seq.commsmode <= 4) {
+  while (seq.running() && seq.state() <= commstate::tracknumbers) {
     const auto frames = step();
     reply();
     if (after40) steps.push_back(frames.empty() ? "" : frames[0]);
@@ -253,7 +254,7 @@ TEST_F(sequencer, read_keeps_the_table_until_it_completes_and_asks_for_every_row
   seq.kread();
   EXPECT_EQ(doc.table.rows(), 1);
   EXPECT_EQ(view.ecounts, std::vector<int>{0});
-  EXPECT_EQ(seq.commsmode, 20);
+  EXPECT_EQ(seq.state(), commstate::readbegin);
 
   // State 20 prepares and sends nothing.
   EXPECT_TRUE(step().empty());
@@ -268,7 +269,7 @@ TEST_F(sequencer, read_keeps_the_table_until_it_completes_and_asks_for_every_row
   while (seq.running()) {
     const auto frames = step();
     if (!frames.empty()) {
-      EXPECT_TRUE(seq.gv2flag) << frames[0];
+      EXPECT_TRUE(seq.awaitinggv2()) << frames[0];
     }
     append(sent, frames);
     if (sent.size() == 16) {
@@ -334,9 +335,9 @@ TEST_F(sequencer, verify_reads_back_without_touching_the_table) {
   EXPECT_TRUE(s.verifying());
   EXPECT_EQ(s.phase(), "Verifying stem names");
   for (int n = 0; n < 10000 && s.running(); ++n) {
-    s.Timer(now);
+    s.step(now);
     now += tick;
-    s.gv2flag = false;
+    s.endgv2wait();
     waitack = 0;
   }
   EXPECT_EQ(v.got, std::vector<int>{0});
@@ -397,8 +398,8 @@ TEST_F(sequencer, write_sends_the_table_as_it_was_when_it_began) {
   for (int n = 0; n < 10000 && seq.running(); ++n) {
     append(sent, step());
     reply();
-    if (seq.commsmode == 4 && doc.table.rows() == 2) add(doc.table, {"New", "a,b,c"});
-    if (seq.commsmode == 9) doc.table.removerow(0);
+    if (seq.state() == commstate::tracknumbers && doc.table.rows() == 2) add(doc.table, {"New", "a,b,c"});
+    if (seq.state() == commstate::tracknames1) doc.table.removerow(0);
   }
   EXPECT_EQ(sent, want);
 }
@@ -439,14 +440,14 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
     }
     reply();
   }
-  const int mode = seq.commsmode;
-  ASSERT_TRUE(seq.gv2flag);
+  const commstate mode = seq.state();
+  ASSERT_TRUE(seq.awaitinggv2());
 
   // Waiting: no steps run, no question yet at 300 ticks.
   now = sentat + commsequencer::gv2wait;
   EXPECT_TRUE(step().empty());
   EXPECT_EQ(view.asks, 0);
-  EXPECT_EQ(seq.commsmode, mode);
+  EXPECT_EQ(seq.state(), mode);
   EXPECT_EQ(view.idles, 0);
 
   now = sentat + commsequencer::gv2wait + 1;
@@ -455,10 +456,10 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
   EXPECT_EQ(seq.ecount(), 1);
   EXPECT_EQ(view.ecounts.back(), 1);
   // Cleared by the time-out, set again only by a frame the restart sent.
-  EXPECT_EQ(seq.gv2flag, !atquestion.empty());
+  EXPECT_EQ(seq.awaitinggv2(), !atquestion.empty());
   if (!c.atonce) {
     EXPECT_TRUE(atquestion.empty());
-    EXPECT_EQ(seq.commsmode, 0);
+    EXPECT_EQ(seq.state(), commstate::idle);
     EXPECT_TRUE(seq.asking());
     EXPECT_TRUE(seq.waiting());
     // While the question is open nothing runs, however long it stays open.
@@ -534,10 +535,10 @@ TEST_F(sequencer, abort_stops_at_once_and_a_silent_unit_still_ends_in_the_questi
   }
   ASSERT_EQ(step().size(), 1u);
   const std::int64_t sentat = now - tick;
-  seq.BevelButton4();
+  seq.abort();
   EXPECT_FALSE(seq.running());
   EXPECT_EQ(waitack, 0);
-  EXPECT_TRUE(seq.gv2flag);
+  EXPECT_TRUE(seq.awaitinggv2());
 
   // The GV-2 answer is still awaited: no idle step until the time-out.
   while (now <= sentat + commsequencer::gv2wait) EXPECT_TRUE(step().empty());
@@ -556,7 +557,7 @@ TEST_F(sequencer, abort_then_the_answer_comes_and_no_question) {
   load(document({{"Dx", "L,R"}}));
   ASSERT_TRUE(seq.kwrite());
   ASSERT_EQ(step().size(), 1u);
-  seq.BevelButton4();
+  seq.abort();
   step();
   reply();
   for (int n = 0; n < 200; ++n) step();
@@ -567,7 +568,7 @@ TEST_F(sequencer, abort_then_the_answer_comes_and_no_question) {
 
 TEST_F(sequencer, test_key_sends_C0_4A_and_waits_for_the_acknowledge) {
   step();
-  seq.BevelButton1();
+  seq.test();
   EXPECT_EQ(view.frames, std::vector<std::string>{"C0 4A"});
   EXPECT_EQ(waitack, 10);
   EXPECT_FALSE(seq.running());

@@ -43,7 +43,7 @@ class unittest : public windowtest {
     }
     return frames;
   }
-  bool idle() { return !window->exchange().sequencer().running() && !window->exchange().sequencer().gv2flag; }
+  bool idle() { return !window->exchange().sequencer().running() && !window->exchange().sequencer().awaitinggv2(); }
 
   std::unique_ptr<gvsim::simulator> unit;
 };
@@ -345,7 +345,7 @@ TEST_F(unittest, vanishing_port_is_reported_at_once) {
   messages.clear();
   click("kwrite");
   ASSERT_EQ(messages.size(), 1) << window->statusBar()->currentMessage().toStdString() << " busy "
-                                << window->exchange().sequencer().asking() << window->exchange().sequencer().commsmode;
+                                << window->exchange().sequencer().asking() << static_cast<int>(window->exchange().sequencer().state());
   EXPECT_TRUE(messages.front().startsWith("No unit connected")) << messages.front().toStdString();
   EXPECT_EQ(questions, 0);
 }
