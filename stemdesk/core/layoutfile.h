@@ -45,7 +45,7 @@ std::optional<stemdoc> readlayout(std::string_view text);
 // holds for root too) is refused and left as it is. A link stays a link: the
 // file it points at is replaced. Empty on success, else
 // "Cannot save the layout to PATH: REASON".
-std::string savelayout(const std::string& path, const stemdoc& doc);
+[[nodiscard]] std::string savelayout(const std::string& path, const stemdoc& doc);
 
 // A layout file read: the doc, or the message naming the file that could
 // not be read.
@@ -59,7 +59,7 @@ struct layoutload {
 // state, kept when the file does not set it. The error is
 // "Cannot read the layout file PATH: REASON", or
 // "PATH is not a stemdesk layout file" when islayout refuses the text.
-layoutload loadlayout(const std::string& path, bool op2, bool op2known = true);
+[[nodiscard]] layoutload loadlayout(const std::string& path, bool op2, bool op2known = true);
 
 // The name a save dialog's choice is saved under: ".znt" is added unless the
 // file name (after the last "/") already ends in it, letter case ignored.

@@ -27,7 +27,7 @@ namespace stemdesk {
 
 // Every frame a write of `doc` sends, in order, checksums included (the
 // configuration writes too); empty when the write would be refused.
-std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown = false);
+[[nodiscard]] std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown = false);
 
 // The two long exchanges with a GV-2.
 enum class sequencekind { none, write, read };
