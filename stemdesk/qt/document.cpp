@@ -6,6 +6,7 @@
 #include "config.h"
 #include "layoutfile.h"
 #include "recentfiles.h"
+#include "storednames.h"
 #include "znsr.h"
 
 namespace stemdesk {
@@ -131,7 +132,7 @@ bool layoutdocument::saveas() {
   const QString chosen = savefile ? savefile(suggested) : QString();
   if (chosen.isEmpty()) return false;
   const std::string path = zntname(chosen.toStdString());
-  settings_.putstring("znt_absolutepath", path);
+  settings_.putstring(stored::layoutpath, path);
   if (const std::string failed = savelayout(path, doc_); !failed.empty()) {
     say(qtext(failed));
     return false;
@@ -153,7 +154,7 @@ bool layoutdocument::open(const QString& path) {
     if (!QFileInfo::exists(path)) droprecent(path);
     return false;
   }
-  settings_.putstring("znt_absolutepath", path.toStdString());
+  settings_.putstring(stored::layoutpath, path.toStdString());
   replace(*loaded.doc);
   record("Load " + QFileInfo(path).fileName());
   file_ = path;

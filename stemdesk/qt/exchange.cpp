@@ -7,6 +7,7 @@
 #include "records.h"
 #include "replies.h"
 #include "stemmodel.h"
+#include "storednames.h"
 #include "verify.h"
 
 namespace stemdesk {
@@ -34,12 +35,12 @@ QString stemsandtracks(const stemdoc& doc) {
 tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack,
                              QObject* parent)
     : QObject(parent), doc_(doc), settings_(settings), sequencer_(doc, *this, waitack) {
-  sequencer_.setpaced(settings_.getbool("pacedexchange"));
+  sequencer_.setpaced(settings_.getbool(stored::pacedexchange));
   // On unless turned off.
-  verifyafter_ = settings_.getstring("verifywrite") != "false";
+  verifyafter_ = settings_.getstring(stored::verifywrite) != "false";
   clock_.start();
   steptimer_ = new QTimer(this);
-  steptimer_->setObjectName("Timer1");
+  steptimer_->setObjectName(stored::steptimer);
   steptimer_->setInterval(50);
   connect(steptimer_, &QTimer::timeout, this, [this] {
     sequencer_.tick(ticks());
@@ -58,12 +59,12 @@ void tableexchange::say(const QString& text) {
 }
 
 void tableexchange::setpaced(bool paced) {
-  settings_.putbool("pacedexchange", paced);
+  settings_.putbool(stored::pacedexchange, paced);
   sequencer_.setpaced(paced);
 }
 
 void tableexchange::setverifyafter(bool on) {
-  settings_.putstring("verifywrite", on ? "true" : "false");
+  settings_.putstring(stored::verifywrite, on ? "true" : "false");
   verifyafter_ = on;
 }
 

@@ -30,6 +30,7 @@
 #include "menus.h"
 #include "p2view.h"
 #include "prefw.h"
+#include "storednames.h"
 #include "znkey.h"
 #include "windowplace.h"
 #include "znlistbox.h"
@@ -121,7 +122,7 @@ void mainwindow::build() {
   auto* clear = group("Clear");
   auto* clearrows = new QVBoxLayout(clear);
   clearrows->addWidget(kclear_ = bevel("kclear", "All", "Remove every stem"));
-  clearrows->addWidget(kclearselected_ = bevel("BevelButton3", "Selected", "Remove the selected row"));
+  clearrows->addWidget(kclearselected_ = bevel(stored::clearselectedkey, "Selected", "Remove the selected row"));
   lower->addWidget(clear);
 
   auto* disk = group("Disk");
@@ -134,7 +135,7 @@ void mainwindow::build() {
   auto* unitgrid = new QGridLayout(unit);
   unitgrid->addWidget(kwrite_ = bevel("kwrite", "Write", "Write the stem table to the GV-2"), 0, 0);
   unitgrid->addWidget(kread_ = bevel("kread", "Read", "Read the stem table from the GV-2"), 1, 0);
-  unitgrid->addWidget(kabort_ = bevel("BevelButton4", "Abort", "Stop the write or read"), 0, 1);
+  unitgrid->addWidget(kabort_ = bevel(stored::abortkey, "Abort", "Stop the write or read"), 0, 1);
   pwheel_ = named(new QProgressBar, "pwheel");
   pwheel_->setRange(0, 0);  // turns while a write or read runs
   pwheel_->setTextVisible(false);
@@ -158,7 +159,7 @@ void mainwindow::build() {
 
   auto* test = group("Test");
   auto* testrows = new QVBoxLayout(test);
-  testrows->addWidget(ktest_ = bevel("BevelButton1", "Test", "Send a test frame to the GV-2"));
+  testrows->addWidget(ktest_ = bevel(stored::testkey, "Test", "Send a test frame to the GV-2"));
   testrows->addWidget(kp2view_ = bevel("kp2view", "view comms", "Show the communications monitor"));
   lower->addWidget(test);
 

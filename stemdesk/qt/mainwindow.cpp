@@ -35,6 +35,7 @@
 #include "prefw.h"
 #include "records.h"
 #include "replies.h"
+#include "storednames.h"
 #include "verify.h"
 #include "windowplace.h"
 #include "znkey.h"
@@ -117,7 +118,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   restoreplace();
   {
     const QSignalBlocker block(gv1x2_);
-    gv1x2_->setChecked(config::getbool("gv1x2"));
+    gv1x2_->setChecked(config::getbool(stored::gv1x2));
   }
   Setwidths();
   editor().open();
@@ -210,7 +211,7 @@ void mainwindow::connectcontrols() {
   click(kp2view_, [this] { showmonitor(); });
   click(showall_, [this] { Setwidths(); });
   click(gv1x2_, [this] {
-    config::putbool("gv1x2", gv1x2_->isChecked());
+    config::putbool(stored::gv1x2, gv1x2_->isChecked());
     Setwidths();
   });
   click(znop2_, [this] {
