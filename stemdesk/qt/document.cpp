@@ -22,43 +22,70 @@ bool samedoc(const stemdoc& a, const stemdoc& b) {
   return true;
 }
 
-// One change of the table: the document before and after it. The change has
-// been made when the step is pushed, so its first redo does nothing.
+// One change of the table: the table before and after it, and the document
+// each belongs to. The change has been made when the step is pushed, so its
+// first redo does nothing.
+template <class who>
 class tablestep : public QUndoCommand {
  public:
-  tablestep(const QString& text, stemdoc before, stemdoc after, std::function<void(const stemdoc&)> apply)
-      : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), apply_(std::move(apply)) {}
-  void undo() override { apply_(before_); }
+  using apply = std::function<void(const stemdoc&, const who&)>;
+  tablestep(const QString& text, stemdoc before, who whobefore, stemdoc after, who whoafter, apply to)
+      : QUndoCommand(text),
+        before_(std::move(before)),
+        after_(std::move(after)),
+        whobefore_(std::move(whobefore)),
+        whoafter_(std::move(whoafter)),
+        apply_(std::move(to)) {}
+  void undo() override { apply_(before_, whobefore_); }
   void redo() override {
     if (first_) {
       first_ = false;
       return;
     }
-    apply_(after_);
+    apply_(after_, whoafter_);
   }
 
  private:
   stemdoc before_;
   stemdoc after_;
-  std::function<void(const stemdoc&)> apply_;
+  who whobefore_;
+  who whoafter_;
+  apply apply_;
   bool first_ = true;
 };
 
 }  // namespace
 
 layoutdocument::layoutdocument(config::store& settings, QObject* parent)
-    : QObject(parent), settings_(settings), editor_(doc_, settings), undo_(new QUndoStack(this)) {
+    : QObject(parent),
+      settings_(settings),
+      editor_(doc_, settings),
+      identity_(std::make_shared<identity>()),
+      undo_(new QUndoStack(this)) {
   recorded_ = doc_;
-  connect(undo_, &QUndoStack::cleanChanged, this, [this] { emit titlechanged(); });
+  connect(undo_, &QUndoStack::indexChanged, this, [this] { emit titlechanged(); });
 }
 
 layoutdocument::~layoutdocument() = default;
 
 QString layoutdocument::shownname() const {
-  return file_.isEmpty() ? QString("untitled") : QFileInfo(file_).fileName();
+  if (!identity_->file.isEmpty()) return QFileInfo(identity_->file).fileName();
+  return identity_->fromunit ? QString("the table read from the GV-2") : QString("untitled");
 }
 
-bool layoutdocument::modified() const { return !undo_->isClean(); }
+bool layoutdocument::modified() const { return undo_->index() != identity_->savedat; }
+
+void layoutdocument::push(QUndoCommand* step) {
+  // A step pushed after an undo drops the steps it replaces; a save made
+  // among them no longer describes any table here.
+  if (identity_->savedat > undo_->index()) identity_->savedat = -1;
+  undo_->push(step);
+}
+
+void layoutdocument::markclean() {
+  identity_->savedat = undo_->index();
+  emit titlechanged();
+}
 
 void layoutdocument::say(const QString& text) {
   if (message) message(text);
@@ -78,16 +105,36 @@ QString layoutdocument::stemname(int row) const {
 void layoutdocument::record(const QString& step) {
   if (samedoc(recorded_, doc_)) return;
   stemdoc now = doc_;
-  undo_->push(new tablestep(step.trimmed(), recorded_, now, [this](const stemdoc& d) { applystep(d); }));
+  push(new tablestep<identityref>(step.trimmed(), recorded_, identity_, now, identity_,
+                                         [this](const stemdoc& d, const identityref& who) { applystep(d, who); }));
   recorded_ = std::move(now);
 }
 
-void layoutdocument::applystep(const stemdoc& d) {
+void layoutdocument::newdocument(const QString& step, identityref next) {
+  // Always a step, even when the table is the same: it is where Undo goes
+  // back to the document before.
+  push(new tablestep<identityref>(step.trimmed(), recorded_, identity_, doc_, next,
+                                         [this](const stemdoc& d, const identityref& who) { applystep(d, who); }));
+  recorded_ = doc_;
+  identity_ = std::move(next);
+  markclean();
+}
+
+void layoutdocument::applystep(const stemdoc& d, const identityref& who) {
   // The table is locked while an exchange runs; the stack is too.
   doc_.table.assign(d.table);
   editor_.setop2(d.op2, d.op2known);
   recorded_ = d;
+  const bool renamed = who != identity_;
+  identity_ = who;
   emit changed();
+  if (renamed) emit titlechanged();
+}
+
+void layoutdocument::readfromunit() {
+  auto unit = std::make_shared<identity>();
+  unit->fromunit = true;
+  newdocument("Read", std::move(unit));
 }
 
 void layoutdocument::replace(const stemdoc& from) {
@@ -103,7 +150,7 @@ void layoutdocument::replace(const stemdoc& from) {
 }
 
 bool layoutdocument::maybesave() {
-  if (undo_->isClean()) return true;
+  if (!modified()) return true;
   switch (asksave ? asksave(shownname()) : savechoice::discard) {
     case savechoice::save:
       return save();
@@ -116,19 +163,21 @@ bool layoutdocument::maybesave() {
 }
 
 bool layoutdocument::save() {
-  if (file_.isEmpty()) return saveas();
-  if (const std::string failed = savelayout(file_.toStdString(), doc_); !failed.empty()) {
+  const QString file = identity_->file;
+  if (file.isEmpty()) return saveas();
+  if (const std::string failed = savelayout(file.toStdString(), doc_); !failed.empty()) {
     say(qtext(failed));
     return false;
   }
-  undo_->setClean();
-  addrecent(file_);
-  if (status) status("Saved " + QFileInfo(file_).fileName());
+  markclean();
+  addrecent(file);
+  if (status) status("Saved " + QFileInfo(file).fileName());
   return true;
 }
 
 bool layoutdocument::saveas() {
-  const QString suggested = file_.isEmpty() ? QString("GV-2_layout.znt") : QFileInfo(file_).fileName();
+  const QString current = identity_->file;
+  const QString suggested = current.isEmpty() ? QString("GV-2_layout.znt") : QFileInfo(current).fileName();
   const QString chosen = savefile ? savefile(suggested) : QString();
   if (chosen.isEmpty()) return false;
   const std::string path = zntname(chosen.toStdString());
@@ -137,11 +186,12 @@ bool layoutdocument::saveas() {
     say(qtext(failed));
     return false;
   }
-  file_ = qtext(path);
-  undo_->setClean();
-  emit titlechanged();
-  addrecent(file_);
-  if (status) status("Saved " + QFileInfo(file_).fileName());
+  // The same document under its new name, every step of it.
+  identity_->file = qtext(path);
+  identity_->fromunit = false;
+  markclean();
+  addrecent(identity_->file);
+  if (status) status("Saved " + QFileInfo(identity_->file).fileName());
   return true;
 }
 
@@ -156,10 +206,9 @@ bool layoutdocument::open(const QString& path) {
   }
   settings_.putstring(stored::layoutpath, path.toStdString());
   replace(*loaded.doc);
-  record("Load " + QFileInfo(path).fileName());
-  file_ = path;
-  undo_->setClean();
-  emit titlechanged();
+  auto file = std::make_shared<identity>();
+  file->file = path;
+  newdocument("Load " + QFileInfo(path).fileName(), std::move(file));
   addrecent(path);
   if (status) status(QString("Loaded %1 stems from %2").arg(doc_.table.rows()).arg(QFileInfo(path).fileName()));
   return true;

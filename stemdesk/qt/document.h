@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "editor.h"
 #include "stemtable.h"
 
+class QUndoCommand;
 class QUndoStack;
 namespace config {
 class store;
@@ -39,11 +41,13 @@ class layoutdocument : public QObject {
   stemdoc& edittable() { return doc_; }
 
   QUndoStack* undostack() const { return undo_; }
-  // The file (empty: untitled) and its name as the title and questions
-  // show it.
-  const QString& filename() const { return file_; }
+  // The file (empty: untitled, or the table a read brought) and the name
+  // the title and the save question give the document.
+  const QString& filename() const { return identity_->file; }
   QString shownname() const;
   bool modified() const;
+  // The table came from the unit and has not been saved to a file since.
+  bool fromunit() const { return identity_->fromunit; }
 
   // Runs `edit` on the editor and says that the document changed; a
   // message it returns goes to `message`. Recorded as one undo step named
@@ -54,6 +58,9 @@ class layoutdocument : public QObject {
   void record(const QString& step);
   // Replaces the table and "O/P 2" with those of `from`.
   void replace(const stemdoc& from);
+  // A read has replaced the table: a new document, the unit's, with nothing
+  // to save until it is edited. Undo can go back to the document before.
+  void readfromunit();
   // The name of the stem in `row` for an undo step's text.
   QString stemname(int row) const;
 
@@ -86,7 +93,24 @@ class layoutdocument : public QObject {
   void titlechanged();
 
  private:
-  void applystep(const stemdoc& d);
+  // Who the document is: its file, or the unit it was read from. Every
+  // undo step names the one it belongs to, so that undoing a Load or a Read
+  // brings back the document before with its name, and Save After Save As
+  // renames every step of the same document at once.
+  struct identity {
+    QString file;
+    bool fromunit = false;
+    // The undo index at which the table was last loaded, read or saved;
+    // -1 when no step of the stack holds it any more.
+    int savedat = 0;
+  };
+  using identityref = std::shared_ptr<identity>;
+  // Starts a new document: the table now shown belongs to `next`.
+  void newdocument(const QString& step, identityref next);
+  void applystep(const stemdoc& d, const identityref& who);
+  void push(QUndoCommand* step);
+  // The table shown is the one in the document's file (or on the unit).
+  void markclean();
   void addrecent(const QString& path);
   void droprecent(const QString& path);
   void say(const QString& text);
@@ -96,7 +120,7 @@ class layoutdocument : public QObject {
   stemdoc doc_;
   stemeditor editor_;
   stemdoc recorded_;
-  QString file_;
+  identityref identity_;
   QUndoStack* undo_ = nullptr;
 };
 

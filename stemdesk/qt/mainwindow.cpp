@@ -415,7 +415,7 @@ void mainwindow::readcompleted() {
   // "O/P 2" as the unit has it, stored as every change of it.
   editor().setop2(doc().op2, doc().op2known);
   mirror();
-  document_->record("Read");
+  document_->readfromunit();
 }
 
 prefw* mainwindow::comport() {

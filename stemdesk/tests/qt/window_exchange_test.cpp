@@ -351,3 +351,27 @@ TEST_F(unittest, vanishing_port_is_reported_at_once) {
 }
 
 }  // namespace
+
+// A table just read is the unit's: nothing to save until it is edited, and
+// then the question names the unit, not "untitled".
+TEST_F(unittest, a_read_table_is_clean_until_edited) {
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  start(o);
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle() && rows() > 0; }));
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_TRUE(window->windowTitle().contains("the table read from the GV-2")) << window->windowTitle().toStdString();
+
+  // A second read asks nothing: there is nothing to lose.
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  EXPECT_TRUE(savequestions.isEmpty());
+
+  clickcell(0, t::t_ssafe);
+  EXPECT_TRUE(window->isWindowModified());
+  window->close();
+  EXPECT_EQ(savequestions, QStringList{"the table read from the GV-2"});
+}

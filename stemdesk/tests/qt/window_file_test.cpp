@@ -206,3 +206,59 @@ TEST_F(windowtest, file_menu_and_recent_files_and_a_dropped_file) {
 }
 
 }  // namespace
+
+// Undo never crosses into another file unnoticed: undoing a Load brings back
+// the table and the name of the document before, and Save writes the table
+// shown into the file the title names.
+TEST_F(windowtest, undo_after_load_restores_the_file_it_belongs_to) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  chosen = dir.filePath("first.znt");
+  action(*window, "FileSaveAs")->trigger();
+  const QByteArray first = [&] {
+    QFile f(chosen);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(first.isEmpty());
+
+  // A second file with a table of its own.
+  click("kclear");
+  addstem("Mx, Music Stem", 1);
+  addstem("Fx, Effects", 0);
+  chosen = dir.filePath("second.znt");
+  action(*window, "FileSaveAs")->trigger();
+  const QByteArray second = [&] {
+    QFile f(chosen);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+
+  ASSERT_TRUE(window->openlayout(dir.filePath("first.znt")));
+  ASSERT_TRUE(window->openlayout(dir.filePath("second.znt")));
+  EXPECT_EQ(window->windowTitle(), "stemdesk — second.znt[*]");
+  EXPECT_FALSE(window->isWindowModified());
+  ASSERT_EQ(rows(), 2);
+
+  action(*window, "EditUndo")->trigger();
+  EXPECT_EQ(window->windowTitle(), "stemdesk — first.znt[*]");
+  EXPECT_EQ(window->filename(), dir.filePath("first.znt"));
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(cell(0, t::t_name), "Dx");
+  // Ctrl+S: the shown table into the file the title names, the other file
+  // untouched.
+  action(*window, "FileSave")->trigger();
+  const auto content = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  EXPECT_EQ(content(dir.filePath("first.znt")), first);
+  EXPECT_EQ(content(dir.filePath("second.znt")), second);
+  EXPECT_FALSE(window->isWindowModified());
+
+  // Redo goes back into the second file, clean as it was loaded.
+  action(*window, "EditRedo")->trigger();
+  EXPECT_EQ(window->windowTitle(), "stemdesk — second.znt[*]");
+  EXPECT_EQ(rows(), 2);
+  savequestions.clear();
+  window->close();
+  EXPECT_TRUE(savequestions.isEmpty());
+}
