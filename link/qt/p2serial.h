@@ -54,7 +54,9 @@ class serialthread : public QThread {
 class p2serial : public QObject {
   Q_OBJECT
  public:
-  explicit p2serial(QObject* parent = nullptr);
+  // Frames go out through `wire` while the port is open, and what is read
+  // is reported to its watchers.
+  explicit p2serial(p2sr::wire& wire, QObject* parent = nullptr);
   ~p2serial() override;
 
   // Whether an open stores its device under "controlport"; a device named
@@ -126,6 +128,7 @@ class p2serial : public QObject {
   void onio_stale();
   void sendframe(const std::string& frame);
 
+  p2sr::wire& wire_;
   std::unique_ptr<serialthread> thread_;
   taskqueue gui_;
   taskqueue* io_ = nullptr;          // lives on the reader thread

@@ -12,6 +12,7 @@
 #include "menus.h"
 #include "p2serial.h"
 #include "prefw.h"
+#include "unitlink.h"
 #include "records.h"
 #include "verify.h"
 #include "znkey.h"
@@ -62,7 +63,7 @@ void mainwindow::buildunitmenu(QMenu* unit) {
 }
 
 bool mainwindow::unitready() {
-  p2serial* serial = comport()->serial();
+  p2serial* serial = &link_.serial();
   if (serial && serial->serialopen()) return true;
   QString text = "No unit connected";
   if (serial && !serial->lastdevice().isEmpty() && !serial->lasterror().isEmpty())
@@ -162,7 +163,7 @@ void mainwindow::ended(sequencekind which, bool complete) {
 
 void mainwindow::onportlost(const QString& name) {
   kcoms_->setlit(false);
-  p2serial* serial = comport()->serial();
+  p2serial* serial = &link_.serial();
   const QString reason = serial ? serial->lasterror() : QString();
   const QString text =
       QString("Serial port %1 was lost%2").arg(name, reason.isEmpty() ? QString() : ": " + reason);

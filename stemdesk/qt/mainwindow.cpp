@@ -28,6 +28,7 @@
 #include "p2view.h"
 #include "pickers.h"
 #include "prefw.h"
+#include "unitlink.h"
 #include "records.h"
 #include "replies.h"
 #include "verify.h"
@@ -48,12 +49,13 @@ void settext(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
-mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
+mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWidget* parent)
     : QMainWindow(parent),
+      link_(link),
       monitor_(monitor),
       port_(port),
       editor_(doc_, config::current()),
-      sequencer_(doc_, *this) {
+      sequencer_(doc_, *this, link.waitack()) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
@@ -130,6 +132,14 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   Timer1_->setInterval(50);
   connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
   Timer1_->start();
+  connect(&link_, &unitlink::coms, this, [this](bool on) { kcoms_->setlit(on); });
+  // Queued: the frame has been handled by the time the next step looks.
+  connect(&link_.serial(), &p2serial::parseinput, this, [this] { afterframe(); }, Qt::QueuedConnection);
+  connect(&link_.serial(), &p2serial::portlost, this, [this](const QString& name) { onportlost(name); });
+  // The Comm Port view carries stemdesk's reply hooks: made now, so that
+  // replies are handled from the first frame.
+  comport();
+  statusBar()->addPermanentWidget(new linestatus(link_));
 }
 
 mainwindow::~mainwindow() {
@@ -417,12 +427,8 @@ void mainwindow::settable(const stemdoc& from) {
 
 prefw* mainwindow::comport() {
   if (!prefw_) {
-    prefw_ = new prefw(monitor_, port_, nullptr);
-    prefw_->setcoms = [this](bool on) { kcoms_->setlit(on); };
+    prefw_ = new prefw(link_, monitor_, port_, nullptr);
     prefw_->gv2reply = [this](const p2sr::frame& frame) { gv2reply(frame); };
-    // Queued: the frame has been handled by the time the next step looks.
-    connect(prefw_->serial(), &p2serial::parseinput, this, [this] { afterframe(); }, Qt::QueuedConnection);
-    connect(prefw_->serial(), &p2serial::portlost, this, [this](const QString& name) { onportlost(name); });
   }
   return prefw_;
 }
@@ -538,14 +544,10 @@ void mainwindow::closeEvent(QCloseEvent* event) {
 
 // sequencerview
 
-void mainwindow::send(const std::string& frame) {
-  comport();
-  p2sr::p2write(frame);
-}
+void mainwindow::send(const std::string& frame) { link_.p2write(frame); }
 
 void mainwindow::wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
-  comport();
-  p2sr::wrteemu(block, address, value);
+  link_.wrteemu(block, address, value);
 }
 
 void mainwindow::wheel(bool on) {
@@ -559,7 +561,13 @@ void mainwindow::incnoack() {
   if (monitor_) monitor_->incnoack();
 }
 
-void mainwindow::idle() { comport()->Timer(); }
+void mainwindow::idle() {
+  // The discovery's deadline ticks with its view; the watchdog with the link.
+  if (prefw_)
+    prefw_->Timer();
+  else
+    link_.tick();
+}
 
 void mainwindow::scrolltop() { lbstem_->scrollToTop(); }
 

@@ -30,6 +30,7 @@ class QTimer;
 class QToolButton;
 class p2view;
 class prefw;
+class unitlink;
 class znlistbox;
 namespace stemdeskui {
 class znkey;
@@ -43,10 +44,10 @@ class wsetformat;
 class mainwindow : public QMainWindow, public sequencerview {
   Q_OBJECT
  public:
-  // `monitor` is the communications monitor; `port` a device the Comm Port
-  // window opens instead of the remembered one (not stored). The
-  // configuration store is open by now.
-  explicit mainwindow(p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
+  // `link` is the program's link; `monitor` the communications monitor;
+  // `port` a device the Comm Port window opens instead of the remembered one
+  // (not stored). The configuration store is open by now.
+  mainwindow(unitlink& link, p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
   ~mainwindow() override;
 
   // Replaceable for tests and screenshots: message boxes, the two file
@@ -168,6 +169,7 @@ class mainwindow : public QMainWindow, public sequencerview {
   // Runs `edit` on the editor, then mirrors; a message it returns is shown.
   void edit(const std::function<std::string()>& change);
 
+  unitlink& link_;
   p2view* monitor_;
   QString port_;
   QPointer<prefw> prefw_;

@@ -20,6 +20,7 @@
 #include "mainwindow.h"
 #include "p2serial.h"
 #include "p2view.h"
+#include "unitlink.h"
 #include "znkey.h"
 #include "qtsupport.h"
 #include "testsupport.h"
@@ -42,10 +43,11 @@ class windowtest : public ::testing::Test {
     // monitor and its unit.
     window.reset();
     monitor.reset();
+    link = std::make_unique<unitlink>();
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
-    monitor = std::make_unique<p2view>(p2view::variant::flashlink);
-    window = std::make_unique<flashlink::mainwindow>(monitor.get(), QString::fromStdString(unit->device()));
+    monitor = std::make_unique<p2view>(p2view::variant::flashlink, link->wire());
+    window = std::make_unique<flashlink::mainwindow>(*link, monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
     window->askquestion = [this](const QString& q) {
@@ -108,6 +110,7 @@ class windowtest : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<gvsim::simulator> unit;
+  std::unique_ptr<unitlink> link = std::make_unique<unitlink>();
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<flashlink::mainwindow> window;
   QStringList messages;
@@ -181,8 +184,8 @@ TEST_F(windowtest, phases_through_the_buttons) {
 }
 
 TEST_F(windowtest, enable_needs_an_open_port) {
-  monitor = std::make_unique<p2view>(p2view::variant::flashlink);
-  window = std::make_unique<flashlink::mainwindow>(monitor.get());
+  monitor = std::make_unique<p2view>(p2view::variant::flashlink, link->wire());
+  window = std::make_unique<flashlink::mainwindow>(*link, monitor.get());
   window->setUpdatesEnabled(false);
   window->showmessage = [this](const QString& m) { messages << m; };
   click("kenabsw");
@@ -430,7 +433,7 @@ TEST_F(windowtest, enable_gives_file_the_focus) {
 
 TEST_F(windowtest, port_object_and_watchdog_timer_carry_their_names) {
   make();
-  auto* port = window->findChild<p2serial*>("p2serial1");
+  auto* port = link->findChild<p2serial*>("p2serial1");
   ASSERT_NE(port, nullptr);
   EXPECT_EQ(port, window->serial());
   auto* timer = window->findChild<QTimer*>("Timer1");

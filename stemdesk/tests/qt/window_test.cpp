@@ -38,6 +38,7 @@
 #include "records.h"
 #include "prefw.h"
 #include "qtsupport.h"
+#include "unitlink.h"
 #include "stemtable.h"
 #include "testsupport.h"
 #include "znkey.h"
@@ -62,8 +63,8 @@ class windowtest : public ::testing::Test {
   void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   void make(const QString& device = {}) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
-    window = std::make_unique<stemdesk::mainwindow>(monitor.get(), device);
+    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link->wire());
+    window = std::make_unique<stemdesk::mainwindow>(*link, monitor.get(), device);
     window->showmessage = [this](const QString& m) { messages << m; };
     window->savefile = [this](const QString& name) {
       suggested = name;
@@ -153,6 +154,7 @@ class windowtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  std::unique_ptr<unitlink> link = std::make_unique<unitlink>();
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<stemdesk::mainwindow> window;
   QStringList messages;
