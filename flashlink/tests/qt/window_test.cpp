@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <random>
 
 #include "config.h"
@@ -466,6 +467,33 @@ TEST_F(windowtest, revisions_and_debug_watch) {
   EXPECT_EQ(get<QLabel>("dbugstate")->text(), "Watch off: 04 A0 9A 00 00 00 sent");
   unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(unit->receivedcount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The Open/Close key beside the chooser closes the port and opens it again,
+// and the status bar follows with the device and its line settings.
+TEST_F(windowtest, open_close_key_and_status_bar) {
+  make();
+  const QString device = QString::fromStdString(unit->device());
+  auto* status = window->findChild<QLabel*>("linestatus");
+  ASSERT_NE(status, nullptr);
+  const auto text = [&](const char* state) { return device + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 ") + state; };
+  EXPECT_EQ(status->text(), text("connected"));
+  auto* key = window->findChild<QToolButton*>(flashlink::mainwindow::openkeyname);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->text(), "Close");
+  key->click();
+  EXPECT_FALSE(window->serial()->serialopen());
+  EXPECT_EQ(key->text(), "Open");
+  EXPECT_EQ(status->text(), text("closed"));
+  key->click();
+  EXPECT_TRUE(window->serial()->serialopen());
+  EXPECT_EQ(key->text(), "Close");
+  EXPECT_EQ(status->text(), text("connected"));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 }  // namespace

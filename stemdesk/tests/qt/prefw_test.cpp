@@ -1,6 +1,7 @@
 // The Comm Port window against the simulator and over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUdpSocket>
 #include <chrono>
@@ -20,7 +22,9 @@
 
 #include "config.h"
 #include "deadline.h"
+#include "demotable.h"
 #include "gvsim.h"
+#include "mainwindow.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -28,6 +32,7 @@
 #include "prefw.h"
 #include "ptypair.h"
 #include "qtsupport.h"
+#include "sequencer.h"
 #include "testsupport.h"
 #include "udpdiscovery.h"
 #include "unitlink.h"
@@ -373,6 +378,45 @@ TEST_F(prefwtest, open_close_key_closes_and_reopens_the_port) {
   EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(pty.device));
   link.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(pty.read(3), bytes({0x00, 0x11, 0x11}));
+}
+
+// The main window over the link: closing its Comm Port window leaves the
+// port open and a read still fills the table; the status bar names the
+// port and its line settings.
+TEST_F(prefwtest, main_window_reads_after_the_comm_port_window_closed) {
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  unit = std::make_unique<gvsim::simulator>(o);
+  ASSERT_TRUE(unit->start()) << unit->error();
+  const QString device = QString::fromStdString(unit->device());
+  monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link.wire());
+  stemdesk::mainwindow main(link, monitor.get(), device);
+  main.setUpdatesEnabled(false);
+  QStringList messages;
+  main.showmessage = [&](const QString& m) { messages << m; };
+  main.askquestion = [] {};
+  main.quit = [] {};
+  main.findChild<QTimer*>("Timer1")->setInterval(2);
+  auto* status = main.findChild<QLabel*>("linestatus");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), device + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 connected"));
+
+  QPointer<prefw> view = main.comportifmade();
+  ASSERT_NE(view, nullptr);
+  view->show();
+  view->close();
+  ASSERT_TRUE(waitfor([&] { return view.isNull(); }));
+  ASSERT_TRUE(link.isopen());
+
+  QTest::mouseClick(main.findChild<QAbstractButton*>("kread"), Qt::LeftButton);
+  ASSERT_TRUE(waitfor([&] { return main.sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return !main.sequencer().running() && !main.sequencer().gv2flag; }));
+  EXPECT_EQ(main.doc().table.rows(), stemdesk::demotable().table.rows());
+  EXPECT_GT(main.doc().table.rows(), 0);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+  link.closeport();
+  EXPECT_EQ(status->text(), device + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 closed"));
 }
 
 }  // namespace
