@@ -42,12 +42,13 @@ void unitlink::onframe(const p2sr::frame& frame) {
 }
 
 void unitlink::tick() {
-  comscheck_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(comscheck_) + 1U);
-  if (comscheck_ % quietticks == 0 && isopen()) {
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(comscheck_.load()) + 1U);
+  comscheck_ = count;
+  if (count % quietticks == 0 && isopen()) {
     wire_.waitack = 10;
     wire_.p2write(p2sr::makeframe({0x00, 0x11}));
   }
-  if (comscheck_ > quietticks) emit coms(false);
+  if (count > quietticks) emit coms(false);
 }
 
 bool unitlink::openport() {

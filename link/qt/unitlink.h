@@ -96,7 +96,8 @@ class unitlink : public QObject {
   state state_ = state::closed;
   QString device_;
   bool reopening_ = false;
-  std::int32_t comscheck_ = 0;
+  // Cleared by the frame handler, which may run on the reader thread.
+  std::atomic<std::int32_t> comscheck_{0};
 };
 
 // A status bar label that shows the link's statustext().

@@ -63,8 +63,8 @@ class windowtest : public ::testing::Test {
   void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   void make(const QString& device = {}) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link->wire());
-    window = std::make_unique<stemdesk::mainwindow>(*link, monitor.get(), device);
+    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, connection->wire());
+    window = std::make_unique<stemdesk::mainwindow>(*connection, monitor.get(), device);
     window->showmessage = [this](const QString& m) { messages << m; };
     window->savefile = [this](const QString& name) {
       suggested = name;
@@ -154,7 +154,7 @@ class windowtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::unique_ptr<unitlink> link = std::make_unique<unitlink>();
+  std::unique_ptr<unitlink> connection = std::make_unique<unitlink>();
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<stemdesk::mainwindow> window;
   QStringList messages;
