@@ -43,8 +43,8 @@ void PrintTo(const variantcase& c, std::ostream* os) { *os << c.name; }
 class p2viewvariant : public ::testing::TestWithParam<variantcase> {};
 
 TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
-  p2sr::wire line;
-  p2view view(GetParam().which, line);
+  p2sr::wire sendpath;
+  p2view view(GetParam().which, sendpath);
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(view.showing());
   EXPECT_EQ(view.windowTitle(), "P2 Communications View");
@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(monitor, p2viewvariant,
 class p2viewtest : public ::testing::Test {
  protected:
   void SetUp() override {
-    line.setport([this](const std::string& f) { wire.push_back(f); });
+    sendpath.setport([this](const std::string& f) { wire.push_back(f); });
     view.setUpdatesEnabled(false);
     view.show();
     ASSERT_TRUE(view.showing());
   }
-  void TearDown() override { line.setport(nullptr); }
+  void TearDown() override { sendpath.setport(nullptr); }
 
   std::vector<std::string> rows() const {
     std::vector<std::string> all;
@@ -97,14 +97,14 @@ class p2viewtest : public ::testing::Test {
   QCheckBox* pause() { return view.findChild<QCheckBox*>("pf"); }
 
   std::vector<std::string> wire;  // written under the send lock
-  p2sr::wire line;
-  p2view view{p2view::variant::flashlink, line};
+  p2sr::wire sendpath;
+  p2view view{p2view::variant::flashlink, sendpath};
 };
 
 TEST_F(p2viewtest, sent_and_received_frames_are_listed_newest_on_top) {
   p2sr::replyparser parser;
   view.attach(parser);
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   parser.parsep2(asframe(p2sr::makeframe({0x10, 0x01})));
   EXPECT_EQ(rows(), (std::vector<std::string>{"Rx-10 01 11 ", "00 11 11 "}));
   EXPECT_EQ(view.lines()->index(0, p2lines::linecolumn).data().toString(), "Rx-10 01 11 ");
@@ -122,31 +122,31 @@ TEST_F(p2viewtest, line_texts) {
 TEST_F(p2viewtest, nothing_is_mirrored_while_hidden_and_the_wire_does_not_care) {
   view.hide();
   EXPECT_FALSE(view.showing());
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(view.lines()->count(), 0);
   EXPECT_EQ(wire.size(), 1u);
   view.Showhide();
   EXPECT_TRUE(view.isVisible());
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(view.lines()->count(), 1);
   view.Showhide();
   EXPECT_FALSE(view.isVisible());
 }
 
 TEST_F(p2viewtest, pause_discards_and_never_brings_lines_back) {
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   QTest::mouseClick(pause(), Qt::LeftButton);
   ASSERT_TRUE(pause()->isChecked());
-  line.p2write(p2sr::makeframe({0x00, 0xB3}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));
   view.showframe(asframe(p2sr::makeframe({0x10, 0x01})), "Rx-");
   QTest::mouseClick(pause(), Qt::LeftButton);
   ASSERT_FALSE(pause()->isChecked());
-  line.p2write(p2sr::makeframe({0x01, 0xB0, 0x04}));
+  sendpath.p2write(p2sr::makeframe({0x01, 0xB0, 0x04}));
   EXPECT_EQ(rows(), (std::vector<std::string>{"01 B0 04 B5 ", "00 11 11 "}));
 }
 
 TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   QTest::mouseClick(view.findChild<QPushButton*>("BevelButton1"), Qt::LeftButton);
   EXPECT_FALSE(view.isVisible());
   view.show();
@@ -156,16 +156,16 @@ TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
 }
 
 TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
-  p2sr::wire line;
-  line.setport([](const std::string&) {});
-  p2view view(p2view::variant::stemdesk, line);
+  p2sr::wire sendpath;
+  sendpath.setport([](const std::string&) {});
+  p2view view(p2view::variant::stemdesk, sendpath);
   view.setUpdatesEnabled(false);
   view.show();
   auto* lnoack = view.findChild<QLabel*>("lnoack");
   view.incnoack();
   view.incnoack();
   EXPECT_EQ(lnoack->text(), "2");
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   ASSERT_EQ(view.lines()->count(), 1);
   QTest::mouseClick(view.findChild<QPushButton*>("BevelButton2"), Qt::LeftButton);
   EXPECT_EQ(view.lines()->count(), 0);
@@ -210,10 +210,10 @@ TEST(p2lines, keeps_the_newest_lines_up_to_its_limit) {
 TEST_F(p2viewtest, lines_from_another_thread_keep_the_wire_order) {
   constexpr int each = 2000;
   std::thread reader([this] {
-    for (int i = 0; i < each; ++i) line.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
+    for (int i = 0; i < each; ++i) sendpath.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
   });
   for (int i = 0; i < each; ++i) {
-    line.p2write(p2sr::makeframe({0x00, 0x11}));
+    sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
     if (i % 100 == 0) QCoreApplication::processEvents();
   }
   reader.join();
@@ -230,19 +230,19 @@ TEST_F(p2viewtest, lines_from_another_thread_keep_the_wire_order) {
 // it shows, and every row keeps its place under the pointer.
 TEST_F(p2viewtest, view_follows_new_lines_only_at_the_top) {
   auto* list = view.findChild<lineview*>("p2list");
-  for (int i = 0; i < 200; ++i) line.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
+  for (int i = 0; i < 200; ++i) sendpath.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
   QTRY_COMPARE_WITH_TIMEOUT(list->verticalScrollBar()->maximum(), 200 - list->rowsinsight(), 5000);
   // A point in the line's own column.
   const QPoint point(list->header()->sectionViewportPosition(p2lines::linecolumn) + 2, 2);
   auto shown = [&] { return list->indexAt(point).data().toString().toStdString(); };
   EXPECT_EQ(shown(), "01 B0 C7 78 ");  // the newest, 199
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(shown(), "00 11 11 ");
 
   list->verticalScrollBar()->setValue(50);
   const std::string before = shown();
   const QRect place = list->visualRect(list->indexAt(point));
-  for (int i = 0; i < 5; ++i) line.p2write(p2sr::makeframe({0x00, 0x11}));
+  for (int i = 0; i < 5; ++i) sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(list->toprow(), 55);
   EXPECT_EQ(shown(), before);
   EXPECT_EQ(list->visualRect(list->indexAt(point)), place);
@@ -257,13 +257,13 @@ class p2viewcolumns : public ::testing::Test {
  protected:
   void SetUp() override {
     config::initconfig("monitor", std::filesystem::path(folder.path().toStdString()));
-    line.setport([](const std::string&) {});
+    sendpath.setport([](const std::string&) {});
     make();
   }
   void TearDown() override { config::initconfig("monitor", {}); }
 
   void make() {
-    view = std::make_unique<p2view>(p2view::variant::flashlink, line);
+    view = std::make_unique<p2view>(p2view::variant::flashlink, sendpath);
     view->setUpdatesEnabled(false);
     view->show();
   }
@@ -280,13 +280,13 @@ class p2viewcolumns : public ::testing::Test {
   }
   // Three frames: a request, its answer, a stem name.
   void traffic() {
-    line.p2write(p2sr::makeframe({0x00, 0x11}));
+    sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
     view->showframe(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})), "Rx-");
-    line.p2write(p2sr::makeframe({0xC9, 0x41, 0x03, 'D', 'i', 'a', 'l', 'o', 'g', ' ', ' '}));
+    sendpath.p2write(p2sr::makeframe({0xC9, 0x41, 0x03, 'D', 'i', 'a', 'l', 'o', 'g', ' ', ' '}));
   }
 
   QTemporaryDir folder;
-  p2sr::wire line;
+  p2sr::wire sendpath;
   std::unique_ptr<p2view> view;
 };
 
@@ -372,8 +372,8 @@ TEST_F(p2viewcolumns, filter_hides_and_keeps) {
   filter->setText("6c 6f");  // the bytes, any letter case
   EXPECT_EQ(rows(), (std::vector<std::string>{"C9 41 03 44 69 61 6C 6F 67 20 20 9D "}));
   filter->setText("device");
-  line.p2write(p2sr::makeframe({0x00, 0xB3}));  // revision request: hidden
-  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));  // revision request: hidden
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(rows(), (std::vector<std::string>{"00 11 11 ", "Rx-12 11 47 32 9C ", "00 11 11 "}));
   EXPECT_EQ(view->lines()->kept(), 5);
   filter->clear();
@@ -436,9 +436,9 @@ TEST_F(p2viewcolumns, line_use_once_a_second) {
   auto* label = get<QLabel>("lineuse");
   view->updateuse(0);
   QTest::mouseClick(get<QCheckBox>("pf"), Qt::LeftButton);
-  for (int i = 0; i < 100; ++i) line.p2write(p2sr::makeframe({0x00, 0x11}));  // 300 bytes
-  for (int i = 0; i < 16; ++i) line.arrived(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})));  // 80 bytes
-  line.dropped(std::vector<std::uint8_t>{0x3F, 0x00});
+  for (int i = 0; i < 100; ++i) sendpath.p2write(p2sr::makeframe({0x00, 0x11}));  // 300 bytes
+  for (int i = 0; i < 16; ++i) sendpath.arrived(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})));  // 80 bytes
+  sendpath.dropped(std::vector<std::uint8_t>{0x3F, 0x00});
   view->updateuse(1000);
   EXPECT_EQ(label->text(), "Tx 300 B/s (9%)  Rx 82 B/s (3%)");
   EXPECT_EQ(view->lines()->count(), 0);
