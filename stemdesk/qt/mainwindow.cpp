@@ -145,6 +145,8 @@ mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWi
 mainwindow::~mainwindow() {
   Timer1_->stop();
   delete prefw_.data();
+  // The link outlives the window: its GV-2 replies no longer lead here.
+  link_.parser().hooks.parsegv2 = nullptr;
 }
 
 void mainwindow::connectcontrols() {
