@@ -168,7 +168,7 @@ void p2serial::portopen(int index) {
       device_ = device;
       written_ = 0;
       wire_.setport([this](const std::string& f) { sendframe(f); });
-      if (storeport) config::putconfig("controlport", device.toStdString());
+      if (storeport) config::putconfig(portkey, device.toStdString());
     } else {
       serialopen_ = false;
       portname_ = "None";

@@ -59,8 +59,10 @@ class p2serial : public QObject {
   explicit p2serial(p2sr::wire& wire, QObject* parent = nullptr);
   ~p2serial() override;
 
-  // Whether an open stores its device under "controlport"; a device named
-  // on the command line is used without being remembered.
+  // The key an open stores its device under.
+  static constexpr const char* portkey = "controlport";
+  // Whether an open stores its device under portkey; a device named on the
+  // command line is used without being remembered.
   bool storeport = true;
 
   // Shows "Error opening Controller serial port"; a message box by default.
