@@ -2,7 +2,7 @@
 //
 //   bench_p2view [LINES] [--measure N] [--plain]
 //
-// Sends 1,000,000 frames (or LINES) through p2sr::p2write with the monitor
+// Sends 1,000,000 frames (or LINES) through a wire's p2write with the monitor
 // showing on the offscreen platform, its time and meaning columns shown and
 // a filter that about four lines in ten match ("offset 1"); --plain hides
 // both columns and sets no filter. Over the first and the last tenth of the
@@ -48,13 +48,13 @@ double median(std::vector<double> v) {
 }
 
 // Microseconds per line over `count` lines, one event loop pass per line.
-std::vector<double> perline(int& sent, int count) {
+std::vector<double> perline(p2sr::wire& line, int& sent, int count) {
   std::vector<double> blocks;
   QElapsedTimer clock;
   for (int b = 0; b < count / block; ++b) {
     clock.start();
     for (int i = 0; i < block; ++i) {
-      p2sr::p2write(nextframe(sent++));
+      line.p2write(nextframe(sent++));
       QCoreApplication::processEvents();
     }
     blocks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0 / block);
@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
   }
   if (measured <= 0) measured = total / 10;
   measured = std::max(block, measured / block * block);
-  p2view view(p2view::variant::flashlink);
+  // A port that takes every frame, as an open line does.
+  p2sr::wire line;
+  line.setport([](const std::string&) {});
+  p2view view(p2view::variant::flashlink, line);
   view.findChild<QComboBox*>("timemode")->setCurrentIndex(plain ? 2 : 0);
   view.findChild<QCheckBox*>("showmeaning")->setChecked(!plain);
   view.findChild<QLineEdit*>("filter")->setText(plain ? "" : "offset 1");
@@ -106,11 +109,11 @@ int main(int argc, char** argv) {
 
   auto* list = view.findChild<QAbstractItemView*>("p2list")->viewport();
   int sent = 0;
-  const auto start = perline(sent, measured);
+  const auto start = perline(line, sent, measured);
   const double paintfirst = repaint(*list);
   auto bursts = [&](int upto) {
     while (sent < upto) {
-      for (int i = 0; i < burst && sent < upto; ++i) p2sr::p2write(nextframe(sent++));
+      for (int i = 0; i < burst && sent < upto; ++i) line.p2write(nextframe(sent++));
       QCoreApplication::processEvents();
     }
   };
@@ -120,10 +123,10 @@ int main(int argc, char** argv) {
   std::vector<double> atfull;
   if (total >= full + 2 * measured) {
     bursts(full);
-    atfull = perline(sent, measured);
+    atfull = perline(line, sent, measured);
   }
   bursts(total - measured);
-  const auto end = perline(sent, measured);
+  const auto end = perline(line, sent, measured);
   const double paintlast = repaint(*list);
 
   const double first = median(start);

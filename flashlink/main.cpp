@@ -18,6 +18,7 @@
 #include "p2view.h"
 #include "screenshots.h"
 #include "tracefile.h"
+#include "unitlink.h"
 
 namespace {
 
@@ -117,8 +118,9 @@ int run(int argc, char** argv) {
   }
   config::openstore("burnix", folder, parser.value(configdir));
 
-  // Before the link and gone after it, so that it holds every frame.
-  tracefile tracing;
+  // The link before anything that sends or watches, and gone after them.
+  unitlink link;
+  tracefile tracing(link.wire());
   if (parser.isSet(trace)) {
     if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
       std::fprintf(stderr, "flashlink: cannot write %s: %s\n", qPrintable(parser.value(trace)), qPrintable(problem));
@@ -147,7 +149,7 @@ int run(int argc, char** argv) {
     settings.image = parser.value(image);
     settings.gv1 = parser.isSet(gv1);
     settings.limit = flashlink::configuredlimit();
-    const int status = flashlink::runbatch(settings);
+    const int status = flashlink::runbatch(settings, link);
     // Only a download that ran left a copy to compare: a data frame or the
     // end of the image reached the unit.
     const auto downloaded = [&] {
@@ -169,11 +171,11 @@ int run(int argc, char** argv) {
   }
 
   // The monitor exists, hidden, from the start.
-  p2view monitor(p2view::variant::flashlink);
+  p2view monitor(p2view::variant::flashlink, link.wire());
   monitor.show();
   monitor.hide();
-  flashlink::mainwindow main(&monitor, device);
-  if (parser.isSet(screenshots)) return flashlink::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
+  flashlink::mainwindow main(link, &monitor, device);
+  if (parser.isSet(screenshots)) return flashlink::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();
   return QCoreApplication::exec();

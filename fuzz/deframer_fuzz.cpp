@@ -252,7 +252,7 @@ class parsers {
 
     for (auto* p : {&stemdesk_, &flashlink_}) {
       p->hooks.monitorvisible = [this] { return visible_; };
-      p->hooks.Disp_array = [this](const p2sr::frame&, const std::string& prefix) {
+      p->hooks.echo = [this](const p2sr::frame&, const std::string& prefix) {
         require(prefix == "Rx-", "echo prefix");
         shown_ += 1;
       };
@@ -367,8 +367,9 @@ void run(const bytes& stream, const std::vector<step>& steps, parsers* parse, bo
   d.debugerror = [&got](const std::string& text) { takedropped(text, got.dropped); };
 
   std::size_t fed = 0;
+  p2sr::wire line;
   for (const auto& s : steps) {
-    p2sr::waitack = 10;
+    line.waitack = 10;
     if (s.pause) {
       if (onlyclean && d.pending() > 0) continue;
       d.flushstale();
@@ -379,7 +380,7 @@ void run(const bytes& stream, const std::vector<step>& steps, parsers* parse, bo
       require(d.pending() < longestframe, "less than one longest frame is held");
       require(d.pending() <= fed, "never more bytes held than fed");
     }
-    require(p2sr::waitack == 10, "the deframer leaves the acknowledgement counter to the frame's handler");
+    require(line.waitack == 10, "the deframer leaves the acknowledgement counter to the frame's handler");
   }
   got.pending = d.pending();
 }

@@ -20,6 +20,7 @@
 #include "screenshots.h"
 #include "sequencer.h"
 #include "tracefile.h"
+#include "unitlink.h"
 
 namespace {
 
@@ -104,8 +105,9 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(discover)) return rundiscover(parser.value(ip), seconds);
 
-  // Before the link and gone after it, so that it holds every frame.
-  tracefile tracing;
+  // The link before anything that sends or watches, and gone after them.
+  unitlink link;
+  tracefile tracing(link.wire());
   if (parser.isSet(trace)) {
     if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
       std::fprintf(stderr, "stemdesk: cannot write %s: %s\n", qPrintable(parser.value(trace)), qPrintable(problem));
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
     settings.fast = parser.isSet(fast);
     settings.verify = parser.isSet(verify);
     settings.clearunknown = parser.isSet(clearunknown);
-    return stemdesk::runbatch(settings);
+    return stemdesk::runbatch(settings, link);
   }
 
   // The configuration store before any window. Pictures are taken on a
@@ -155,9 +157,9 @@ int main(int argc, char** argv) {
   const QString problem = config::stemdeskmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
-  p2view monitor(p2view::variant::stemdesk);
-  stemdesk::mainwindow main(&monitor, device);
-  if (parser.isSet(screenshots)) return stemdesk::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
+  p2view monitor(p2view::variant::stemdesk, link.wire());
+  stemdesk::mainwindow main(link, &monitor, device);
+  if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::stemdeskfolder(), "gv-2"));
   main.show();

@@ -32,8 +32,9 @@ using clock = std::chrono::steady_clock;
 
 struct view : flashlink::downloadview {
   p2serial* port = nullptr;
+  p2sr::wire* line = nullptr;
   std::atomic<bool> done{false};
-  void send(const std::string& f) override { p2sr::p2write(f); }
+  void send(const std::string& f) override { line->p2write(f); }
   void progress(std::int64_t, std::int64_t) override {}
   void gv1ticked() override {}
   void threadreading(bool on) override { port->setthreadreading(on); }
@@ -49,11 +50,11 @@ struct result {
   bool identical = false;
 };
 
-result run(bool linerate, std::size_t size, p2view* monitor, const char* tracepath = nullptr) {
+result run(p2sr::wire& line, bool linerate, std::size_t size, p2view* monitor, const char* tracepath = nullptr) {
   // As --trace makes it: before the link, gone after it.
   std::optional<tracefile> trace;
   if (tracepath) {
-    trace.emplace();
+    trace.emplace(line);
     if (!trace->open(tracepath).isEmpty()) {
       std::fprintf(stderr, "cannot write %s\n", tracepath);
       std::exit(1);
@@ -76,8 +77,9 @@ result run(bool linerate, std::size_t size, p2view* monitor, const char* tracepa
 
   view v;
   flashlink::download d(v);
-  p2serial port;
+  p2serial port(line);
   v.port = &port;
+  v.line = &line;
   p2sr::replyparser parser;
   flashlink::flashreplies(parser, d);
   if (monitor) monitor->attach(parser);
@@ -177,9 +179,10 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  p2view monitor(p2view::variant::flashlink);
+  p2sr::wire line;
+  p2view monitor(p2view::variant::flashlink, line);
 
-  const auto paced = run(true, 16384, nullptr);
+  const auto paced = run(line, true, 16384, nullptr);
   const double limit = static_cast<double>(paced.wirebytes) * 12.0 / 38400.0;
   std::printf("line efficiency, 16 KiB GV-2 image at 38,400 bit/s: %zu bytes on the wire, limit %.3f s, took %.3f s, "
               "efficiency %.2f %% (image %s)\n",
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
     bool identical = true;
     for (int r = 0; r < rounds; ++r) {
       for (bool withtrace : {false, true}) {
-        const auto t = run(linerate, 65536, nullptr, withtrace ? tracepath : nullptr);
+        const auto t = run(line, linerate, 65536, nullptr, withtrace ? tracepath : nullptr);
         (withtrace ? traced : plain).push_back(t.seconds);
         (withtrace ? tracedturn : plainturn).push_back(percentile(t.turnaround_us, 0.5));
         (withtrace ? tracedprogram : plainprogram).push_back(t.programseconds);
@@ -220,7 +223,7 @@ int main(int argc, char** argv) {
 
   for (bool visible : {false, true}) {
     if (visible) monitor.show();
-    const auto r = run(false, 65536, visible ? &monitor : nullptr);
+    const auto r = run(line, false, 65536, visible ? &monitor : nullptr);
     std::printf("turnaround, 64 KiB GV-2 image unpaced, monitor %s: %zu replies, median %.1f us, p99 %.1f us, "
                 "max %.1f us, download %.3f s (image %s)\n",
                 visible ? "visible" : "hidden ", r.turnaround_us.size(), percentile(r.turnaround_us, 0.5),

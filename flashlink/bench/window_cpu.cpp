@@ -22,6 +22,7 @@
 #include "config.h"
 #include "mainwindow.h"
 #include "p2view.h"
+#include "unitlink.h"
 
 namespace {
 
@@ -53,10 +54,11 @@ int main(int argc, char** argv) {
   const QString image = argv[2];
   const qint64 size = QFileInfo(image).size();
 
-  p2view monitor(p2view::variant::flashlink);
+  unitlink link;
+  p2view monitor(p2view::variant::flashlink, link.wire());
   monitor.show();
   monitor.hide();
-  flashlink::mainwindow window(&monitor, argv[1]);
+  flashlink::mainwindow window(link, &monitor, argv[1]);
   window.pickimage = [&] { return image; };
   window.showmessage = [](const QString& m) { std::fprintf(stderr, "message: %s\n", qPrintable(m)); };
   window.show();

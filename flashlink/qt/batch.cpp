@@ -19,6 +19,7 @@
 #include "download.h"
 #include "flashreplies.h"
 #include "p2serial.h"
+#include "unitlink.h"
 #include "progresstext.h"
 #include "taskqueue.h"
 #include "unitcheck.h"
@@ -39,9 +40,10 @@ class batchview : public downloadview {
   std::atomic<std::int64_t> sent{0}, total{0};
   std::atomic<bool> done{false}, stopped{false};
   p2serial* port = nullptr;
+  unitlink* link = nullptr;
   std::function<void()> ended;
 
-  void send(const std::string& frame) override { p2sr::p2write(frame); }
+  void send(const std::string& frame) override { link->p2write(frame); }
   void progress(std::int64_t s, std::int64_t t) override {
     sent = s;
     total = t;
@@ -105,7 +107,7 @@ class signalcatcher {
 
 }  // namespace
 
-int runbatch(const batchsettings& settings) {
+int runbatch(const batchsettings& settings, unitlink& link) {
   const auto say = [&](const QString& text) {
     if (settings.message)
       settings.message(text);
@@ -124,8 +126,20 @@ int runbatch(const batchsettings& settings) {
   p2sr::frame revision;
   std::atomic<int> frames{0};
 
-  // Declared before the port, so the port's reader thread stops first.
-  p2sr::replyparser parser;
+  // The link's port, parser and frame handler serve this run only: they
+  // lead into its locals, so they are let go whatever way it ends.
+  p2sr::replyparser& parser = link.parser();
+  p2serial& port = link.serial();
+  QObject context;
+  struct release {
+    unitlink& link;
+    ~release() {
+      link.handler = nullptr;
+      link.serial().portclose();
+      link.parser().hooks = {};
+    }
+  } released{link};
+  parser.hooks = {};
   flashreplies(parser, d, [&](const p2sr::frame& f) {
     std::lock_guard lock(said);
     model = devicetype(f);
@@ -135,8 +149,8 @@ int runbatch(const batchsettings& settings) {
     std::lock_guard lock(said);
     revision = f;
   };
-  p2serial port;
   view.port = &port;
+  view.link = &link;
   QString openerror;
   port.showmessage = [&](const QString& text) { openerror = text; };
 
@@ -149,19 +163,16 @@ int runbatch(const batchsettings& settings) {
   view.ended = wake;
 
   std::atomic<std::int64_t> lastframe{clock::now().time_since_epoch().count()};
-  QObject::connect(
-      &port, &p2serial::parseinput, &port,
-      [&](const p2sr::frame& f) {
-        lastframe = clock::now().time_since_epoch().count();
-        ++frames;
-        parser.parsep2(f);
-        // During the download only its end matters to the loop.
-        if (wakeonframes) wake();
-      },
-      Qt::DirectConnection);
+  link.handler = [&](const p2sr::frame& f) {
+    lastframe = clock::now().time_since_epoch().count();
+    ++frames;
+    parser.parsep2(f);
+    // During the download only its end matters to the loop.
+    if (wakeonframes) wake();
+  };
 
   bool lost = false;
-  QObject::connect(&port, &p2serial::portlost, &port, [&](const QString&) {
+  QObject::connect(&port, &p2serial::portlost, &context, [&](const QString&) {
     lost = true;
     loop.quit();
   });
@@ -200,7 +211,7 @@ int runbatch(const batchsettings& settings) {
 
   // The unit says which model it is before anything of an update goes out:
   // an image in the wrong form lands shifted in its flash.
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  link.p2write(p2sr::makeframe({0x00, 0x11}));
   const auto answered = [&] {
     std::lock_guard lock(said);
     return model != unitmodel::unknown;
@@ -218,7 +229,7 @@ int runbatch(const batchsettings& settings) {
     }
   }
   const bool gv1 = model == unitmodel::gv1;
-  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
+  link.p2write(p2sr::makeframe({0x00, 0xB3}));
   const auto reported = [&] {
     std::lock_guard lock(said);
     return !revision.empty();
@@ -316,12 +327,12 @@ int runbatch(const batchsettings& settings) {
     std::lock_guard lock(said);
     model = unitmodel::unknown;
   }
-  QObject::connect(&ask, &QTimer::timeout, [] { p2sr::p2write(p2sr::makeframe({0x00, 0x11})); });
+  QObject::connect(&ask, &QTimer::timeout, [&link] { link.p2write(p2sr::makeframe({0x00, 0x11})); });
   ask.start(1000);
   wait(settings.restartwait, [&] { return answered() && frames > typed; });
   ask.stop();
   if (answered() && !lost && !caught.number) {
-    p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
+    link.p2write(p2sr::makeframe({0x00, 0xB3}));
     wait(2000, reported);
   }
   p2sr::frame after;

@@ -7,6 +7,8 @@
 
 #include "download.h"
 
+class unitlink;
+
 namespace flashlink {
 
 struct batchsettings {
@@ -22,7 +24,8 @@ struct batchsettings {
 
 // 0: the image was sent; 1: it could not be (the reason is on stderr);
 // 130 or 143: stopped by SIGINT or SIGTERM (the unit told to restart).
-int runbatch(const batchsettings& settings);
+// Runs over `link`, whose port it opens and closes.
+int runbatch(const batchsettings& settings, unitlink& link);
 
 // The largest image the settings allow ("imagelimit", in bytes), or the
 // default when it is not set.

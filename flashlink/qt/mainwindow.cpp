@@ -19,6 +19,7 @@
 #include <QSessionManager>
 #include <QTabWidget>
 #include <QTimer>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <span>
@@ -33,6 +34,7 @@
 #include "p2view.h"
 #include "pickers.h"
 #include "portselect.h"
+#include "unitlink.h"
 #include "progresstext.h"
 #include "znkey.h"
 
@@ -54,8 +56,8 @@ QPushButton* button(const char* name, const char* caption) {
 
 }  // namespace
 
-mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
-    : QMainWindow(parent), monitor_(monitor), p2serial1_(new p2serial(this)), parser_(new p2sr::replyparser) {
+mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWidget* parent)
+    : QMainWindow(parent), link_(link), monitor_(monitor), p2serial1_(&link.serial()), parser_(&link.parser()) {
   setObjectName("main");
   setWindowTitle("flashlink");
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
@@ -64,7 +66,6 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
     return QMessageBox::question(this, "flashlink", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
   };
-  p2serial1_->setObjectName("p2serial1");
   p2serial1_->showmessage = [this](const QString& text) { message(text); };
 
   auto& h = parser_->hooks;
@@ -98,8 +99,8 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   }
   download_.setlimit(configuredlimit());
 
-  connect(p2serial1_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { p2serial1_parseinput(f); },
-          Qt::DirectConnection);
+  link_.handler = [this](const p2sr::frame& f) { p2serial1_parseinput(f); };
+  connect(&link_, &unitlink::statechanged, this, [this] { kportopen_->setText(link_.isopen() ? "Close" : "Open"); });
   connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
   // Another port may hold another unit.
   connect(p2serial1_, &p2serial::newname, this, [this] {
@@ -117,6 +118,7 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
 
   build();
   buildmenus();
+  statusBar()->addPermanentWidget(new linestatus(link_));
   // The chooser opens the remembered port (or the one named on the command
   // line) while the window is built; then the link is set up once more.
   if (!port.isEmpty()) portselect1_->setoverride(port);
@@ -150,9 +152,11 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
 }
 
 mainwindow::~mainwindow() {
-  // The link stops before the parser and the download it calls into go.
+  // The port stops before the download it calls into goes; the link's
+  // parser leads here no more.
+  link_.handler = nullptr;
   p2serial1_->portclose();
-  delete parser_;
+  parser_->hooks = {};
 }
 
 void mainwindow::build() {
@@ -171,7 +175,9 @@ void mainwindow::build() {
   portselect1_ = new portselect(*p2serial1_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", "Refresh");
+  kportopen_ = bevel(openkeyname, link_.isopen() ? "Close" : "Open");
   portrow->addWidget(portselect1_, 1);
+  portrow->addWidget(kportopen_);
   portrow->addWidget(krefresh_);
   auto* portlayout = new QVBoxLayout(porttab);
   portlayout->addWidget(portgroup);
@@ -323,6 +329,12 @@ void mainwindow::build() {
     if (monitor_) monitor_->Showhide();
   });
   connect(krefresh_, &QToolButton::clicked, this, [this] { portselect1_->refresh(); });
+  connect(kportopen_, &QToolButton::clicked, this, [this] {
+    if (link_.isopen())
+      link_.closeport();
+    else
+      link_.openport();
+  });
   connect(kabort_, &flashlinkui::znkey::action, this, [this] {
     if (kabort_->isEnabled()) Abort();
   });
@@ -370,7 +382,7 @@ QString mainwindow::device() const {
   return name.startsWith('/') ? name : "/dev/" + name;
 }
 
-void mainwindow::askdevicetype() { p2sr::p2write(p2sr::makeframe({0x00, 0x11})); }
+void mainwindow::askdevicetype() { link_.p2write(p2sr::makeframe({0x00, 0x11})); }
 
 void mainwindow::unitanswered(unitmodel model, const std::string& bytes) {
   model_ = model;
@@ -549,7 +561,7 @@ void mainwindow::stopwaiting() {
   restarttimer_->stop();
 }
 
-void mainwindow::kreadeprom_Action() { p2sr::p2write(p2sr::makeframe({0x00, 0xB3})); }
+void mainwindow::kreadeprom_Action() { link_.p2write(p2sr::makeframe({0x00, 0xB3})); }
 
 void mainwindow::dbugaddr_TextChange() {
   if (dbuglen_->currentIndex() != 0) dbuglen_->setCurrentIndex(0);
@@ -557,7 +569,7 @@ void mainwindow::dbugaddr_TextChange() {
 
 void mainwindow::dbuglen_Change() {
   const auto frame = debugwatch(dbugaddr_->text().toStdString(), dbuglen_->currentIndex());
-  p2sr::p2write(frame);
+  link_.p2write(frame);
   const int length = dbuglen_->currentIndex();
   // The frame as the monitor shows it, without its checksum.
   const std::span sent(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size() - 1);
@@ -577,7 +589,7 @@ void mainwindow::dbuglen_Change() {
 void mainwindow::Timer1_Action() {
   const auto t = watchdog_.tick();
   // Nothing is asked of a unit on a closed line.
-  if (t.request && p2serial1_->serialopen()) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  if (t.request && p2serial1_->serialopen()) link_.p2write(p2sr::makeframe({0x00, 0x11}));
   if (t.silent) {
     lit_ = false;
     kcoms_->setlit(false);
@@ -603,7 +615,7 @@ void mainwindow::portlost(const QString& name) {
 // downloadview. These run on the reader thread during a download; widgets
 // are touched only on the GUI thread, in the order the calls came.
 
-void mainwindow::send(const std::string& frame) { p2sr::p2write(frame); }
+void mainwindow::send(const std::string& frame) { link_.p2write(frame); }
 
 namespace {
 // How often the count and rate are drawn during a download.

@@ -27,6 +27,7 @@ class QTimer;
 class QToolButton;
 class p2serial;
 class p2view;
+class unitlink;
 class portselect;
 namespace p2sr {
 class replyparser;
@@ -42,7 +43,11 @@ class mainwindow : public QMainWindow, public downloadview {
  public:
   // `monitor` is the communications monitor; `port` a device to open instead
   // of the remembered one (not stored).
-  mainwindow(p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
+  // The Open/Close key of the port.
+  static constexpr const char* openkeyname = "kportopen";
+
+  // `link` is the program's link, which outlives the window.
+  mainwindow(unitlink& link, p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
   ~mainwindow() override;
 
   // Replaces the file dialog (tests, screenshots).
@@ -109,6 +114,7 @@ class mainwindow : public QMainWindow, public downloadview {
   void commitdata(QSessionManager& manager);
   QString device() const;
 
+  unitlink& link_;
   p2view* monitor_;
   p2serial* p2serial1_;
   download download_{*this};
@@ -141,6 +147,7 @@ class mainwindow : public QMainWindow, public downloadview {
 
   QTabWidget* TabPanel1_ = nullptr;
   portselect* portselect1_ = nullptr;
+  QToolButton* kportopen_ = nullptr;  // Open/Close
   QPushButton* kenabsw_ = nullptr;
   QPushButton* kfile_ = nullptr;
   QPushButton* kstart_ = nullptr;

@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "p2frame.h"
 #include "p2view.h"
+#include "unitlink.h"
 
 namespace flashlink {
 
@@ -21,7 +22,7 @@ void settle() {
 
 }  // namespace
 
-bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
+bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QString& folder) {
   QDir().mkpath(folder);
   main.show();
   settle();
@@ -43,9 +44,9 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
   if (auto* time = monitor.findChild<QComboBox*>("timemode")) time->setCurrentIndex(1);
   monitor.show();
   settle();
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
-  p2sr::p2write(p2sr::makeframe({0x01, 0xB0, 0x00}));
+  link.p2write(p2sr::makeframe({0x00, 0x11}));
+  link.p2write(p2sr::makeframe({0x00, 0xB3}));
+  link.p2write(p2sr::makeframe({0x01, 0xB0, 0x00}));
   wait.start();
   while (wait.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ok = monitor.grab().save(QDir(folder).filePath("flashlink-monitor.png")) && ok;

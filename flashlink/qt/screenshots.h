@@ -2,6 +2,7 @@
 #include <QString>
 
 class p2view;
+class unitlink;
 
 namespace flashlink {
 
@@ -9,6 +10,6 @@ class mainwindow;
 
 // Renders each tab of the main window and the monitor to PNG files in
 // `folder`. False when a file could not be written.
-bool screenshots(mainwindow& main, p2view& monitor, const QString& folder);
+bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QString& folder);
 
 }  // namespace flashlink

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,23 +36,15 @@ void appendsum(std::string& frame);
 std::string makeframe(std::initializer_list<std::uint8_t> bytes);
 std::string makeframe(const std::vector<std::uint8_t>& bytes);
 
-// Writes one frame, unchanged, to the program's serial port as one write,
-// then mirrors it to the communications monitor. Safe from any thread:
-// frames never interleave, and the monitor lists them in the order they go
-// onto the wire.
-void p2write(const std::string& frame);
-
 // The program's serial port. `write` must queue or write the whole frame
 // without blocking on the line.
 using portsink = std::function<void(const std::string& frame)>;
 // The monitor's mirror; it decides itself whether it is showing anything.
 using mirror = std::function<void(const std::string& frame)>;
-void setport(portsink sink);
-void setmirror(mirror hook);
 
 // Everything that crosses the line, for the trace file and the monitor's
-// line use, whether or not the monitor shows it: every frame p2write sends
-// (seen before it goes to the port, so always before its answer), every good
+// line use, whether or not the monitor shows it: every frame that goes to
+// the port (seen before it goes, so always before its answer), every good
 // frame the link cuts out of its input, and every byte the deframer drops.
 // Watchers are called from any thread under one lock: they must be quick
 // and must not send.
@@ -61,22 +54,50 @@ class linewatcher {
   virtual void frame(bool incoming, std::span<const std::uint8_t> bytes) = 0;
   virtual void dropped(std::span<const std::uint8_t> bytes) = 0;
 };
-// After unwatch() returns the watcher is called no more.
-void watch(linewatcher* w);
-void unwatch(linewatcher* w);
-// The link reports what it read.
-void arrived(std::span<const std::uint8_t> frame);
-void dropped(std::span<const std::uint8_t> bytes);
 
-// Configuration write 03 B1 block address value, sent as every frame is. It
-// awaits no answer and leaves waitack alone.
-void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value);
+// One link's way to the line: the send path, its watchers and the pending
+// acknowledgement counter. The link object owns it and hands it by reference
+// to whatever sends or watches.
+class wire {
+ public:
+  // Writes one frame, unchanged, to the port as one write, then mirrors it
+  // to the communications monitor. Safe from any thread: frames never
+  // interleave, and the monitor lists them in the order they go onto the
+  // wire. With no port (a closed line) the frame goes nowhere: it is neither
+  // watched nor mirrored.
+  void p2write(const std::string& frame);
+  // Configuration write 03 B1 block address value, sent as every frame is.
+  // It awaits no answer and leaves waitack alone.
+  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value);
 
-// Pending acknowledgement counter: 10 while an answer is awaited. The handler
-// of each good frame clears it in the same step as it handles the frame
-// (stemdesk's Comm Port window), so whoever waits never sees it cleared
-// before the frame has had its effect. The deframer does not touch it: it
-// runs on the reader thread, ahead of the handler.
-extern std::atomic<std::int32_t> waitack;
+  // The port while it is open; null when it closes.
+  void setport(portsink sink);
+  bool hasport() const;
+  void setmirror(mirror hook);
+
+  // After unwatch() returns the watcher is called no more.
+  void watch(linewatcher* w);
+  void unwatch(linewatcher* w);
+  // The link reports what it read.
+  void arrived(std::span<const std::uint8_t> frame);
+  void dropped(std::span<const std::uint8_t> bytes);
+
+  // Pending acknowledgement counter: 10 while an answer is awaited. The
+  // handler of each good frame clears it in the same step as it handles the
+  // frame, so whoever waits never sees it cleared before the frame has had
+  // its effect. The deframer does not touch it: it runs on the reader
+  // thread, ahead of the handler.
+  std::atomic<std::int32_t> waitack{0};
+
+ private:
+  void tell(bool incoming, std::span<const std::uint8_t> bytes);
+
+  mutable std::mutex sendlock_;
+  portsink port_;
+  mirror monitor_;
+  // Taken under sendlock_ when sending; never the other way round.
+  std::mutex watchlock_;
+  std::vector<linewatcher*> watchers_;
+};
 
 }  // namespace p2sr

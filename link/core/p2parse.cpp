@@ -90,8 +90,8 @@ bool replyparser::parsep2(const frame& f) {
       break;
   }
 
-  const bool shown = echo && hooks.monitorvisible && hooks.monitorvisible() && hooks.Disp_array;
-  if (shown) hooks.Disp_array(f, "Rx-");
+  const bool shown = echo && hooks.monitorvisible && hooks.monitorvisible() && hooks.echo;
+  if (shown) hooks.echo(f, "Rx-");
   if (followup && hooks.followup) hooks.followup(f);
   return shown;
 }
@@ -106,11 +106,6 @@ revisiontexts flashlinkrevision(const frame& f) {
 std::string stemdeskrevision(const frame& f) {
   if (!fullrevision(f)) return {};
   return "core rev - " + hexbytes(f, 4, 7);
-}
-
-replyparser& replies() {
-  static replyparser parser;
-  return parser;
 }
 
 }  // namespace p2sr

@@ -22,7 +22,7 @@
 //                        echo (flashlink's 0xB0 with D0 0x01).
 //   group 13             parsegv2(frame)              stemdesk's GV-2 replies
 //   any echoed frame     monitorvisible() -> bool, then
-//                        Disp_array(frame, "Rx-")     only when visible
+//                        echo(frame, "Rx-")           only when visible
 //   after the echo       followup(frame)              only when branch()
 //                        returned true for this frame
 //
@@ -50,7 +50,7 @@ struct replyhooks {
   std::function<void(const frame&)> followup;
   std::function<void(const frame&)> parsegv2;
   std::function<bool()> monitorvisible;
-  std::function<void(const frame&, const std::string& prefix)> Disp_array;
+  std::function<void(const frame&, const std::string& prefix)> echo;
 };
 
 class replyparser {
@@ -93,9 +93,5 @@ inline bool fullrevision(const frame& f) { return hasbyte(f, 11); }
 revisiontexts flashlinkrevision(const frame& f);
 // "core rev - 03 04 05 06 ": bytes 4 to 7 in one text.
 std::string stemdeskrevision(const frame& f);
-
-// The program's one parser, for code that reaches it through the module.
-replyparser& replies();
-inline bool parsep2(const frame& f) { return replies().parsep2(f); }
 
 }  // namespace p2sr

@@ -39,7 +39,6 @@ void serialthread::run() {
 }
 
 namespace {
-p2serial* current = nullptr;
 
 // The bytes of the deframer's "EParse XX XX " message.
 std::vector<std::uint8_t> droppedbytes(const std::string& text) {
@@ -51,30 +50,25 @@ std::vector<std::uint8_t> droppedbytes(const std::string& text) {
 }
 }  // namespace
 
-p2serial::p2serial(QObject* parent) : QObject(parent) {
+p2serial::p2serial(p2sr::wire& wire, QObject* parent) : QObject(parent), wire_(wire) {
   showmessage = [](const QString& text) { QMessageBox::warning(nullptr, QString(), text); };
   // The line's watchers (the trace, the monitor's line use) see each frame
   // as it is cut out, before it is handled and answered.
   deframer_.parseinput = [this](const p2sr::frame& f) {
-    p2sr::arrived(f);
+    wire_.arrived(f);
     route_.arrive(f);
   };
   deframer_.debugerror = [this](const std::string& text) {
-    p2sr::dropped(droppedbytes(text));
+    wire_.dropped(droppedbytes(text));
     gui_.post([this, t = QString::fromStdString(text)] { emit debugerror(t); });
   };
   route_.parseinput = [this](const p2sr::frame& f) { emit parseinput(f); };
   route_.wake = [this] { gui_.post([this] { route_.deliver(); }); };
-  current = this;
-  p2sr::setport([this](const std::string& f) { sendframe(f); });
 }
 
 p2serial::~p2serial() {
+  wire_.setport(nullptr);
   stopthread();
-  if (current == this) {
-    p2sr::setport(nullptr);
-    current = nullptr;
-  }
 }
 
 void p2serial::startthread() {
@@ -150,6 +144,8 @@ int p2serial::addport(const QString& device) {
 }
 
 void p2serial::portopen(int index) {
+  // Nothing goes to the line, traced or shown, until the port is open again.
+  wire_.setport(nullptr);
   if (thread_ && thread_->isRunning()) io_->call([this] { onio_close(); });
   init();
   const QStringList names = portlist();
@@ -171,7 +167,8 @@ void p2serial::portopen(int index) {
       portname_ = device;
       device_ = device;
       written_ = 0;
-      if (storeport) config::putconfig("controlport", device.toStdString());
+      wire_.setport([this](const std::string& f) { sendframe(f); });
+      if (storeport) config::putconfig(portkey, device.toStdString());
     } else {
       serialopen_ = false;
       portname_ = "None";
@@ -183,6 +180,7 @@ void p2serial::portopen(int index) {
 }
 
 void p2serial::portclose() {
+  wire_.setport(nullptr);
   stopthread();
   serialopen_ = false;
   route_.setthreadreading(false);
@@ -197,8 +195,8 @@ void p2serial::newrxdata(const QByteArray& bytes) {
 }
 
 void p2serial::ackpoll() {
-  std::int32_t n = p2sr::waitack.load();
-  while (n > 0 && !p2sr::waitack.compare_exchange_weak(n, n - 1)) {
+  std::int32_t n = wire_.waitack.load();
+  while (n > 0 && !wire_.waitack.compare_exchange_weak(n, n - 1)) {
   }
 }
 
@@ -312,6 +310,7 @@ void p2serial::onio_error(int error) {
     return;
   if (!port_->isOpen()) return;
   const QString reason = port_->errorString();
+  wire_.setport(nullptr);
   port_->close();
   gui_.post([this, reason] {
     if (!serialopen_) return;

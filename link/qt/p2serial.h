@@ -54,11 +54,15 @@ class serialthread : public QThread {
 class p2serial : public QObject {
   Q_OBJECT
  public:
-  explicit p2serial(QObject* parent = nullptr);
+  // Frames go out through `wire` while the port is open, and what is read
+  // is reported to its watchers.
+  explicit p2serial(p2sr::wire& wire, QObject* parent = nullptr);
   ~p2serial() override;
 
-  // Whether an open stores its device under "controlport"; a device named
-  // on the command line is used without being remembered.
+  // The key an open stores its device under.
+  static constexpr const char* portkey = "controlport";
+  // Whether an open stores its device under portkey; a device named on the
+  // command line is used without being remembered.
   bool storeport = true;
 
   // Shows "Error opening Controller serial port"; a message box by default.
@@ -126,6 +130,7 @@ class p2serial : public QObject {
   void onio_stale();
   void sendframe(const std::string& frame);
 
+  p2sr::wire& wire_;
   std::unique_ptr<serialthread> thread_;
   taskqueue gui_;
   taskqueue* io_ = nullptr;          // lives on the reader thread

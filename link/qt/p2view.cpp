@@ -120,9 +120,10 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-p2view::p2view(variant which, QWidget* parent)
+p2view::p2view(variant which, p2sr::wire& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       which_(which),
+      wire_(wire),
       lines_(new p2lines(this)),
       p2list_(new lineview(this)),
       pf_(new QCheckBox("Pause", this)),
@@ -214,7 +215,7 @@ p2view::p2view(variant which, QWidget* parent)
 
   // The line's use counts everything on the line from the start; the label
   // follows once a second while the window is open.
-  p2sr::watch(&use_);
+  wire_.watch(&use_);
   useclock_.start();
   usetimer_.setInterval(1000);
   connect(&usetimer_, &QTimer::timeout, this, [this] { updateuse(useclock_.elapsed()); });
@@ -224,30 +225,30 @@ p2view::p2view(variant which, QWidget* parent)
 
   // Called under the send lock from whichever thread sends: only a visibility
   // test and a short push onto the pending list.
-  p2sr::setmirror([this](const std::string& frame) {
-    if (showing()) Disp_string(frame);
+  wire_.setmirror([this](const std::string& frame) {
+    if (showing()) showsent(frame);
   });
 }
 
 p2view::~p2view() {
-  p2sr::setmirror(nullptr);
-  p2sr::unwatch(&use_);
+  wire_.setmirror(nullptr);
+  wire_.unwatch(&use_);
 }
 
 std::string p2view::line(std::string_view prefix, std::span<const std::uint8_t> bytes) {
   return p2sr::hexline(prefix, bytes);
 }
 
-void p2view::Disp_string(const std::string& bytes) {
-  Disp_mb({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+void p2view::showsent(const std::string& bytes) {
+  showbytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-void p2view::Disp_mb(std::span<const std::uint8_t> bytes) {
+void p2view::showbytes(std::span<const std::uint8_t> bytes) {
   if (paused_) return;
   add({}, bytes);
 }
 
-void p2view::Disp_array(std::span<const std::uint8_t> frame, const std::string& prefix) {
+void p2view::showframe(std::span<const std::uint8_t> frame, const std::string& prefix) {
   if (paused_) return;
   std::size_t length = frame.empty() ? 0 : static_cast<std::size_t>(p2sr::framelength(frame[0]));
   add(prefix, frame.first(std::min(length, frame.size())));
@@ -297,7 +298,7 @@ void p2view::incnoack() {
 
 void p2view::attach(p2sr::replyparser& parser) {
   parser.hooks.monitorvisible = [this] { return showing(); };
-  parser.hooks.Disp_array = [this](const p2sr::frame& f, const std::string& prefix) { Disp_array(f, prefix); };
+  parser.hooks.echo = [this](const p2sr::frame& f, const std::string& prefix) { showframe(f, prefix); };
 }
 
 void p2view::settime(int choice) {

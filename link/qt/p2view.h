@@ -1,6 +1,6 @@
 #pragma once
 // The communications monitor, "P2 Communications View": one line per frame,
-// newest on top. Every frame sent through p2sr::p2write is mirrored to it
+// newest on top. Every frame sent through its link's wire is mirrored to it
 // while it is visible, and the reply parser echoes the received frames it
 // chooses with the prefix "Rx-" (attach()).
 //
@@ -92,16 +92,16 @@ class p2view : public QWidget {
   // does not.
   enum class variant { stemdesk, flashlink };
 
-  // Attaches itself to the send path; one monitor per program.
-  explicit p2view(variant which, QWidget* parent = nullptr);
+  // Mirrors and watches `wire`, which must outlive it; one monitor per link.
+  p2view(variant which, p2sr::wire& wire, QWidget* parent = nullptr);
   ~p2view() override;
 
   // A line from all bytes, no prefix: "00 11 11 ".
-  void Disp_string(const std::string& bytes);
-  void Disp_mb(std::span<const std::uint8_t> bytes);
+  void showsent(const std::string& bytes);
+  void showbytes(std::span<const std::uint8_t> bytes);
   // The prefix and the frame's own n + 3 bytes as its CMD1 counts them,
   // whatever follows in the buffer.
-  void Disp_array(std::span<const std::uint8_t> frame, const std::string& prefix);
+  void showframe(std::span<const std::uint8_t> frame, const std::string& prefix);
 
   // Any thread: whether senders and parsers should show anything.
   bool showing() const { return visible_.load(std::memory_order_relaxed) || keepall_.load(std::memory_order_relaxed); }
@@ -152,6 +152,7 @@ class p2view : public QWidget {
   void settime(int choice);
 
   variant which_;
+  p2sr::wire& wire_;
   p2lines* lines_;
   lineview* p2list_;
   QCheckBox* pf_;

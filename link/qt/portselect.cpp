@@ -104,6 +104,12 @@ void portselect::open() {
   }
 }
 
+void portselect::showdevice(const QString& device) {
+  if (findrow(device) < 0) port_.addport(device);
+  refresh();
+  select(findrow(device));
+}
+
 void portselect::select(int row) {
   quiet_ = true;
   setCurrentIndex(row);

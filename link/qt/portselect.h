@@ -45,6 +45,9 @@ class portselect : public QComboBox {
   // remembered path that is not listed but exists (one typed earlier) is
   // listed first. The port is opened once; nothing is stored.
   void open();
+  // Lists the ports and selects the row of `device` (a path or a listed
+  // name); opens nothing, stores nothing.
+  void showdevice(const QString& device);
   // Lists the ports again; selects nothing, stores nothing, leaves the port.
   void refresh();
   // The device of a row: "none" for row 0, empty text outside the list.

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-tracefile::tracefile(QObject* parent) : QObject(parent) {
+tracefile::tracefile(p2sr::wire& wire, QObject* parent) : QObject(parent), wire_(wire) {
   timer_.setInterval(flushms);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (writer_.flush()) return;
@@ -14,7 +14,7 @@ tracefile::tracefile(QObject* parent) : QObject(parent) {
 }
 
 tracefile::~tracefile() {
-  if (watching_) p2sr::unwatch(&writer_);
+  if (watching_) wire_.unwatch(&writer_);
   writer_.close();
 }
 
@@ -22,7 +22,7 @@ QString tracefile::open(const QString& path) {
   const std::string problem = writer_.open(path.toStdString());
   if (!problem.empty()) return QString::fromStdString(problem);
   path_ = path;
-  p2sr::watch(&writer_);
+  wire_.watch(&writer_);
   watching_ = true;
   timer_.start();
   return {};

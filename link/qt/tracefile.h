@@ -2,13 +2,14 @@
 // The --trace file of both programs: the core writer (p2sr::tracewriter)
 // watching everything that crosses the line from open() on, window or not,
 // written at least every `flushms` by a timer on the thread that made it,
-// and to the end when it goes. Make it before the link and let it go after.
+// and to the end when it goes. The wire it watches must outlive it.
 // A write that fails stops the trace with one line on stderr; the program
 // goes on.
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include "p2frame.h"
 #include "tracewriter.h"
 
 class tracefile : public QObject {
@@ -16,7 +17,7 @@ class tracefile : public QObject {
  public:
   static constexpr int flushms = 500;
 
-  explicit tracefile(QObject* parent = nullptr);
+  explicit tracefile(p2sr::wire& wire, QObject* parent = nullptr);
   ~tracefile() override;
 
   // Empty when the file is open and being written; otherwise why not.
@@ -26,6 +27,7 @@ class tracefile : public QObject {
   void flush() { writer_.flush(); }
 
  private:
+  p2sr::wire& wire_;
   QString path_;
   p2sr::tracewriter writer_;
   QTimer timer_;

@@ -82,11 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
 // frame; the deframer runs ahead of it on the reader thread.
 TEST(deframer, leaves_the_pending_acknowledgement_to_the_handler) {
   recorder r;
-  p2sr::waitack = 10;
+  p2sr::wire line;
+  line.waitack = 10;
   r.d.newrxdata(bytes({0x00, 0x11, 0x11}));
   EXPECT_EQ(r.frames.size(), 1u);
-  EXPECT_EQ(p2sr::waitack, 10);
-  p2sr::waitack = 0;
+  EXPECT_EQ(line.waitack, 10);
 }
 
 // A stray byte with a large count holds back a good frame; once the line is

@@ -78,23 +78,24 @@ TEST(p2write, frames_never_interleave_and_monitor_follows_the_wire) {
   std::string wire;
   std::vector<std::string> port;
   std::vector<std::string> monitor;
-  p2sr::setport([&](const std::string& f) {
+  p2sr::wire line;
+  line.setport([&](const std::string& f) {
     for (char c : f) {
       wire += c;
       std::this_thread::yield();
     }
     port.push_back(f);
   });
-  p2sr::setmirror([&](const std::string& f) { monitor.push_back(f); });
-  auto sender = [](std::uint8_t cmd2) {
-    for (int i = 0; i < 500; ++i) p2sr::p2write(p2sr::makeframe({0x02, cmd2, static_cast<std::uint8_t>(i), 0x55}));
+  line.setmirror([&](const std::string& f) { monitor.push_back(f); });
+  auto sender = [&line](std::uint8_t cmd2) {
+    for (int i = 0; i < 500; ++i) line.p2write(p2sr::makeframe({0x02, cmd2, static_cast<std::uint8_t>(i), 0x55}));
   };
   std::thread a(sender, 0x01);
   std::thread b(sender, 0x02);
   a.join();
   b.join();
-  p2sr::setport(nullptr);
-  p2sr::setmirror(nullptr);
+  line.setport(nullptr);
+  line.setmirror(nullptr);
   ASSERT_EQ(port.size(), 1000u);
   EXPECT_EQ(monitor, port);
   std::string joined;
@@ -102,13 +103,32 @@ TEST(p2write, frames_never_interleave_and_monitor_follows_the_wire) {
   EXPECT_EQ(wire, joined);
 }
 
-TEST(p2write, with_no_port_still_mirrors) {
+// A closed line: what is sent reaches neither the monitor nor the watchers;
+// once the port is there again frames flow as before.
+TEST(p2write, with_no_port_goes_nowhere) {
+  struct counter : p2sr::linewatcher {
+    int frames = 0;
+    void frame(bool, std::span<const std::uint8_t>) override { ++frames; }
+    void dropped(std::span<const std::uint8_t>) override {}
+  } watcher;
   std::vector<std::string> monitor;
-  p2sr::setmirror([&](const std::string& f) { monitor.push_back(f); });
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  p2sr::setmirror(nullptr);
+  std::vector<std::string> port;
+  p2sr::wire line;
+  line.watch(&watcher);
+  line.setmirror([&](const std::string& f) { monitor.push_back(f); });
+  EXPECT_FALSE(line.hasport());
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_TRUE(monitor.empty());
+  EXPECT_EQ(watcher.frames, 0);
+
+  line.setport([&](const std::string& f) { port.push_back(f); });
+  EXPECT_TRUE(line.hasport());
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
   ASSERT_EQ(monitor.size(), 1u);
   EXPECT_EQ(hex(monitor[0]), "00 11 11 ");
+  EXPECT_EQ(port, monitor);
+  EXPECT_EQ(watcher.frames, 1);
+  line.unwatch(&watcher);
 }
 
 }  // namespace
@@ -117,15 +137,14 @@ namespace {
 
 TEST(wrteemu, sends_the_configuration_write_and_awaits_nothing) {
   std::vector<std::string> port;
-  p2sr::setport([&](const std::string& f) { port.push_back(f); });
-  p2sr::waitack = 0;
-  p2sr::wrteemu(2, 0x0C, 0);
-  p2sr::wrteemu(2, 0x0C, 1);
-  p2sr::setport(nullptr);
+  p2sr::wire line;
+  line.setport([&](const std::string& f) { port.push_back(f); });
+  line.wrteemu(2, 0x0C, 0);
+  line.wrteemu(2, 0x0C, 1);
   ASSERT_EQ(port.size(), 2u);
   EXPECT_EQ(hex(port[0]), "03 B1 02 0C 00 C2 ");
   EXPECT_EQ(hex(port[1]), "03 B1 02 0C 01 C3 ");
-  EXPECT_EQ(p2sr::waitack, 0);
+  EXPECT_EQ(line.waitack, 0);
 }
 
 }  // namespace

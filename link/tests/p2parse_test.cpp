@@ -25,7 +25,7 @@ struct recorded {
     auto& h = parser.hooks;
     h.Rxack = [this] { calls.push_back("Rxack"); };
     h.monitorvisible = [this] { return visible; };
-    h.Disp_array = [this](const p2sr::frame& f, const std::string& prefix) { calls.push_back(prefix + hex(f)); };
+    h.echo = [this](const p2sr::frame& f, const std::string& prefix) { calls.push_back(prefix + hex(f)); };
     if (which == program::stemdesk) {
       h.revision = [this](const p2sr::frame& f) { calls.push_back("corerev=" + p2sr::stemdeskrevision(f)); };
       h.branch = [this](const p2sr::frame& f) {

@@ -158,16 +158,17 @@ TEST(linewatch, sees_sent_arrived_and_dropped_bytes) {
     }
     void dropped(std::span<const std::uint8_t> b) override { seen.push_back("dropped " + std::to_string(b.size())); }
   } watcher;
-  p2sr::setport([&](const std::string& f) { watcher.seen.push_back("port " + std::to_string(f.size())); });
-  p2sr::watch(&watcher);
-  p2sr::watch(&watcher);  // once only
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  p2sr::arrived(bytes{0x10, 0x01, 0x11});
-  p2sr::dropped(bytes{0x3F});
-  p2sr::unwatch(&watcher);
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  p2sr::arrived(bytes{0x10, 0x01, 0x11});
-  p2sr::setport(nullptr);
+  p2sr::wire line;
+  line.setport([&](const std::string& f) { watcher.seen.push_back("port " + std::to_string(f.size())); });
+  line.watch(&watcher);
+  line.watch(&watcher);  // once only
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  line.arrived(bytes{0x10, 0x01, 0x11});
+  line.dropped(bytes{0x3F});
+  line.unwatch(&watcher);
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  line.arrived(bytes{0x10, 0x01, 0x11});
+  line.setport(nullptr);
   EXPECT_EQ(watcher.seen, (std::vector<std::string>{"out 3", "port 3", "in 3", "dropped 1", "port 3"}));
 }
 

@@ -1,9 +1,5 @@
 #include "deadline.h"
 
-namespace enet_var {
-std::int32_t tcount = 0;
-}
-
 namespace gvnet {
 
 std::int32_t wrapadd(std::int32_t a, std::int32_t b) {

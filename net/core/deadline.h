@@ -1,14 +1,9 @@
 #pragma once
-// The no-reply deadline of discovery. The Comm Port window's Timer advances
-// enet_var::tcount once per idle tick of the sequencer; a request sets the
+// The no-reply deadline of discovery. The discovery's tick advances its
+// counter once per idle tick of the sequencer; a request sets the
 // deadline four ticks ahead, any datagram at all cancels it, and a deadline
 // that passes is reported once.
 #include <cstdint>
-
-namespace enet_var {
-// Tick counter of the deadline; it outlives the Comm Port window.
-extern std::int32_t tcount;
-}  // namespace enet_var
 
 namespace gvnet {
 
@@ -17,7 +12,9 @@ class replydeadline {
   // Ticks from a request to its report.
   static constexpr std::int32_t ticks = 4;
 
-  explicit replydeadline(std::int32_t& tcount = enet_var::tcount) : tcount_(tcount) {}
+    // `tcount` is the tick counter, kept by the owner of the deadline.
+
+  explicit replydeadline(std::int32_t& tcount) : tcount_(tcount) {}
 
   // The value of tcount at which a missing reply is reported; 0: none.
   std::int32_t target1 = 0;

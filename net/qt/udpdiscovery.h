@@ -50,14 +50,16 @@ class udpdiscovery : public QObject {
   void Tx_udp(const QString& text);
   // The Discover button: empties the unit list, then Tx_udp("@ZNdev").
   void Discover();
-  // One idle tick of the sequencer: advances enet_var::tcount and logs the
+  // One idle tick of the sequencer: advances tcount and logs the
   // missing reply when the deadline passes.
   void tick();
 
   // The valid address typed in "IP Address - If Known", or empty.
   std::string suggestedip;
-  // The no-reply deadline (target1) over enet_var::tcount.
-  gvnet::replydeadline deadline;
+  // Idle ticks counted for the deadline.
+  std::int32_t tcount = 0;
+  // The no-reply deadline (target1) over tcount.
+  gvnet::replydeadline deadline{tcount};
   // The interface bound to; none: all interfaces.
   std::optional<QNetworkInterface> iface;
 

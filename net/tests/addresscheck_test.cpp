@@ -87,13 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       deadlinecase{"acrossthewrap", std::numeric_limits<std::int32_t>::max() - 1, {1}, {}, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(deadline, module_counter_is_shared) {
-  const std::int32_t before = enet_var::tcount;
-  gvnet::replydeadline a;
-  gvnet::replydeadline b;
+TEST(deadline, counter_is_shared) {
+  std::int32_t tcount = 7;
+  const std::int32_t before = tcount;
+  gvnet::replydeadline a(tcount);
+  gvnet::replydeadline b(tcount);
   a.tick();
   b.tick();
-  EXPECT_EQ(enet_var::tcount, before + 2);
+  EXPECT_EQ(tcount, before + 2);
   EXPECT_EQ(a.tcount(), b.tcount());
 }
 

@@ -107,7 +107,7 @@ class commsequencer {
   // Frames of a read: 16 stem names, the two flag requests, 256 tracks.
   static constexpr int readframes = 16 + 2 + 256;
 
-  commsequencer(stemdoc& doc, sequencerview& view, std::atomic<std::int32_t>& waitack = p2sr::waitack)
+  commsequencer(stemdoc& doc, sequencerview& view, std::atomic<std::int32_t>& waitack)
       : doc_(doc), view_(view), waitack_(waitack) {}
   commsequencer(const commsequencer&) = delete;
   commsequencer& operator=(const commsequencer&) = delete;

@@ -15,6 +15,7 @@
 #include "layoutfile.h"
 #include "p2parse.h"
 #include "p2serial.h"
+#include "unitlink.h"
 #include "replies.h"
 #include "sequencer.h"
 #include "verify.h"
@@ -36,29 +37,44 @@ enum class ending { done, timedout, lost };
 // their own: the sequencer's face without a window.
 class exchange : public sequencerview {
  public:
-  exchange(const batchsettings& settings, std::FILE* out)
-      : settings_(settings), out_(out), terminal_(isatty(fileno(out)) != 0) {
+  exchange(const batchsettings& settings, unitlink& link, std::FILE* out)
+      : link_(link),
+        parser_(link.parser()),
+        port_(link.serial()),
+        settings_(settings),
+        out_(out),
+        terminal_(isatty(fileno(out)) != 0) {
     stemdeskreplies replies;
     replies.parsegv2 = [this](const p2sr::frame& f) { sequencer.gv2reply(f); };
     installhooks(parser_.hooks, replies);
     // The reason goes to stderr instead of a message box.
     port_.showmessage = [](const QString&) {};
-    QObject::connect(
-        &port_, &p2serial::parseinput, &port_, [this](const p2sr::frame& f) { onframe(f); }, Qt::DirectConnection);
-    QObject::connect(&port_, &p2serial::portlost, &port_, [this](const QString&) {
+    link_.handler = [this](const p2sr::frame& f) { onframe(f); };
+    QObject::connect(&port_, &p2serial::portlost, &context_, [this](const QString&) {
       lost_ = true;
       finish(ending::lost);
     });
     sequencer.setpaced(!settings_.fast);
   }
+  ~exchange() {
+    link_.handler = nullptr;
+    installhooks(parser_.hooks, {});
+  }
   exchange(const exchange&) = delete;
   exchange& operator=(const exchange&) = delete;
 
+ private:
+  unitlink& link_;
+  p2sr::replyparser& parser_;
+  p2serial& port_;
+
+ public:
+
   stemdoc doc;
-  // The sequencer's pending-acknowledge counter. It is cleared where a frame
-  // is handled, so a step never sees a wait end before the frame's effects.
-  std::atomic<std::int32_t> waitack{0};
-  commsequencer sequencer{doc, *this, waitack};
+  // The sequencer waits on the link's pending-acknowledge counter. It is
+  // cleared where a frame is handled, so a step never sees a wait end before
+  // the frame's effects.
+  commsequencer sequencer{doc, *this, link_.waitack()};
 
   bool open() {
     port_.portopen(port_.addport(settings_.port));
@@ -121,11 +137,11 @@ class exchange : public sequencerview {
   void send(const std::string& frame) override {
     if (!frame.empty() && static_cast<std::uint8_t>(frame[0]) >> 4 == groupgv2request) ++answers_;
     ++frames_;
-    p2sr::p2write(frame);
+    link_.p2write(frame);
   }
   void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
     ++frames_;
-    p2sr::p2write(p2sr::makeframe({0x03, 0xB1, block, address, value}));
+    link_.wrteemu(block, address, value);
   }
   void wheel(bool) override {}
   void errorcount(int) override {}
@@ -147,7 +163,7 @@ class exchange : public sequencerview {
   }
 
   void onframe(const p2sr::frame& f) {
-    waitack = 0;
+    link_.waitack() = 0;
     answered_ = true;
     if (f[0] >> 4 == groupgv2reply && answers_ > 0) --answers_;
     parser_.parsep2(f);
@@ -168,7 +184,7 @@ class exchange : public sequencerview {
     if (kickposted_ || !loop_) return;
     kickposted_ = true;
     QMetaObject::invokeMethod(
-        &port_,
+        &context_,
         [this] {
           kickposted_ = false;
           advance();
@@ -226,9 +242,8 @@ class exchange : public sequencerview {
   const clock::time_point start_ = clock::now();
   std::string message_;
 
-  // Declared before the port, so that the port's reader thread stops first.
-  p2sr::replyparser parser_;
-  p2serial port_;
+  // Connections and queued steps of this run end with it.
+  QObject context_;
 
   QEventLoop* loop_ = nullptr;
   std::optional<ending> ending_;
@@ -249,7 +264,7 @@ class exchange : public sequencerview {
 
 }  // namespace
 
-int runbatch(const batchsettings& settings) {
+int runbatch(const batchsettings& settings, unitlink& link) {
   std::FILE* out = settings.messages ? settings.messages : stderr;
   const auto fail = [out](const std::string& reason) {
     std::fprintf(out, "stemdesk: %s\n", reason.c_str());
@@ -260,7 +275,7 @@ int runbatch(const batchsettings& settings) {
   const std::string device = settings.port.toStdString();
   const char* sequence = settings.write ? "write" : "read";
 
-  exchange x(settings, out);
+  exchange x(settings, link, out);
   stemdoc written;
   if (settings.write) {
     auto load = loadlayout(path, false);

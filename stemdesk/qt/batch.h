@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 
+class unitlink;
+
 namespace stemdesk {
 
 struct batchsettings {
@@ -31,6 +33,7 @@ struct batchsettings {
 };
 
 // 0: done; 1: failed, with a one-line reason on stderr.
-int runbatch(const batchsettings& settings);
+// Runs over `link`, whose port it opens and closes.
+int runbatch(const batchsettings& settings, unitlink& link);
 
 }  // namespace stemdesk

@@ -36,6 +36,7 @@
 #include "records.h"
 #include "replies.h"
 #include "storednames.h"
+#include "unitlink.h"
 #include "verify.h"
 #include "windowplace.h"
 #include "znkey.h"
@@ -54,12 +55,13 @@ void settext(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
-mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
+mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWidget* parent)
     : QMainWindow(parent),
+      link_(link),
       monitor_(monitor),
       port_(port),
       document_(new layoutdocument(config::current(), this)),
-      exchange_(new tableexchange(document_->edittable(), config::current(), p2sr::waitack, this)) {
+      exchange_(new tableexchange(document_->edittable(), config::current(), link.waitack(), this)) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
@@ -130,9 +132,24 @@ mainwindow::mainwindow(p2view* monitor, const QString& port, QWidget* parent)
   connect(kcoms_, &stemdeskui::znkey::open1, this, [this] { kcoms_->setcaption("Connect"); });
   kcoms_->open();
   mirror();
+
+  connect(&link_, &unitlink::coms, this, [this](bool on) { kcoms_->setlit(on); });
+  // Queued: the frame has been handled by the time the next step looks.
+  connect(&link_.serial(), &p2serial::parseinput, exchange_, [this] { exchange_->frameshandled(); },
+          Qt::QueuedConnection);
+  connect(&link_.serial(), &p2serial::portlost, exchange_,
+          [this](const QString& name) { exchange_->portlost(name, link_.serial().lasterror()); });
+  // The Comm Port view carries stemdesk's reply hooks: made now, so that
+  // replies are handled from the first frame.
+  comport();
+  statusBar()->addPermanentWidget(new linestatus(link_));
 }
 
-mainwindow::~mainwindow() { delete prefw_.data(); }
+mainwindow::~mainwindow() {
+  delete prefw_.data();
+  // The link outlives the window: its GV-2 replies no longer lead here.
+  link_.parser().hooks.parsegv2 = nullptr;
+}
 
 // The document's and the exchange's questions go to the window's own hooks,
 // which tests replace.
@@ -153,24 +170,26 @@ void mainwindow::hookup() {
   exchange_->showdifferences = [this](const QString& summary, const QStringList& lines) {
     if (showdifferences) showdifferences(summary, lines);
   };
-  exchange_->link.send = [this](const std::string& frame) {
-    comport();
-    p2sr::p2write(frame);
-  };
+  exchange_->link.send = [this](const std::string& frame) { link_.p2write(frame); };
   exchange_->link.writeconfig = [this](std::uint8_t block, std::uint8_t address, std::uint8_t value) {
-    comport();
-    p2sr::wrteemu(block, address, value);
+    link_.wrteemu(block, address, value);
   };
-  exchange_->link.idle = [this] { comport()->Timer(); };
+  exchange_->link.idle = [this] {
+    // The discovery's deadline ticks with its view; the watchdog with the link.
+    if (prefw_)
+      prefw_->Timer();
+    else
+      link_.tick();
+  };
   exchange_->link.noack = [this] {
     if (monitor_) monitor_->incnoack();
   };
   exchange_->link.notready = [this] {
-    p2serial* serial = comport()->serial();
-    if (serial && serial->serialopen()) return QString();
+    const p2serial& serial = link_.serial();
+    if (serial.serialopen()) return QString();
     QString text = "No unit connected";
-    if (serial && !serial->lastdevice().isEmpty() && !serial->lasterror().isEmpty())
-      text += QString(": %1 (%2)").arg(serial->lastdevice(), serial->lasterror());
+    if (!serial.lastdevice().isEmpty() && !serial.lasterror().isEmpty())
+      text += QString(": %1 (%2)").arg(serial.lastdevice(), serial.lasterror());
     return text;
   };
 }
@@ -420,16 +439,8 @@ void mainwindow::readcompleted() {
 
 prefw* mainwindow::comport() {
   if (!prefw_) {
-    prefw_ = new prefw(monitor_, port_, nullptr);
-    prefw_->setcoms = [this](bool on) { kcoms_->setlit(on); };
+    prefw_ = new prefw(link_, monitor_, port_, nullptr);
     prefw_->gv2reply = [this](const p2sr::frame& frame) { exchange_->gv2reply(frame); };
-    // Queued: the frame has been handled by the time the next step looks.
-    connect(prefw_->serial(), &p2serial::parseinput, exchange_, [this] { exchange_->frameshandled(); },
-            Qt::QueuedConnection);
-    connect(prefw_->serial(), &p2serial::portlost, exchange_, [this](const QString& name) {
-      p2serial* serial = prefw_ ? prefw_->serial() : nullptr;
-      exchange_->portlost(name, serial ? serial->lasterror() : QString());
-    });
   }
   return prefw_;
 }

@@ -28,6 +28,7 @@ class QRadioButton;
 class QToolButton;
 class p2view;
 class prefw;
+class unitlink;
 class znlistbox;
 namespace stemdeskui {
 class znkey;
@@ -41,10 +42,10 @@ class wsetformat;
 class mainwindow : public QMainWindow {
   Q_OBJECT
  public:
-  // `monitor` is the communications monitor; `port` a device the Comm Port
-  // window opens instead of the remembered one (not stored). The
-  // configuration store is open by now.
-  explicit mainwindow(p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
+  // `link` is the program's link; `monitor` the communications monitor;
+  // `port` a device the Comm Port window opens instead of the remembered one
+  // (not stored). The configuration store is open by now.
+  mainwindow(unitlink& link, p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
   ~mainwindow() override;
 
   // Replaceable for tests and screenshots: message boxes, the two file
@@ -138,6 +139,7 @@ class mainwindow : public QMainWindow {
   stemeditor& editor() { return document_->editor(); }
   const stemdoc& doc() const { return document_->doc(); }
 
+  unitlink& link_;
   p2view* monitor_;
   QString port_;
   QPointer<prefw> prefw_;

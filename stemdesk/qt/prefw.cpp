@@ -24,6 +24,7 @@
 #include "portselect.h"
 #include "replies.h"
 #include "udpdiscovery.h"
+#include "unitlink.h"
 #include "znkey.h"
 
 namespace {
@@ -87,13 +88,12 @@ void lbenet::open() {
   setColumnHidden(gvnet::c_rawserial, true);
 }
 
-prefw::prefw(p2view* monitor, const QString& portoverride, QWidget* parent)
+prefw::prefw(unitlink& link, p2view* monitor, const QString& portoverride, QWidget* parent)
     : QWidget(parent),
+      link_(link),
       monitor_(monitor),
-      p2serial1_(new p2serial(this)),
       network_(new udpdiscovery(gvnet::replyport, gvnet::requestport, this)) {
   setObjectName("prefw");
-  p2serial1_->setObjectName("p2serial1");
   setAttribute(Qt::WA_DeleteOnClose);
   network_->showmessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
 
@@ -104,32 +104,47 @@ prefw::prefw(p2view* monitor, const QString& portoverride, QWidget* parent)
   replies.parsegv2 = [this](const p2sr::frame& f) {
     if (gv2reply) gv2reply(f);
   };
-  stemdesk::installhooks(p2sr::replies().hooks, replies);
-  if (monitor_) monitor_->attach(p2sr::replies());
+  stemdesk::installhooks(link_.parser().hooks, replies);
+  if (monitor_) monitor_->attach(link_.parser());
 
-  connect(p2serial1_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { p2serial1_parseinput(f); },
-          Qt::DirectConnection);
-  connect(network_, &udpdiscovery::unitadded, this, [this](int row) { lb2_->selectRow(row); });
+  connect(&link_, &unitlink::coms, this, [this](bool lit) {
+    if (setcoms) setcoms(lit);
+  });
+  connect(&link_, &unitlink::statechanged, this, [this] { showopen(); });
+  connect(network_, &udpdiscovery::unitadded, this, [this](int row) { units_->selectRow(row); });
 
   build();
   // As the window is built: the chooser reopens the remembered port, the
   // interface popup binds the socket on "Default", the keys take their
   // captions and the unit list its columns; then the link is set up.
+  // A view made again over a link that has had a port shows that port and
+  // leaves it as it is.
   if (!portoverride.isEmpty()) portselect1_->setoverride(portoverride);
-  portselect1_->open();
+  if (link_.device().isEmpty())
+    portselect1_->open();
+  else
+    portselect1_->showdevice(link_.device());
   listinterfaces();
   net_Change(0);
   for (auto* key : znkey1_) key->open();
-  lb2_->open();
-  p2serial1_->init();
+  units_->open();
+  link_.serial().init();
+  showopen();
 }
 
 prefw::~prefw() {
-  // The link stops before the hooks that lead here go.
-  delete p2serial1_;
-  p2serial1_ = nullptr;
-  stemdesk::installhooks(p2sr::replies().hooks, {});
+  // The parser outlives the window: its hooks no longer lead here, but the
+  // GV-2 replies still reach the sequencer.
+  stemdesk::stemdeskreplies kept;
+  kept.parsegv2 = gv2reply;
+  stemdesk::installhooks(link_.parser().hooks, kept);
 }
+
+p2serial* prefw::serial() const { return &link_.serial(); }
+
+std::int32_t prefw::comscheck() const { return link_.comscheck(); }
+
+void prefw::showopen() { kportopen_->setText(link_.isopen() ? "Close" : "Open"); }
 
 void prefw::build() {
   setWindowTitle("Comm Port");
@@ -165,20 +180,28 @@ QWidget* prefw::buildrs422() {
   auto* tab = new QWidget;
   auto* group = new QGroupBox("RS-422 Port");
   group->setObjectName("GroupBox1");
-  portselect1_ = new portselect(*p2serial1_);
+  portselect1_ = new portselect(link_.serial());
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", "Refresh");
+  kportopen_ = bevel(openkeyname, "Open");
   auto* hint = label("porthint", "A port not listed: type its device path and press Return.");
   hint->setEnabled(false);  // greyed: a hint, not a state
   auto* rows = new QGridLayout(group);
   rows->addWidget(portselect1_, 0, 0);
-  rows->addWidget(krefresh_, 0, 1);
-  rows->addWidget(hint, 1, 0, 1, 2);
+  rows->addWidget(kportopen_, 0, 1);
+  rows->addWidget(krefresh_, 0, 2);
+  rows->addWidget(hint, 1, 0, 1, 3);
   rows->setColumnStretch(0, 1);
   auto* layout = new QVBoxLayout(tab);
   layout->addWidget(group);
   layout->addStretch();
   connect(krefresh_, &QToolButton::clicked, this, [this] { portselect1_->refresh(); });
+  connect(kportopen_, &QToolButton::clicked, this, [this] {
+    if (link_.isopen())
+      link_.closeport();
+    else
+      link_.openport();
+  });
   return tab;
 }
 
@@ -248,9 +271,9 @@ QWidget* prefw::buildenet() {
   Listbox1_->setUniformItemSizes(true);
   Listbox1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-  lb2_ = new lbenet;
-  lb2_->setObjectName("lb2");
-  lb2_->setModel(network_->units());
+  units_ = new lbenet;
+  units_->setObjectName(unitlistname);
+  units_->setModel(network_->units());
 
   auto* top = new QHBoxLayout;
   top->addWidget(computer, 1);
@@ -262,7 +285,7 @@ QWidget* prefw::buildenet() {
   auto* layout = new QVBoxLayout(tab);
   layout->addLayout(top);
   layout->addWidget(Listbox1_, 1);
-  layout->addWidget(lb2_, 1);
+  layout->addWidget(units_, 1);
 
   connect(net_, &QComboBox::currentIndexChanged, this, [this](int row) { net_Change(row); });
   connect(scan_, &QToolButton::clicked, this, [this] { scan_Action(); });
@@ -305,18 +328,13 @@ void prefw::ip1_TextChange() {
 }
 
 void prefw::znkey1_Action(int index) {
-  p2sr::wrteemu(2, 0x0C, static_cast<std::uint8_t>(index));
+  link_.wrteemu(2, 0x0C, static_cast<std::uint8_t>(index));
   znkey1_[static_cast<std::size_t>(index)]->setlit(true);
   znkey1_[static_cast<std::size_t>(1 - index)]->setlit(false);
 }
 
 void prefw::Timer() {
-  comscheck_ = gvnet::wrapadd(comscheck_, 1);
-  if (comscheck_ % 50 == 0) {
-    p2sr::waitack = 10;
-    p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  }
-  if (comscheck_ > 50 && setcoms) setcoms(false);
+  link_.tick();
   network_->tick();
 }
 
@@ -329,12 +347,3 @@ void prefw::Rxname(const p2sr::frame&) {}
 const std::string& prefw::suggestedip() const { return network_->suggestedip; }
 
 std::int32_t prefw::target1() const { return network_->deadline.target1; }
-
-void prefw::p2serial1_parseinput(const p2sr::frame& frame) {
-  if (setcoms) setcoms(true);
-  comscheck_ = 0;
-  // Cleared here, with the frame's own effects, so that the sequencer never
-  // sees the answer as come before it has been handled.
-  p2sr::waitack = 0;
-  p2sr::parsep2(frame);
-}

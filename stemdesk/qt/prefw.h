@@ -1,32 +1,28 @@
 #pragma once
-// stemdesk's "Comm Port" window. It owns the program's serial link
-// (p2serial1) and its chooser, runs discovery on the "ENet" tab, sends the
-// unit's stem and track display option from the "Config" tab, shows the
-// firmware revision the unit reports and carries the communications
-// watchdog.
+// stemdesk's "Comm Port" window: a view of the program's link (unitlink)
+// with its chooser and an Open/Close key, discovery on the "ENet" tab, the
+// unit's stem and track display option on the "Config" tab and the firmware
+// revision the unit reports.
 //
-// For the main window, which makes it on first use and keeps a QPointer:
+// For the main window, which makes it with itself:
 //
-//   prefw(monitor, portoverride)  builds it hidden; the chooser reopens the
-//                 remembered port, or `portoverride` (a device named on the
-//                 command line, not stored); the discovery socket is bound;
-//                 the reply parser p2sr::replies() gets stemdesk's hooks and
-//                 echoes to `monitor` (may be null).
-//   setcoms       lights (true) or darkens the main window's "Connect" key.
+//   prefw(link, monitor, portoverride)  builds it hidden; the chooser
+//                 reopens the remembered port, or `portoverride` (a device
+//                 named on the command line, not stored); the discovery
+//                 socket is bound; the link's parser gets stemdesk's hooks
+//                 and echoes to `monitor` (may be null).
+//   setcoms       lights (true) or darkens the main window's "Connect" key,
+//                 following the link's watchdog.
 //   gv2reply      every group 0xD frame (the main window's parsegv2).
-//   Timer()       once per idle tick of the sequencer: the watchdog (00 11
-//                 after every 50 calls without a frame, "Connect" dark from
-//                 the 51st) and the discovery's no-reply deadline.
+//   Timer()       once per idle tick of the sequencer: the link's watchdog
+//                 and the discovery's no-reply deadline.
 //   Toggle()      shows the window when hidden, hides it when shown.
-//   serial()      the serial link.
+//   serial()      the link's serial port.
 //
-// "Hide" and Toggle() only hide the window. Its close box destroys it
-// (Qt::WA_DeleteOnClose) with its link and socket; the owner's QPointer then
-// reads null and the next use builds a new one.
-//
-// Each good frame is handled here, on the GUI thread: "Connect" is lit, the
-// watchdog count and p2sr::waitack are cleared in that same step, then the
-// frame goes to p2sr::parsep2.
+// "Hide" and Toggle() only hide the window. Its close box destroys the view
+// (Qt::WA_DeleteOnClose) and nothing else: the link, its port and the GV-2
+// replies to the sequencer go on; the owner's QPointer reads null and the
+// next use builds a new view over the same link.
 #include <QList>
 #include <QNetworkInterface>
 #include <QTableView>
@@ -47,6 +43,7 @@ class QTabWidget;
 class QToolButton;
 class p2serial;
 class p2view;
+class unitlink;
 class portselect;
 class udpdiscovery;
 namespace stemdeskui {
@@ -81,7 +78,11 @@ class oval : public QWidget {
 class prefw : public QWidget {
   Q_OBJECT
  public:
-  explicit prefw(p2view* monitor, const QString& portoverride = {}, QWidget* parent = nullptr);
+  // Object names and the settings the window's controls stand for.
+  static constexpr const char* unitlistname = "lb2";
+  static constexpr const char* openkeyname = "kportopen";
+
+  prefw(unitlink& link, p2view* monitor, const QString& portoverride, QWidget* parent = nullptr);
   ~prefw() override;
 
   std::function<void(bool)> setcoms;
@@ -93,9 +94,10 @@ class prefw : public QWidget {
   void Rxack();
   void Rxname(const p2sr::frame& frame);
 
-  p2serial* serial() const { return p2serial1_; }
+  p2serial* serial() const;
+  unitlink& link() const { return link_; }
   udpdiscovery& network() const { return *network_; }
-  std::int32_t comscheck() const { return comscheck_; }
+  std::int32_t comscheck() const;
   const std::string& suggestedip() const;
   std::int32_t target1() const;
 
@@ -109,25 +111,25 @@ class prefw : public QWidget {
   void scan_Action();
   void ip1_TextChange();
   void znkey1_Action(int index);
-  void p2serial1_parseinput(const p2sr::frame& frame);
+  void showopen();
 
+  unitlink& link_;
   p2view* monitor_;
-  p2serial* p2serial1_;
   udpdiscovery* network_;
-  std::int32_t comscheck_ = 0;
   QList<QNetworkInterface> interfaces_;  // as listed in `net`, from row 1
   bool quiet_ = false;  // the popup is being refilled
 
   QTabWidget* TabPanel1_ = nullptr;
   portselect* portselect1_ = nullptr;
   QToolButton* krefresh_ = nullptr;
+  QToolButton* kportopen_ = nullptr;  // Open/Close
   std::array<stemdeskui::znkey*, 2> znkey1_{};
   QLabel* localaddress_ = nullptr;
   QComboBox* net_ = nullptr;
   QToolButton* scan_ = nullptr;
   QPushButton* ksend_ = nullptr;
   QListView* Listbox1_ = nullptr;
-  lbenet* lb2_ = nullptr;
+  lbenet* units_ = nullptr;  // lb2
   QLineEdit* ip1_ = nullptr;
   oval* led_ip_ = nullptr;
   QToolButton* khide_ = nullptr;

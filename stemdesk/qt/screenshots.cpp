@@ -16,6 +16,7 @@
 #include "p2view.h"
 #include "pickers.h"
 #include "prefw.h"
+#include "unitlink.h"
 
 namespace stemdesk {
 
@@ -36,7 +37,7 @@ bool save(QWidget* w, const QString& folder, const char* name) {
 
 }  // namespace
 
-bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
+bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QString& folder) {
   // Nobody is there to answer a box: what would ask says so on stderr and
   // the run goes on (and fails at its end when something went wrong).
   bool ok = true;
@@ -105,7 +106,7 @@ bool screenshots(mainwindow& main, p2view& monitor, const QString& folder) {
   settle(100);
   for (const auto& frame : {p2sr::makeframe({0xC1, 0x51, 0x00}), p2sr::makeframe({0xC1, 0x51, 0x10}),
                             p2sr::makeframe({0xC0, 0x53}), p2sr::makeframe({0xC1, 0x52, 0x00})}) {
-    p2sr::p2write(frame);
+    link.p2write(frame);
     settle(60);
   }
   settle(1100);

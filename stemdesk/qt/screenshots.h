@@ -2,6 +2,7 @@
 #include <QString>
 
 class p2view;
+class unitlink;
 
 namespace stemdesk {
 
@@ -10,6 +11,6 @@ class mainwindow;
 // Renders the main window with the demo table, the Comm Port window's tabs,
 // Set Format, Link To and the monitor to PNG files in `folder`. False when a
 // file could not be written.
-bool screenshots(mainwindow& main, p2view& monitor, const QString& folder);
+bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QString& folder);
 
 }  // namespace stemdesk

@@ -190,7 +190,7 @@ struct wired {
 
   wired() {
     parser.hooks.monitorvisible = [] { return true; };
-    parser.hooks.Disp_array = [this](const p2sr::frame& f, const std::string& prefix) {
+    parser.hooks.echo = [this](const p2sr::frame& f, const std::string& prefix) {
       calls.push_back(prefix + testsupport::hexframe(f));
     };
     stemdesk::stemdeskreplies r;

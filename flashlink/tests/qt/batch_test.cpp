@@ -10,6 +10,7 @@
 #include <random>
 
 #include "batch.h"
+#include "unitlink.h"
 #include "config.h"
 #include "gvsim.h"
 #include "testsupport.h"
@@ -44,7 +45,7 @@ class batchtest : public ::testing::Test {
     s.gv1 = gv1;
     s.limit = limit;
     s.message = [this](const QString& m) { messages << m; };
-    const int status = flashlink::runbatch(s);
+    const int status = flashlink::runbatch(s, link);
     // Everything was written before the port closed; give the unit's thread
     // a moment to log the last frames.
     sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
@@ -77,6 +78,7 @@ class batchtest : public ::testing::Test {
 
   QTemporaryDir dir;
   QStringList messages;
+  unitlink link;
   std::vector<std::uint8_t> imagebytes;
 };
 
@@ -228,7 +230,7 @@ TEST_F(batchtest, signals_stop_the_download_with_a_restart) {
     s.image = image(16384);
     s.message = [this](const QString& m) { messages << m; };
     messages.clear();
-    EXPECT_EQ(flashlink::runbatch(s), 128 + number);
+    EXPECT_EQ(flashlink::runbatch(s, link), 128 + number);
     poll.stop();
     EXPECT_TRUE(sim.waitfor([&] { return !sim.received().empty() && hex(sim.received().back().frame) == "01 B0 04"; },
                             std::chrono::seconds(10)));
@@ -310,7 +312,7 @@ TEST_F(batchtest, failures_end_with_status_one) {
   s.port = "/dev/gv-no-such-port";
   s.image = image(8);
   s.message = [this](const QString& m) { messages << m; };
-  EXPECT_EQ(flashlink::runbatch(s), 1);
+  EXPECT_EQ(flashlink::runbatch(s, link), 1);
   EXPECT_EQ(messages.back(), "cannot open serial port /dev/gv-no-such-port");
 }
 

@@ -14,6 +14,7 @@
 #include "gvsim.h"
 #include "tracecheck.h"
 #include "tracefile.h"
+#include "unitlink.h"
 
 namespace {
 
@@ -55,12 +56,13 @@ TEST_P(flashtrace, holds_every_frame_of_a_download) {
   ASSERT_TRUE(sim.start()) << sim.error();
   const QString path = dir.filePath("trace.txt");
   {
-    tracefile trace;
+    unitlink link;
+    tracefile trace(link.wire());
     ASSERT_EQ(trace.open(path), "");
     flashlink::batchsettings settings;
     settings.port = QString::fromStdString(sim.device());
     settings.image = imagepath;
-    ASSERT_EQ(flashlink::runbatch(settings), 0);
+    ASSERT_EQ(flashlink::runbatch(settings, link), 0);
     sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
   }
   ASSERT_TRUE(sim.endofimage());

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <random>
 
 #include "config.h"
@@ -20,6 +21,7 @@
 #include "mainwindow.h"
 #include "p2serial.h"
 #include "p2view.h"
+#include "unitlink.h"
 #include "znkey.h"
 #include "qtsupport.h"
 #include "testsupport.h"
@@ -42,10 +44,11 @@ class windowtest : public ::testing::Test {
     // monitor and its unit.
     window.reset();
     monitor.reset();
+    link = std::make_unique<unitlink>();
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
-    monitor = std::make_unique<p2view>(p2view::variant::flashlink);
-    window = std::make_unique<flashlink::mainwindow>(monitor.get(), QString::fromStdString(unit->device()));
+    monitor = std::make_unique<p2view>(p2view::variant::flashlink, link->wire());
+    window = std::make_unique<flashlink::mainwindow>(*link, monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
     window->askquestion = [this](const QString& q) {
@@ -108,6 +111,7 @@ class windowtest : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<gvsim::simulator> unit;
+  std::unique_ptr<unitlink> link = std::make_unique<unitlink>();
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<flashlink::mainwindow> window;
   QStringList messages;
@@ -181,8 +185,8 @@ TEST_F(windowtest, phases_through_the_buttons) {
 }
 
 TEST_F(windowtest, enable_needs_an_open_port) {
-  monitor = std::make_unique<p2view>(p2view::variant::flashlink);
-  window = std::make_unique<flashlink::mainwindow>(monitor.get());
+  monitor = std::make_unique<p2view>(p2view::variant::flashlink, link->wire());
+  window = std::make_unique<flashlink::mainwindow>(*link, monitor.get());
   window->setUpdatesEnabled(false);
   window->showmessage = [this](const QString& m) { messages << m; };
   click("kenabsw");
@@ -430,7 +434,7 @@ TEST_F(windowtest, enable_gives_file_the_focus) {
 
 TEST_F(windowtest, port_object_and_watchdog_timer_carry_their_names) {
   make();
-  auto* port = window->findChild<p2serial*>("p2serial1");
+  auto* port = link->findChild<p2serial*>("p2serial1");
   ASSERT_NE(port, nullptr);
   EXPECT_EQ(port, window->serial());
   auto* timer = window->findChild<QTimer*>("Timer1");
@@ -463,6 +467,33 @@ TEST_F(windowtest, revisions_and_debug_watch) {
   EXPECT_EQ(get<QLabel>("dbugstate")->text(), "Watch off: 04 A0 9A 00 00 00 sent");
   unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(unit->receivedcount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The Open/Close key beside the chooser closes the port and opens it again,
+// and the status bar follows with the device and its line settings.
+TEST_F(windowtest, open_close_key_and_status_bar) {
+  make();
+  const QString device = QString::fromStdString(unit->device());
+  auto* status = window->findChild<QLabel*>("linestatus");
+  ASSERT_NE(status, nullptr);
+  const auto text = [&](const char* state) { return device + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 ") + state; };
+  EXPECT_EQ(status->text(), text("connected"));
+  auto* key = window->findChild<QToolButton*>(flashlink::mainwindow::openkeyname);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->text(), "Close");
+  key->click();
+  EXPECT_FALSE(window->serial()->serialopen());
+  EXPECT_EQ(key->text(), "Open");
+  EXPECT_EQ(status->text(), text("closed"));
+  key->click();
+  EXPECT_TRUE(window->serial()->serialopen());
+  EXPECT_EQ(key->text(), "Close");
+  EXPECT_EQ(status->text(), text("connected"));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ class p2serialtest : public ::testing::Test {
 
   QTemporaryDir dir;
   ptypair pty;
-  p2serial port;
+  p2sr::wire line;
+  p2serial port{line};
   QStringList messages;
 };
 
@@ -146,8 +147,8 @@ TEST_F(p2serialtest, burst_of_kilobytes_arrives_whole_and_in_order) {
 
 TEST_F(p2serialtest, p2write_puts_exact_bytes_on_the_line) {
   open();
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-  p2sr::p2write(p2sr::makeframe({0x03, 0xB1, 0x02, 0x0C, 0x01}));
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
+  line.p2write(p2sr::makeframe({0x03, 0xB1, 0x02, 0x0C, 0x01}));
   EXPECT_EQ(pty.read(9), bytes({0x00, 0x11, 0x11, 0x03, 0xB1, 0x02, 0x0C, 0x01, 0xC3}));
 }
 
@@ -157,8 +158,8 @@ TEST_F(p2serialtest, thread_reading_handles_and_answers_on_the_reader_thread) {
   recorder r(port);
   QObject::connect(
       &port, &p2serial::parseinput, &port,
-      [](const p2sr::frame& f) {
-        if (f[1] == 0xB0) p2sr::p2write(p2sr::makeframe({0x02, 0xB0, 0x01, f[2]}));
+      [this](const p2sr::frame& f) {
+        if (f[1] == 0xB0) line.p2write(p2sr::makeframe({0x02, 0xB0, 0x01, f[2]}));
       },
       Qt::DirectConnection);
   open();

@@ -43,7 +43,8 @@ void PrintTo(const variantcase& c, std::ostream* os) { *os << c.name; }
 class p2viewvariant : public ::testing::TestWithParam<variantcase> {};
 
 TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
-  p2view view(GetParam().which);
+  p2sr::wire sendpath;
+  p2view view(GetParam().which, sendpath);
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(view.showing());
   EXPECT_EQ(view.windowTitle(), "P2 Communications View");
@@ -81,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(monitor, p2viewvariant,
 class p2viewtest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p2sr::setport([this](const std::string& f) { wire.push_back(f); });
+    sendpath.setport([this](const std::string& f) { wire.push_back(f); });
     view.setUpdatesEnabled(false);
     view.show();
     ASSERT_TRUE(view.showing());
   }
-  void TearDown() override { p2sr::setport(nullptr); }
+  void TearDown() override { sendpath.setport(nullptr); }
 
   std::vector<std::string> rows() const {
     std::vector<std::string> all;
@@ -96,55 +97,56 @@ class p2viewtest : public ::testing::Test {
   QCheckBox* pause() { return view.findChild<QCheckBox*>("pf"); }
 
   std::vector<std::string> wire;  // written under the send lock
-  p2view view{p2view::variant::flashlink};
+  p2sr::wire sendpath;
+  p2view view{p2view::variant::flashlink, sendpath};
 };
 
 TEST_F(p2viewtest, sent_and_received_frames_are_listed_newest_on_top) {
   p2sr::replyparser parser;
   view.attach(parser);
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   parser.parsep2(asframe(p2sr::makeframe({0x10, 0x01})));
   EXPECT_EQ(rows(), (std::vector<std::string>{"Rx-10 01 11 ", "00 11 11 "}));
   EXPECT_EQ(view.lines()->index(0, p2lines::linecolumn).data().toString(), "Rx-10 01 11 ");
 }
 
 TEST_F(p2viewtest, line_texts) {
-  view.Disp_string(std::string("\x03\xB1\x02\x0C\x01\xC3", 6));
+  view.showsent(std::string("\x03\xB1\x02\x0C\x01\xC3", 6));
   const std::vector<std::uint8_t> buffer{0x12, 0x11, 0x20, 0x01, 0x44, 0xEE, 0xEE, 0xEE};
-  view.Disp_array(buffer, "Rx-");  // only the frame's own five bytes
-  view.Disp_mb(std::vector<std::uint8_t>{0x0F, 0xFF});
-  view.Disp_array(std::vector<std::uint8_t>{0x1F, 0x01}, "Rx-");  // shorter than it claims
+  view.showframe(buffer, "Rx-");  // only the frame's own five bytes
+  view.showbytes(std::vector<std::uint8_t>{0x0F, 0xFF});
+  view.showframe(std::vector<std::uint8_t>{0x1F, 0x01}, "Rx-");  // shorter than it claims
   EXPECT_EQ(rows(), (std::vector<std::string>{"Rx-1F 01 ", "0F FF ", "Rx-12 11 20 01 44 ", "03 B1 02 0C 01 C3 "}));
 }
 
 TEST_F(p2viewtest, nothing_is_mirrored_while_hidden_and_the_wire_does_not_care) {
   view.hide();
   EXPECT_FALSE(view.showing());
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(view.lines()->count(), 0);
   EXPECT_EQ(wire.size(), 1u);
   view.Showhide();
   EXPECT_TRUE(view.isVisible());
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(view.lines()->count(), 1);
   view.Showhide();
   EXPECT_FALSE(view.isVisible());
 }
 
 TEST_F(p2viewtest, pause_discards_and_never_brings_lines_back) {
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   QTest::mouseClick(pause(), Qt::LeftButton);
   ASSERT_TRUE(pause()->isChecked());
-  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
-  view.Disp_array(asframe(p2sr::makeframe({0x10, 0x01})), "Rx-");
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));
+  view.showframe(asframe(p2sr::makeframe({0x10, 0x01})), "Rx-");
   QTest::mouseClick(pause(), Qt::LeftButton);
   ASSERT_FALSE(pause()->isChecked());
-  p2sr::p2write(p2sr::makeframe({0x01, 0xB0, 0x04}));
+  sendpath.p2write(p2sr::makeframe({0x01, 0xB0, 0x04}));
   EXPECT_EQ(rows(), (std::vector<std::string>{"01 B0 04 B5 ", "00 11 11 "}));
 }
 
 TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   QTest::mouseClick(view.findChild<QPushButton*>("BevelButton1"), Qt::LeftButton);
   EXPECT_FALSE(view.isVisible());
   view.show();
@@ -154,14 +156,16 @@ TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
 }
 
 TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
-  p2view view(p2view::variant::stemdesk);
+  p2sr::wire sendpath;
+  sendpath.setport([](const std::string&) {});
+  p2view view(p2view::variant::stemdesk, sendpath);
   view.setUpdatesEnabled(false);
   view.show();
   auto* lnoack = view.findChild<QLabel*>("lnoack");
   view.incnoack();
   view.incnoack();
   EXPECT_EQ(lnoack->text(), "2");
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   ASSERT_EQ(view.lines()->count(), 1);
   QTest::mouseClick(view.findChild<QPushButton*>("BevelButton2"), Qt::LeftButton);
   EXPECT_EQ(view.lines()->count(), 0);
@@ -205,11 +209,11 @@ TEST(p2lines, keeps_the_newest_lines_up_to_its_limit) {
 // in the order they went onto the wire.
 TEST_F(p2viewtest, lines_from_another_thread_keep_the_wire_order) {
   constexpr int each = 2000;
-  std::thread reader([] {
-    for (int i = 0; i < each; ++i) p2sr::p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
+  std::thread reader([this] {
+    for (int i = 0; i < each; ++i) sendpath.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
   });
   for (int i = 0; i < each; ++i) {
-    p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+    sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
     if (i % 100 == 0) QCoreApplication::processEvents();
   }
   reader.join();
@@ -226,19 +230,19 @@ TEST_F(p2viewtest, lines_from_another_thread_keep_the_wire_order) {
 // it shows, and every row keeps its place under the pointer.
 TEST_F(p2viewtest, view_follows_new_lines_only_at_the_top) {
   auto* list = view.findChild<lineview*>("p2list");
-  for (int i = 0; i < 200; ++i) p2sr::p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
+  for (int i = 0; i < 200; ++i) sendpath.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
   QTRY_COMPARE_WITH_TIMEOUT(list->verticalScrollBar()->maximum(), 200 - list->rowsinsight(), 5000);
   // A point in the line's own column.
   const QPoint point(list->header()->sectionViewportPosition(p2lines::linecolumn) + 2, 2);
   auto shown = [&] { return list->indexAt(point).data().toString().toStdString(); };
   EXPECT_EQ(shown(), "01 B0 C7 78 ");  // the newest, 199
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(shown(), "00 11 11 ");
 
   list->verticalScrollBar()->setValue(50);
   const std::string before = shown();
   const QRect place = list->visualRect(list->indexAt(point));
-  for (int i = 0; i < 5; ++i) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  for (int i = 0; i < 5; ++i) sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(list->toprow(), 55);
   EXPECT_EQ(shown(), before);
   EXPECT_EQ(list->visualRect(list->indexAt(point)), place);
@@ -253,12 +257,13 @@ class p2viewcolumns : public ::testing::Test {
  protected:
   void SetUp() override {
     config::initconfig("monitor", std::filesystem::path(folder.path().toStdString()));
+    sendpath.setport([](const std::string&) {});
     make();
   }
   void TearDown() override { config::initconfig("monitor", {}); }
 
   void make() {
-    view = std::make_unique<p2view>(p2view::variant::flashlink);
+    view = std::make_unique<p2view>(p2view::variant::flashlink, sendpath);
     view->setUpdatesEnabled(false);
     view->show();
   }
@@ -275,12 +280,13 @@ class p2viewcolumns : public ::testing::Test {
   }
   // Three frames: a request, its answer, a stem name.
   void traffic() {
-    p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
-    view->Disp_array(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})), "Rx-");
-    p2sr::p2write(p2sr::makeframe({0xC9, 0x41, 0x03, 'D', 'i', 'a', 'l', 'o', 'g', ' ', ' '}));
+    sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+    view->showframe(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})), "Rx-");
+    sendpath.p2write(p2sr::makeframe({0xC9, 0x41, 0x03, 'D', 'i', 'a', 'l', 'o', 'g', ' ', ' '}));
   }
 
   QTemporaryDir folder;
+  p2sr::wire sendpath;
   std::unique_ptr<p2view> view;
 };
 
@@ -366,8 +372,8 @@ TEST_F(p2viewcolumns, filter_hides_and_keeps) {
   filter->setText("6c 6f");  // the bytes, any letter case
   EXPECT_EQ(rows(), (std::vector<std::string>{"C9 41 03 44 69 61 6C 6F 67 20 20 9D "}));
   filter->setText("device");
-  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));  // revision request: hidden
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));  // revision request: hidden
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
   EXPECT_EQ(rows(), (std::vector<std::string>{"00 11 11 ", "Rx-12 11 47 32 9C ", "00 11 11 "}));
   EXPECT_EQ(view->lines()->kept(), 5);
   filter->clear();
@@ -430,9 +436,9 @@ TEST_F(p2viewcolumns, line_use_once_a_second) {
   auto* label = get<QLabel>("lineuse");
   view->updateuse(0);
   QTest::mouseClick(get<QCheckBox>("pf"), Qt::LeftButton);
-  for (int i = 0; i < 100; ++i) p2sr::p2write(p2sr::makeframe({0x00, 0x11}));  // 300 bytes
-  for (int i = 0; i < 16; ++i) p2sr::arrived(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})));  // 80 bytes
-  p2sr::dropped(std::vector<std::uint8_t>{0x3F, 0x00});
+  for (int i = 0; i < 100; ++i) sendpath.p2write(p2sr::makeframe({0x00, 0x11}));  // 300 bytes
+  for (int i = 0; i < 16; ++i) sendpath.arrived(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})));  // 80 bytes
+  sendpath.dropped(std::vector<std::uint8_t>{0x3F, 0x00});
   view->updateuse(1000);
   EXPECT_EQ(label->text(), "Tx 300 B/s (9%)  Rx 82 B/s (3%)");
   EXPECT_EQ(view->lines()->count(), 0);

@@ -41,7 +41,8 @@ class portselecttest : public ::testing::Test {
   QTemporaryDir dir;
   QTemporaryDir byid;
   ptypair pty;
-  p2serial port;
+  p2sr::wire line;
+  p2serial port{line};
   QStringList messages;
   portselect chooser{port};
   QSignalSpy opens{&port, &p2serial::newname};  // one per portopen

@@ -23,11 +23,13 @@ QStringList lines(const QString& path) {
 TEST(tracefile, writes_as_the_program_runs_and_at_the_end) {
   QTemporaryDir folder;
   const QString path = folder.filePath("trace.txt");
-  auto trace = std::make_unique<tracefile>();
+  p2sr::wire line;
+  line.setport([](const std::string&) {});
+  auto trace = std::make_unique<tracefile>(line);
   ASSERT_EQ(trace->open(path), "");
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
   const std::string reply = p2sr::makeframe({0x10, 0x01});
-  p2sr::arrived({reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()});
+  line.arrived({reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()});
   ASSERT_TRUE(testsupport::waitfor([&] { return lines(path).size() == 2; }));
   const QRegularExpression record(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\t(.*)\t(.*)$)");
   const auto first = record.match(lines(path)[0]);
@@ -38,15 +40,16 @@ TEST(tracefile, writes_as_the_program_runs_and_at_the_end) {
   EXPECT_EQ(second.captured(1), "Rx-10 01 11 ");
   EXPECT_EQ(second.captured(2), "acknowledge");
 
-  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
+  line.p2write(p2sr::makeframe({0x00, 0xB3}));
   trace.reset();
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  line.p2write(p2sr::makeframe({0x00, 0x11}));
   ASSERT_EQ(lines(path).size(), 3);
   EXPECT_TRUE(lines(path)[2].endsWith("\t00 B3 B3 \trevision request"));
 }
 
 TEST(tracefile, says_why_it_cannot_open) {
-  tracefile trace;
+  p2sr::wire line;
+  tracefile trace(line);
   EXPECT_FALSE(trace.open("/nonexistent-folder/trace.txt").isEmpty());
 }
 

@@ -132,7 +132,7 @@ TEST(discovery, same_serial_twice_gives_one_row_and_two_log_pairs) {
 
 TEST(discovery, missing_reply_reported_four_ticks_after_the_request) {
   engine e(closedport());
-  enet_var::tcount = 100;
+  e.d.tcount = 100;
   e.d.Discover();
   EXPECT_EQ(e.d.deadline.target1, 104);
   for (int i = 0; i < 3; ++i) e.d.tick();

@@ -30,6 +30,7 @@
 #include "config.h"
 #include "netlists.h"
 #include "prefw.h"
+#include "unitlink.h"
 #include "qtsupport.h"
 #include "udpdiscovery.h"
 
@@ -311,7 +312,7 @@ class floodtest : public ::testing::Test {
  protected:
   void SetUp() override {
     config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString()));
-    window = new prefw(nullptr);
+    window = new prefw(link, nullptr, {});
     // A free port of its own, and requests (there are none) to nobody.
     spare.setProxy(QNetworkProxy::NoProxy);
     spare.bind(QHostAddress::LocalHost, 0);
@@ -344,6 +345,7 @@ class floodtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  unitlink link;
   prefw* window = nullptr;
   QUdpSocket spare;
   quint16 port = 0;

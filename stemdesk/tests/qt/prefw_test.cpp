@@ -1,6 +1,7 @@
 // The Comm Port window against the simulator and over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUdpSocket>
 #include <chrono>
@@ -20,7 +22,9 @@
 
 #include "config.h"
 #include "deadline.h"
+#include "demotable.h"
 #include "gvsim.h"
+#include "mainwindow.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -28,8 +32,10 @@
 #include "prefw.h"
 #include "ptypair.h"
 #include "qtsupport.h"
+#include "sequencer.h"
 #include "testsupport.h"
 #include "udpdiscovery.h"
+#include "unitlink.h"
 #include "znkey.h"
 
 namespace {
@@ -42,19 +48,18 @@ class prefwtest : public ::testing::Test {
   void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
   void TearDown() override {
     delete window.data();
-    p2sr::waitack = 0;
   }
 
   void make(const std::string& device) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
+    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link.wire());
     monitor->setUpdatesEnabled(false);
-    window = new prefw(monitor.get(), QString::fromStdString(device));
+    window = new prefw(link, monitor.get(), QString::fromStdString(device));
     // Nothing here looks at pixels; Qt paints on its own thread pool.
     window->setUpdatesEnabled(false);
     window->setcoms = [this](bool on) { coms.push_back(on); };
     window->gv2reply = [this](const p2sr::frame& f) {
       gv2.push_back(f);
-      ackwhenhandled.push_back(p2sr::waitack);
+      ackwhenhandled.push_back(link.waitack());
     };
   }
   void makeonunit() {
@@ -91,6 +96,7 @@ class prefwtest : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<gvsim::simulator> unit;
+  unitlink link;
   std::unique_ptr<p2view> monitor;
   QPointer<prefw> window;
   std::vector<bool> coms;
@@ -120,7 +126,7 @@ TEST_F(prefwtest, built_hidden_with_its_controls) {
                                  "Stem && Track Display"}));
 
   // The serial link on the device named at start, which is not remembered.
-  ASSERT_EQ(window->serial(), window->findChild<p2serial*>("p2serial1"));
+  ASSERT_EQ(window->serial(), link.findChild<p2serial*>("p2serial1"));
   EXPECT_TRUE(window->serial()->serialopen());
   EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(unit->device()));
   EXPECT_EQ(config::getstring("serport-2147483648"), "");
@@ -190,7 +196,7 @@ TEST_F(prefwtest, discover_lists_the_unit_and_selects_its_row) {
   auto* lb2 = get<lbenet>("lb2");
   for (int round = 0; round < 2; ++round) {
     QTest::mouseClick(get<QPushButton>("ksend"), Qt::LeftButton);
-    EXPECT_EQ(window->target1(), enet_var::tcount + 4);
+    EXPECT_EQ(window->target1(), window->network().tcount + 4);
     ASSERT_TRUE(waitfor([&] { return lb2->model()->rowCount() == 1; }));
     // A second Discover empties the list first: still one row.
     EXPECT_EQ(lb2->model()->index(0, 1).data().toString(), "GVSIM");
@@ -242,12 +248,12 @@ TEST_F(prefwtest, display_keys_send_the_configuration_write) {
   }
   // The unit's acknowledgements light "Connect" and set no wait.
   ASSERT_TRUE(waitfor([&] { return lastcoms(true); }));
-  EXPECT_EQ(p2sr::waitack, 0);
+  EXPECT_EQ(link.waitack(), 0);
 }
 
 TEST_F(prefwtest, revision_report_shows_in_corerev) {
   makeonunit();
-  p2sr::p2write(p2sr::makeframe({0x00, 0xB3}));
+  link.p2write(p2sr::makeframe({0x00, 0xB3}));
   ASSERT_TRUE(waitfor([&] { return get<QLabel>("corerev")->text() != "?.?"; }));
   // The simulator's core revision and build: 01 07 and 00 2A.
   EXPECT_EQ(get<QLabel>("corerev")->text(), "core rev - 01 07 00 2A ");
@@ -261,10 +267,10 @@ TEST_F(prefwtest, watchdog_asks_after_fifty_calls_and_darkens_connect) {
   ASSERT_TRUE(window->serial()->serialopen());
   for (int call = 1; call <= 49; ++call) window->Timer();
   EXPECT_EQ(pty.drain(), "");
-  EXPECT_EQ(p2sr::waitack, 0);
+  EXPECT_EQ(link.waitack(), 0);
   window->Timer();  // 50
   EXPECT_EQ(pty.read(3), bytes({0x00, 0x11, 0x11}));
-  EXPECT_EQ(p2sr::waitack, 10);
+  EXPECT_EQ(link.waitack(), 10);
   EXPECT_TRUE(coms.empty());
   window->Timer();  // 51: "Connect" goes dark
   EXPECT_TRUE(lastcoms(false));
@@ -273,7 +279,7 @@ TEST_F(prefwtest, watchdog_asks_after_fifty_calls_and_darkens_connect) {
   pty.write(bytes({0x10, 0x01, 0x11}));
   ASSERT_TRUE(waitfor([&] { return lastcoms(true); }));
   EXPECT_EQ(window->comscheck(), 0);
-  EXPECT_EQ(p2sr::waitack, 0);
+  EXPECT_EQ(link.waitack(), 0);
   for (int call = 1; call <= 49; ++call) window->Timer();
   EXPECT_TRUE(lastcoms(true));
   EXPECT_EQ(pty.drain(), "");
@@ -286,16 +292,16 @@ TEST_F(prefwtest, watchdog_asks_after_fifty_calls_and_darkens_connect) {
 TEST_F(prefwtest, frame_clears_the_pending_acknowledgement_as_it_is_handled) {
   ptypair pty;
   make(pty.device);
-  p2sr::waitack = 10;
+  link.waitack() = 10;
   pty.write(bytes({0xD0, 0x5A, 0x2A}));
   // The reader thread cuts the frame out meanwhile; the GUI thread has not
   // handled it yet.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(p2sr::waitack, 10);
+  EXPECT_EQ(link.waitack(), 10);
   ASSERT_TRUE(waitfor([&] { return gv2.size() == 1; }));
   EXPECT_EQ(testsupport::hexframe(gv2[0]), "D0 5A");
   EXPECT_EQ(ackwhenhandled, (std::vector<std::int32_t>{0}));
-  EXPECT_EQ(p2sr::waitack, 0);
+  EXPECT_EQ(link.waitack(), 0);
 }
 
 TEST_F(prefwtest, missing_reply_logged_by_the_timer) {
@@ -308,7 +314,7 @@ TEST_F(prefwtest, missing_reply_logged_by_the_timer) {
   closed.close();
   ASSERT_TRUE(window->network().setports(0, nobody));
   QTest::keyClicks(get<QLineEdit>("ip1"), "127.0.0.1");
-  enet_var::tcount = 200;
+  window->network().tcount = 200;
   QTest::mouseClick(get<QPushButton>("ksend"), Qt::LeftButton);
   auto* log = get<QListView>("Listbox1");
   auto top = [&] { return log->model()->index(0, 0).data().toString(); };
@@ -318,7 +324,7 @@ TEST_F(prefwtest, missing_reply_logged_by_the_timer) {
   EXPECT_EQ(window->target1(), 0);
 }
 
-TEST_F(prefwtest, hide_and_toggle_hide_the_close_box_destroys) {
+TEST_F(prefwtest, hide_and_toggle_hide_the_close_box_ends_only_the_view) {
   ptypair pty;
   make(pty.device);
   window->show();
@@ -333,12 +339,84 @@ TEST_F(prefwtest, hide_and_toggle_hide_the_close_box_destroys) {
   window->show();
   window->close();
   ASSERT_TRUE(waitfor([&] { return window.isNull(); }));
-  // The parser no longer leads into the window, and sending goes nowhere.
-  EXPECT_NO_FATAL_FAILURE(p2sr::parsep2(p2sr::frame{0x10, 0x01, 0x11}));
-  EXPECT_NO_FATAL_FAILURE(p2sr::parsep2(p2sr::frame{0xD0, 0x5A, 0x2A}));
-  EXPECT_TRUE(gv2.empty());
-  p2sr::p2write(p2sr::makeframe({0x00, 0x11}));
+  // The link goes on: its port stays open, what is sent reaches the line,
+  // and the unit's GV-2 replies still reach the sequencer's hook. The
+  // window's own replies (the revision) lead nowhere.
+  ASSERT_TRUE(link.isopen());
+  link.p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(pty.read(3), bytes({0x00, 0x11, 0x11}));
+  pty.write(bytes({0xD0, 0x5A, 0x2A}));
+  ASSERT_TRUE(waitfor([&] { return gv2.size() == 1; }));
+  EXPECT_EQ(testsupport::hexframe(gv2[0]), "D0 5A");
+  EXPECT_NO_FATAL_FAILURE(link.parser().parsep2(
+      p2sr::frame{0x1A, 0xB3, 0x01, 0x02, 0x01, 0x07, 0x00, 0x2A, 0x05, 0x06, 0x07, 0x08, 0x00}));
+  // A new view over the same link shows its port and leaves it open.
+  window = new prefw(link, monitor.get(), QString::fromStdString(pty.device));
+  EXPECT_TRUE(link.isopen());
+  EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(pty.device));
+  EXPECT_EQ(get<QToolButton>(prefw::openkeyname)->text(), "Close");
   EXPECT_EQ(pty.drain(), "");
+}
+
+// The Open/Close key beside the chooser closes the port and opens it again;
+// the chooser keeps the device.
+TEST_F(prefwtest, open_close_key_closes_and_reopens_the_port) {
+  ptypair pty;
+  make(pty.device);
+  auto* key = get<QToolButton>(prefw::openkeyname);
+  ASSERT_TRUE(link.isopen());
+  EXPECT_EQ(key->text(), "Close");
+  QTest::mouseClick(key, Qt::LeftButton);
+  EXPECT_FALSE(link.isopen());
+  EXPECT_FALSE(window->serial()->serialopen());
+  EXPECT_EQ(key->text(), "Open");
+  link.p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(pty.drain(), "");
+  QTest::mouseClick(key, Qt::LeftButton);
+  ASSERT_TRUE(link.isopen());
+  EXPECT_EQ(key->text(), "Close");
+  EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(pty.device));
+  link.p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(pty.read(3), bytes({0x00, 0x11, 0x11}));
+}
+
+// The main window over the link: closing its Comm Port window leaves the
+// port open and a read still fills the table; the status bar names the
+// port and its line settings.
+TEST_F(prefwtest, main_window_reads_after_the_comm_port_window_closed) {
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  unit = std::make_unique<gvsim::simulator>(o);
+  ASSERT_TRUE(unit->start()) << unit->error();
+  const QString device = QString::fromStdString(unit->device());
+  monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link.wire());
+  stemdesk::mainwindow main(link, monitor.get(), device);
+  main.setUpdatesEnabled(false);
+  QStringList messages;
+  main.showmessage = [&](const QString& m) { messages << m; };
+  main.askquestion = [] {};
+  main.quit = [] {};
+  main.findChild<QTimer*>("Timer1")->setInterval(2);
+  auto* status = main.findChild<QLabel*>("linestatus");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), device + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 connected"));
+
+  QPointer<prefw> view = main.comportifmade();
+  ASSERT_NE(view, nullptr);
+  view->show();
+  view->close();
+  ASSERT_TRUE(waitfor([&] { return view.isNull(); }));
+  ASSERT_TRUE(link.isopen());
+
+  QTest::mouseClick(main.findChild<QAbstractButton*>("kread"), Qt::LeftButton);
+  ASSERT_TRUE(waitfor([&] { return main.exchange().sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return !main.exchange().sequencer().running() && !main.exchange().sequencer().awaitinggv2(); }));
+  EXPECT_EQ(main.document().doc().table.rows(), stemdesk::demotable().table.rows());
+  EXPECT_GT(main.document().doc().table.rows(), 0);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+  link.closeport();
+  EXPECT_EQ(status->text(), device + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 closed"));
 }
 
 }  // namespace

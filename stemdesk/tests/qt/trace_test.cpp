@@ -16,6 +16,7 @@
 #include "sequencer.h"
 #include "tracecheck.h"
 #include "tracefile.h"
+#include "unitlink.h"
 
 namespace {
 
@@ -54,10 +55,11 @@ TEST_P(stemtrace, holds_every_frame_on_the_line) {
   }
   const QString path = dir.filePath("trace.txt");
   {
-    tracefile trace;
+    unitlink link;
+    tracefile trace(link.wire());
     ASSERT_EQ(trace.open(path), "");
     std::FILE* messages = std::tmpfile();
-    EXPECT_EQ(stemdesk::runbatch({QString::fromStdString(sim.device()), layout, c.write, c.fast, c.verify, messages, {}}), 0);
+    EXPECT_EQ(stemdesk::runbatch({QString::fromStdString(sim.device()), layout, c.write, c.fast, c.verify, messages, {}}, link), 0);
     std::fclose(messages);
     // Every answer the batch waited for has come; give the unit's thread a
     // moment to log its last one.

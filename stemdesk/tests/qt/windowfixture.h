@@ -15,6 +15,7 @@
 #include "config.h"
 #include "mainwindow.h"
 #include "p2view.h"
+#include "unitlink.h"
 #include "qtsupport.h"
 #include "stemtable.h"
 #include "znkey.h"
@@ -38,8 +39,8 @@ class windowtest : public ::testing::Test {
   void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   void make(const QString& device = {}) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
-    window = std::make_unique<stemdesk::mainwindow>(monitor.get(), device);
+    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, connection->wire());
+    window = std::make_unique<stemdesk::mainwindow>(*connection, monitor.get(), device);
     window->showmessage = [this](const QString& m) { messages << m; };
     window->savefile = [this](const QString& name) {
       suggested = name;
@@ -129,6 +130,7 @@ class windowtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  std::unique_ptr<unitlink> connection = std::make_unique<unitlink>();
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<stemdesk::mainwindow> window;
   QStringList messages;

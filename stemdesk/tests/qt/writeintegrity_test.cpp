@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "unitlink.h"
 #include "config.h"
 #include "editor.h"
 #include "gvsim.h"
@@ -78,7 +79,8 @@ class writeintegrity : public ::testing::Test {
     std::FILE* out = std::tmpfile();
     s.messages = out;
     outcome o;
-    o.status = stemdesk::runbatch(s);
+    unitlink link;
+    o.status = stemdesk::runbatch(s, link);
     std::rewind(out);
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);

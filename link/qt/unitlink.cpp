@@ -1,0 +1,126 @@
+#include "unitlink.h"
+
+#include <QFileInfo>
+
+#include "p2serial.h"
+
+namespace {
+
+// The device file of a port: the platform lists names ("ttyUSB0"), a typed
+// or command-line device is a path already.
+QString location(const QString& device) { return device.startsWith('/') ? device : "/dev/" + device; }
+
+}  // namespace
+
+unitlink::unitlink(QObject* parent) : QObject(parent), serial_(new p2serial(wire_, this)) {
+  setObjectName("unitlink");
+  serial_->setObjectName("p2serial1");
+  poll_.setInterval(pollms);
+  connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
+  connect(serial_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { onframe(f); }, Qt::DirectConnection);
+  connect(serial_, &p2serial::newname, this, [this] { follow(); });
+  connect(serial_, &p2serial::portlost, this, [this](const QString& name) { lost(name); });
+}
+
+unitlink::~unitlink() {
+  // The port stops before the parser and the wire it reports to go.
+  delete serial_;
+  serial_ = nullptr;
+}
+
+void unitlink::onframe(const p2sr::frame& frame) {
+  comscheck_ = 0;
+  if (handler) {
+    handler(frame);
+    return;
+  }
+  emit coms(true);
+  // Cleared here, with the frame's own effects, so that the sequencer never
+  // sees the answer as come before it has been handled.
+  wire_.waitack = 0;
+  parser_.parsep2(frame);
+}
+
+void unitlink::tick() {
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(comscheck_.load()) + 1U);
+  comscheck_ = count;
+  if (count % quietticks == 0 && isopen()) {
+    wire_.waitack = 10;
+    wire_.p2write(p2sr::makeframe({0x00, 0x11}));
+  }
+  if (count > quietticks) emit coms(false);
+}
+
+bool unitlink::openport() {
+  if (isopen()) return true;
+  if (device_.isEmpty()) return false;
+  poll_.stop();
+  serial_->portopen(serial_->addport(device_));
+  return isopen();
+}
+
+void unitlink::closeport() {
+  poll_.stop();
+  if (serial_->serialopen()) serial_->portopen(-1);
+  setstate(state::closed);
+}
+
+void unitlink::follow() {
+  if (reopening_) return;
+  if (serial_->serialopen()) {
+    poll_.stop();
+    device_ = location(serial_->portname());
+    setstate(state::connected);
+  } else if (state_ != state::lost) {
+    if (!serial_->lastdevice().isEmpty()) device_ = location(serial_->lastdevice());
+    setstate(state::closed);
+  }
+}
+
+void unitlink::lost(const QString& name) {
+  device_ = location(name);
+  setstate(state::lost);
+  poll_.start();
+}
+
+void unitlink::poll() {
+  if (state_ != state::lost || !QFileInfo::exists(device_)) return;
+  // Quietly: a device that is back but not ready yet is tried again at the
+  // next poll, without a message and without touching the stored port.
+  reopening_ = true;
+  const auto message = serial_->showmessage;
+  serial_->showmessage = [](const QString&) {};
+  serial_->storeport = false;
+  serial_->portopen(serial_->addport(device_));
+  serial_->storeport = true;
+  serial_->showmessage = message;
+  reopening_ = false;
+  if (serial_->serialopen()) {
+    poll_.stop();
+    setstate(state::connected);
+  }
+}
+
+void unitlink::setstate(state s) {
+  // Told also when the state stays: the device may have changed.
+  state_ = s;
+  emit statechanged();
+}
+
+QString unitlink::statustext() const {
+  static const QString line = QString::fromUtf8("38,400 8O2");
+  static const QString dot = QString::fromUtf8(" \u00B7 ");
+  QString what;
+  switch (state_) {
+    case state::connected: what = "connected"; break;
+    case state::closed: what = "closed"; break;
+    case state::lost: what = "lost, waiting for it to come back"; break;
+  }
+  return (device_.isEmpty() ? QString() : device_ + dot) + line + dot + what;
+}
+
+linestatus::linestatus(unitlink& link, QWidget* parent) : QLabel(parent) {
+  setObjectName("linestatus");
+  setText(link.statustext());
+  connect(&link, &unitlink::statechanged, this, [this, &link] { setText(link.statustext()); });
+}

@@ -1,0 +1,166 @@
+// The unit link over pseudo-terminals: opening and closing, a lost device
+// coming back, the watchdog and what reaches the monitor and the trace.
+#include "unitlink.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "config.h"
+#include "p2serial.h"
+#include "p2view.h"
+#include "ptypair.h"
+#include "qtsupport.h"
+#include "tracefile.h"
+
+namespace {
+
+using testsupport::waitfor;
+
+std::string frame(std::initializer_list<std::uint8_t> bytes) { return p2sr::makeframe(bytes); }
+
+class unitlinktest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config::initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
+    link.serial().showmessage = [this](const QString& m) { messages << m; };
+    QObject::connect(&link, &unitlink::coms, &link, [this](bool lit) { coms.push_back(lit); });
+  }
+  // Opens `device` as a chooser row would.
+  void open(const QString& device) { link.serial().portopen(link.serial().addport(device)); }
+  QString text(const std::string& device, const char* state) const {
+    return QString::fromStdString(device) + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 ") + state;
+  }
+  // The bytes that reach the line in the next moment.
+  std::string wire(ptypair& p) const { return p.drain(); }
+
+  QTemporaryDir dir;
+  unitlink link;
+  QStringList messages;
+  std::vector<bool> coms;
+};
+
+TEST_F(unitlinktest, opens_closes_and_opens_again_with_its_status) {
+  ptypair pty;
+  linestatus label(link);
+  QSignalSpy changes(&link, &unitlink::statechanged);
+  EXPECT_EQ(link.linestate(), unitlink::state::closed);
+  EXPECT_EQ(label.text(), QString::fromUtf8("38,400 8O2 \u00B7 closed"));
+  EXPECT_FALSE(link.openport());  // no device yet
+
+  open(QString::fromStdString(pty.device));
+  ASSERT_TRUE(link.isopen());
+  EXPECT_EQ(label.text(), text(pty.device, "connected"));
+  EXPECT_EQ(link.device(), QString::fromStdString(pty.device));
+
+  link.closeport();
+  EXPECT_EQ(link.linestate(), unitlink::state::closed);
+  EXPECT_FALSE(link.serial().serialopen());
+  EXPECT_EQ(label.text(), text(pty.device, "closed"));
+  link.p2write(frame({0x00, 0x11}));
+  EXPECT_EQ(wire(pty), "");
+
+  ASSERT_TRUE(link.openport());
+  EXPECT_EQ(label.text(), text(pty.device, "connected"));
+  link.p2write(frame({0x00, 0x11}));
+  EXPECT_EQ(pty.read(3), frame({0x00, 0x11}));
+  EXPECT_GE(changes.count(), 3);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// An adapter pulled out and plugged in again: the device path (here a link
+// to a pseudo-terminal) goes, the port is lost, and once the path is back
+// the link opens it by itself.
+TEST_F(unitlinktest, lost_device_is_reopened_when_it_comes_back) {
+  auto pty = std::make_unique<ptypair>();
+  const QString path = dir.filePath("ttyUSB0");
+  ASSERT_TRUE(QFile::link(QString::fromStdString(pty->device), path));
+  linestatus label(link);
+  open(path);
+  ASSERT_TRUE(link.isopen());
+  EXPECT_EQ(label.text(), text(path.toStdString(), "connected"));
+
+  pty->hangup();
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(waitfor([&] { return link.linestate() == unitlink::state::lost; }));
+  EXPECT_EQ(label.text(), text(path.toStdString(), "lost, waiting for it to come back"));
+  // Nothing goes anywhere meanwhile.
+  link.p2write(frame({0x00, 0x11}));
+
+  pty = std::make_unique<ptypair>();
+  ASSERT_TRUE(QFile::link(QString::fromStdString(pty->device), path));
+  ASSERT_TRUE(waitfor([&] { return link.isopen(); }));
+  EXPECT_EQ(label.text(), text(path.toStdString(), "connected"));
+  link.p2write(frame({0x00, 0xB3}));
+  EXPECT_EQ(pty->read(3), frame({0x00, 0xB3}));
+  // Quietly: no message for the tries while it was away.
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The watchdog asks after 50 quiet ticks and darkens "Connect" from the
+// 51st; a frame from the unit lights it and starts the count again. With
+// the port closed it sends nothing and sets no wait.
+TEST_F(unitlinktest, watchdog_asks_only_while_the_port_is_open) {
+  ptypair pty;
+  open(QString::fromStdString(pty.device));
+  ASSERT_TRUE(link.isopen());
+  for (int tick = 1; tick < unitlink::quietticks; ++tick) link.tick();
+  EXPECT_EQ(wire(pty), "");
+  link.tick();
+  EXPECT_EQ(pty.read(3), frame({0x00, 0x11}));
+  EXPECT_EQ(link.waitack(), 10);
+  EXPECT_TRUE(coms.empty());
+  link.tick();
+  ASSERT_FALSE(coms.empty());
+  EXPECT_FALSE(coms.back());
+
+  pty.write(frame({0x10, 0x01}));
+  ASSERT_TRUE(waitfor([&] { return !coms.empty() && coms.back(); }));
+  EXPECT_EQ(link.comscheck(), 0);
+  EXPECT_EQ(link.waitack(), 0);
+
+  link.closeport();
+  for (int tick = 1; tick <= 2 * unitlink::quietticks; ++tick) link.tick();
+  EXPECT_EQ(link.waitack(), 0);
+  EXPECT_FALSE(coms.back());
+  EXPECT_EQ(wire(pty), "");
+}
+
+// What the monitor lists and the trace writes is what reached the port:
+// frames sent while it is closed appear in neither.
+TEST_F(unitlinktest, frames_sent_while_closed_reach_neither_monitor_nor_trace) {
+  ptypair pty;
+  const QString path = dir.filePath("trace.txt");
+  tracefile trace(link.wire());
+  ASSERT_EQ(trace.open(path), "");
+  p2view monitor(p2view::variant::flashlink, link.wire());
+  monitor.setUpdatesEnabled(false);
+  monitor.setkeepall(true);
+
+  link.p2write(frame({0x00, 0x11}));  // no port yet
+  for (int tick = 1; tick <= unitlink::quietticks; ++tick) link.tick();
+  open(QString::fromStdString(pty.device));
+  ASSERT_TRUE(link.isopen());
+  link.p2write(frame({0x00, 0xB3}));
+  EXPECT_EQ(pty.read(3), frame({0x00, 0xB3}));
+  link.closeport();
+  link.p2write(frame({0x01, 0xB0, 0x04}));
+  monitor.show();
+  trace.flush();
+
+  ASSERT_TRUE(waitfor([&] { return monitor.lines()->count() >= 1; }));
+  std::vector<std::string> lines;
+  for (int r = 0; r < monitor.lines()->count(); ++r) lines.push_back(monitor.lines()->line(r));
+  EXPECT_EQ(lines, (std::vector<std::string>{"00 B3 B3 "}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList written = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(written.size(), 1) << written.join('|').toStdString();
+  EXPECT_TRUE(written[0].contains("\t00 B3 B3 \t"));
+}
+
+}  // namespace
