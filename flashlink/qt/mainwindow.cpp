@@ -34,7 +34,7 @@
 #include "pickers.h"
 #include "portselect.h"
 #include "progresstext.h"
-#include "znkey.h"
+#include "flashkey.h"
 
 namespace flashlink {
 

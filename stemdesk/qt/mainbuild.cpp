@@ -22,7 +22,7 @@
 #include "menus.h"
 #include "p2view.h"
 #include "prefw.h"
-#include "znkey.h"
+#include "stemkey.h"
 #include "znlistbox.h"
 
 namespace stemdesk {

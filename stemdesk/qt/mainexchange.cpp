@@ -14,7 +14,7 @@
 #include "prefw.h"
 #include "records.h"
 #include "verify.h"
-#include "znkey.h"
+#include "stemkey.h"
 
 namespace stemdesk {
 

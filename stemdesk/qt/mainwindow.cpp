@@ -32,7 +32,7 @@
 #include "replies.h"
 #include "verify.h"
 #include "windowplace.h"
-#include "znkey.h"
+#include "stemkey.h"
 #include "znlistbox.h"
 
 namespace stemdesk {

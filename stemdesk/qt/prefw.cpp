@@ -24,7 +24,7 @@
 #include "portselect.h"
 #include "replies.h"
 #include "udpdiscovery.h"
-#include "znkey.h"
+#include "stemkey.h"
 
 namespace {
 

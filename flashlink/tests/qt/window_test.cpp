@@ -20,7 +20,7 @@
 #include "mainwindow.h"
 #include "p2serial.h"
 #include "p2view.h"
-#include "znkey.h"
+#include "flashkey.h"
 #include "qtsupport.h"
 #include "testsupport.h"
 #include "znsr.h"

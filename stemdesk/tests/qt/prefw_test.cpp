@@ -30,7 +30,7 @@
 #include "qtsupport.h"
 #include "testsupport.h"
 #include "udpdiscovery.h"
-#include "znkey.h"
+#include "stemkey.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "p2view.h"
 #include "qtsupport.h"
 #include "stemtable.h"
-#include "znkey.h"
+#include "stemkey.h"
 #include "znlistbox.h"
 
 namespace windowfixture {
