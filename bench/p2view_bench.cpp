@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   if (measured <= 0) measured = total / 10;
   measured = std::max(block, measured / block * block);
-  p2view view(p2view::variant::flashlink);
+  p2view view{p2viewoptions{}};
   view.findChild<QComboBox*>("timemode")->setCurrentIndex(plain ? 2 : 0);
   view.findChild<QCheckBox*>("showmeaning")->setChecked(!plain);
   view.findChild<QLineEdit*>("filter")->setText(plain ? "" : "offset 1");

@@ -12,6 +12,7 @@
 
 #include "batch.h"
 #include "configlocation.h"
+#include "flashmonitor.h"
 #include "gvsim.h"
 #include "gvversion.h"
 #include "mainwindow.h"
@@ -169,7 +170,7 @@ int run(int argc, char** argv) {
   }
 
   // The monitor exists, hidden, from the start.
-  p2view monitor(p2view::variant::flashlink);
+  p2view monitor(flashlink::monitoroptions());
   monitor.show();
   monitor.hide();
   flashlink::mainwindow main(&monitor, device);

@@ -19,6 +19,7 @@
 #include "rundiscover.h"
 #include "screenshots.h"
 #include "sequencer.h"
+#include "stemmonitor.h"
 #include "tracefile.h"
 
 namespace {
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
   const QString problem = config::stemdeskmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
-  p2view monitor(p2view::variant::stemdesk);
+  p2view monitor(stemdesk::monitoroptions());
   stemdesk::mainwindow main(&monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);

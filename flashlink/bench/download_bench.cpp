@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "download.h"
+#include "flashmonitor.h"
 #include "flashreplies.h"
 #include "gvsim.h"
 #include "p2parse.h"
@@ -177,7 +178,7 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  p2view monitor(p2view::variant::flashlink);
+  p2view monitor(flashlink::monitoroptions());
 
   const auto paced = run(true, 16384, nullptr);
   const double limit = static_cast<double>(paced.wirebytes) * 12.0 / 38400.0;

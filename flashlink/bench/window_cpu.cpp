@@ -20,6 +20,7 @@
 #include <string>
 
 #include "config.h"
+#include "flashmonitor.h"
 #include "mainwindow.h"
 #include "p2view.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   const QString image = argv[2];
   const qint64 size = QFileInfo(image).size();
 
-  p2view monitor(p2view::variant::flashlink);
+  p2view monitor(flashlink::monitoroptions());
   monitor.show();
   monitor.hide();
   flashlink::mainwindow window(&monitor, argv[1]);

@@ -16,11 +16,12 @@
 #include <random>
 
 #include "config.h"
+#include "flashkey.h"
+#include "flashmonitor.h"
 #include "gvsim.h"
 #include "mainwindow.h"
 #include "p2serial.h"
 #include "p2view.h"
-#include "flashkey.h"
 #include "qtsupport.h"
 #include "testsupport.h"
 #include "znsr.h"
@@ -44,7 +45,7 @@ class windowtest : public ::testing::Test {
     monitor.reset();
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
-    monitor = std::make_unique<p2view>(p2view::variant::flashlink);
+    monitor = std::make_unique<p2view>(flashlink::monitoroptions());
     window = std::make_unique<flashlink::mainwindow>(monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
@@ -181,7 +182,7 @@ TEST_F(windowtest, phases_through_the_buttons) {
 }
 
 TEST_F(windowtest, enable_needs_an_open_port) {
-  monitor = std::make_unique<p2view>(p2view::variant::flashlink);
+  monitor = std::make_unique<p2view>(flashlink::monitoroptions());
   window = std::make_unique<flashlink::mainwindow>(monitor.get());
   window->setUpdatesEnabled(false);
   window->showmessage = [this](const QString& m) { messages << m; };

@@ -28,9 +28,10 @@
 #include "prefw.h"
 #include "ptypair.h"
 #include "qtsupport.h"
+#include "stemkey.h"
+#include "stemmonitor.h"
 #include "testsupport.h"
 #include "udpdiscovery.h"
-#include "stemkey.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class prefwtest : public ::testing::Test {
   }
 
   void make(const std::string& device) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
+    monitor = std::make_unique<p2view>(stemdesk::monitoroptions());
     monitor->setUpdatesEnabled(false);
     window = new prefw(monitor.get(), QString::fromStdString(device));
     // Nothing here looks at pixels; Qt paints on its own thread pool.

@@ -16,8 +16,9 @@
 #include "mainwindow.h"
 #include "p2view.h"
 #include "qtsupport.h"
-#include "stemtable.h"
 #include "stemkey.h"
+#include "stemmonitor.h"
+#include "stemtable.h"
 #include "znlistbox.h"
 
 namespace windowfixture {
@@ -38,7 +39,7 @@ class windowtest : public ::testing::Test {
   void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   void make(const QString& device = {}) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk);
+    monitor = std::make_unique<p2view>(stemdesk::monitoroptions());
     window = std::make_unique<stemdesk::mainwindow>(monitor.get(), device);
     window->showmessage = [this](const QString& m) { messages << m; };
     window->savefile = [this](const QString& name) {
