@@ -110,7 +110,7 @@ int run(int argc, char** argv) {
   if (parser.isSet(version)) parser.showVersion();
 
   // A file left beside the program by an older flashlink is moved once.
-  const QString folder = config::flashlinkfolder();
+  const QString folder = config::folderfor("flashlink");
   QString moved;
   if (!parser.isSet(configdir)) {
     QDir().mkpath(folder);
