@@ -11,7 +11,7 @@ using znkeydraw::samename;
 
 namespace stemdeskui {
 
-znkey::znkey(const QString& font, QWidget* parent)
+znkey::znkey(QWidget* parent, const QString& font)
     : znkeyface(parent, QColor(0x24, 0x4F, 0x6E), QColor(0xFF, 0xFF, 0xFF), -1) {
   textfont = font;
 }

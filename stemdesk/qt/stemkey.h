@@ -27,7 +27,7 @@ class znkey : public znkeyface {
   // integer, so the caption of `kcoms` is stored under "kcoms-2147483648".
   std::int32_t index = std::numeric_limits<std::int32_t>::min();
 
-  explicit znkey(const QString& font = keyfont, QWidget* parent = nullptr);
+  explicit znkey(QWidget* parent = nullptr, const QString& font = keyfont);
 
   // The key's opening: caption from the store, then open1. Once only.
   void open();
