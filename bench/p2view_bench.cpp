@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   // A port that takes every frame, as an open line does.
   p2sr::wire line;
   line.setport([](const std::string&) {});
-  p2view view(p2view::variant::flashlink, line);
+  p2view view(p2viewoptions{}, line);
   view.findChild<QComboBox*>("timemode")->setCurrentIndex(plain ? 2 : 0);
   view.findChild<QCheckBox*>("showmeaning")->setChecked(!plain);
   view.findChild<QLineEdit*>("filter")->setText(plain ? "" : "offset 1");

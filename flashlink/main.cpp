@@ -12,6 +12,7 @@
 
 #include "batch.h"
 #include "configlocation.h"
+#include "flashmonitor.h"
 #include "gvsim.h"
 #include "gvversion.h"
 #include "mainwindow.h"
@@ -110,7 +111,7 @@ int run(int argc, char** argv) {
   if (parser.isSet(version)) parser.showVersion();
 
   // A file left beside the program by an older flashlink is moved once.
-  const QString folder = config::flashlinkfolder();
+  const QString folder = config::folderfor("flashlink");
   QString moved;
   if (!parser.isSet(configdir)) {
     QDir().mkpath(folder);
@@ -171,7 +172,7 @@ int run(int argc, char** argv) {
   }
 
   // The monitor exists, hidden, from the start.
-  p2view monitor(p2view::variant::flashlink, link.wire());
+  p2view monitor(flashlink::monitoroptions(), link.wire());
   monitor.show();
   monitor.hide();
   flashlink::mainwindow main(link, &monitor, device);

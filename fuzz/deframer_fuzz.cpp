@@ -56,6 +56,7 @@
 #include "p2parse.h"
 #include "replies.h"
 #include "stemtable.h"
+#include "unitcheck.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ class parsers {
     };
     flashlink_.hooks.revision = [this](const p2sr::frame& f) {
       revisions_ += 1;
-      require(!p2sr::flashlinkrevision(f).mainrev.empty(), "a full revision report gives flashlink's texts");
+      require(!flashlink::flashlinkrevision(f).mainrev.empty(), "a full revision report gives flashlink's texts");
     };
     flashlink_.hooks.followup = [this, followup = flashlink_.hooks.followup](const p2sr::frame& f) {
       followups_ += 1;
@@ -311,8 +312,8 @@ class parsers {
     // other full frame would build them the same way).
     const bool full = p2sr::fullrevision(f);
     if (!full || (group == 1 && f[1] == 0xB3)) {
-      require(p2sr::stemdeskrevision(f).empty() != full, "stemdesk revision text only for a full report");
-      require(p2sr::flashlinkrevision(f).pcbrev.empty() != full, "flashlink revision texts only for a full report");
+      require(stemdesk::stemdeskrevision(f).empty() != full, "stemdesk revision text only for a full report");
+      require(flashlink::flashlinkrevision(f).pcbrev.empty() != full, "flashlink revision texts only for a full report");
     }
     visible_ = !visible_;
     requireinside();

@@ -19,6 +19,7 @@
 #include "rundiscover.h"
 #include "screenshots.h"
 #include "sequencer.h"
+#include "stemmonitor.h"
 #include "tracefile.h"
 #include "unitlink.h"
 
@@ -152,16 +153,16 @@ int main(int argc, char** argv) {
   // where in the status bar, without a warning.
   QString firststart;
   const QString moved =
-      folder.isEmpty() ? config::movesettings("gv-2", config::stemdeskfolder(), config::stemdeskoldfolder()) : QString();
-  const auto opened = config::openorstart("gv-2", config::stemdeskfolder(), folder, firststart);
-  const QString problem = config::stemdeskmessage(opened);
+      folder.isEmpty() ? config::movesettings("gv-2", config::folderfor("stemdesk"), config::datafolder()) : QString();
+  const auto opened = config::openorstart("gv-2", config::folderfor("stemdesk"), folder, firststart);
+  const QString problem = config::missingmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
-  p2view monitor(p2view::variant::stemdesk, link.wire());
+  p2view monitor(stemdesk::monitoroptions(), link.wire());
   stemdesk::mainwindow main(link, &monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
-  if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::stemdeskfolder(), "gv-2"));
+  if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));
   main.show();
   return QCoreApplication::exec();
 }

@@ -7,21 +7,11 @@
 
 namespace config {
 
-namespace {
-
-// The user's configuration folder for `program`, whatever name the running
-// application carries (tests run under their own).
-QString configfor(const QString& program) {
+QString folderfor(const QString& program) {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + program;
 }
 
-}  // namespace
-
-QString stemdeskfolder() { return configfor("stemdesk"); }
-
-QString flashlinkfolder() { return configfor("flashlink"); }
-
-QString stemdeskoldfolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString datafolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
 QString movesettings(const std::string& basename, const QString& folder, const QString& oldfolder) {
   const QString name = QString::fromStdString(basename) + ".ini";
@@ -42,7 +32,7 @@ QString movedmessage(const QString& from, const QString& folder, const std::stri
   return QString("Settings moved from %1 to %2").arg(from, to);
 }
 
-QString stemdeskmessage(openresult result) {
+QString missingmessage(openresult result) {
   switch (result) {
     case openresult::nofolder:
       return "config directory missing";

@@ -7,12 +7,12 @@
 namespace config {
 
 // Each program keeps its file in the user's configuration folder under the
-// program's name (~/.config/stemdesk, ~/.config/flashlink), where the
-// desktop expects it; never beside the program, which no user owns.
-QString stemdeskfolder();
-QString flashlinkfolder();
-// Where stemdesk kept gv-2.ini before: directly in the user's data folder.
-QString stemdeskoldfolder();
+// program's name (~/.config/<program>), where the desktop expects it; never
+// beside the program, which no user owns. Whatever name the running
+// application carries (tests run under their own).
+QString folderfor(const QString& program);
+// The user's data folder, where a file may have been kept before.
+QString datafolder();
 
 // Moves BASENAME.ini from `oldfolder` into `folder` (made when missing)
 // when it is there and `folder` holds none yet, so that it is moved once.
@@ -22,9 +22,9 @@ QString movesettings(const std::string& basename, const QString& folder, const Q
 // The status-bar word after a move.
 QString movedmessage(const QString& from, const QString& folder, const std::string& basename);
 
-// What stemdesk tells the user when its store could not be read: "config
-// directory missing", "config file missing", or empty. flashlink says nothing.
-QString stemdeskmessage(openresult result);
+// What to tell the user when the store could not be read: "config
+// directory missing", "config file missing", or empty.
+QString missingmessage(openresult result);
 
 // Opens the store from `folder` (or `override`, from --config-dir, when not
 // empty). Returns what initconfig found; showing a message is the caller's.

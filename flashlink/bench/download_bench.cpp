@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "download.h"
+#include "flashmonitor.h"
 #include "flashreplies.h"
 #include "gvsim.h"
 #include "p2parse.h"
@@ -180,7 +181,7 @@ double percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   p2sr::wire line;
-  p2view monitor(p2view::variant::flashlink, line);
+  p2view monitor(flashlink::monitoroptions(), line);
 
   const auto paced = run(line, true, 16384, nullptr);
   const double limit = static_cast<double>(paced.wirebytes) * 12.0 / 38400.0;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "config.h"
+#include "flashmonitor.h"
 #include "mainwindow.h"
 #include "p2view.h"
 #include "unitlink.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   const qint64 size = QFileInfo(image).size();
 
   unitlink link;
-  p2view monitor(p2view::variant::flashlink, link.wire());
+  p2view monitor(flashlink::monitoroptions(), link.wire());
   monitor.show();
   monitor.hide();
   flashlink::mainwindow window(link, &monitor, argv[1]);

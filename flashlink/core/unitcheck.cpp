@@ -51,10 +51,24 @@ std::string change(const p2sr::frame& before, const p2sr::frame& after, std::siz
   return pair(before, at) + " → " + pair(after, at);
 }
 
+// Bytes `first` to `last` as "XX " each.
+std::string hexbytes(const p2sr::frame& f, std::size_t first, std::size_t last) {
+  std::string text;
+  for (std::size_t i = first; i <= last; ++i) text += znsr::byte2hex(f[i]) + " ";
+  return text;
+}
+
 }  // namespace
 
-p2sr::revisiontexts revisionchange(const p2sr::frame& before, const p2sr::frame& after) {
-  if (!p2sr::fullrevision(before) || !p2sr::fullrevision(after)) return p2sr::flashlinkrevision(after);
+revisiontexts flashlinkrevision(const p2sr::frame& f) {
+  if (!p2sr::fullrevision(f)) return {};
+  return {"pcb rev - " + hexbytes(f, 2, 3),
+          "core rev - " + hexbytes(f, 4, 5) + " build - " + hexbytes(f, 6, 7),
+          "main rev - " + hexbytes(f, 8, 9) + " build - " + hexbytes(f, 10, 11)};
+}
+
+revisiontexts revisionchange(const p2sr::frame& before, const p2sr::frame& after) {
+  if (!p2sr::fullrevision(before) || !p2sr::fullrevision(after)) return flashlinkrevision(after);
   return {"pcb rev " + change(before, after, 2),
           "core rev " + change(before, after, 4) + ", build " + change(before, after, 6),
           "main rev " + change(before, after, 8) + ", build " + change(before, after, 10)};

@@ -11,6 +11,17 @@
 
 namespace flashlink {
 
+// The three revision labels.
+struct revisiontexts {
+  std::string pcbrev;
+  std::string corerev;
+  std::string mainrev;
+};
+
+// "pcb rev - 01 02 ", "core rev - 03 04  build - 05 06 ", "main rev - ...";
+// all empty unless the report holds all ten revision bytes.
+revisiontexts flashlinkrevision(const p2sr::frame& f);
+
 enum class unitmodel { unknown, gv1, gv2, other };
 
 // The model a device type answer (12 11 47 31: GV-1, 12 11 47 32: GV-2)
@@ -28,6 +39,6 @@ std::string noanswer(const std::string& device);
 // The revision labels once the unit has reported after an update, each
 // with the earlier value beside it: "main rev 02 11 → 02 12, build 01 05 →
 // 01 06". Both frames hold all ten revision bytes (p2sr::fullrevision).
-p2sr::revisiontexts revisionchange(const p2sr::frame& before, const p2sr::frame& after);
+revisiontexts revisionchange(const p2sr::frame& before, const p2sr::frame& after);
 
 }  // namespace flashlink

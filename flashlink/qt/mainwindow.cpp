@@ -36,7 +36,7 @@
 #include "portselect.h"
 #include "unitlink.h"
 #include "progresstext.h"
-#include "znkey.h"
+#include "flashkey.h"
 
 namespace flashlink {
 
@@ -407,7 +407,7 @@ void mainwindow::unitanswered(unitmodel model, const std::string& bytes) {
 
 void mainwindow::revisionreported(const p2sr::frame& f) {
   revision_ = f;
-  const auto texts = revisionwaiting_ ? revisionchange(before_, f) : p2sr::flashlinkrevision(f);
+  const auto texts = revisionwaiting_ ? revisionchange(before_, f) : flashlinkrevision(f);
   revisionwaiting_ = false;
   // Beside the earlier revisions a label takes two lines, the build on the
   // second.

@@ -85,6 +85,23 @@ TEST(unitcheck, variant_against_the_answer) {
   }
 }
 
+// The labels of a revision report as Read Version shows them; a report
+// without all ten revision bytes (counted by its CMD1, whatever follows it
+// in the buffer) gives none.
+TEST(unitcheck, revision_report_gives_three_labels) {
+  const p2sr::frame full{0x1A, 0xB3, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x00};
+  const auto t = flashlink::flashlinkrevision(full);
+  EXPECT_EQ(t.pcbrev, "pcb rev - 01 02 ");
+  EXPECT_EQ(t.corerev, "core rev - 03 04  build - 05 06 ");
+  EXPECT_EQ(t.mainrev, "main rev - 07 08  build - 09 0A ");
+  p2sr::frame shortreport{0x13, 0xB3, 1, 2, 3, 0x00};
+  shortreport.resize(21, 0xEE);
+  const auto none = flashlink::flashlinkrevision(shortreport);
+  EXPECT_EQ(none.pcbrev, "");
+  EXPECT_EQ(none.corerev, "");
+  EXPECT_EQ(none.mainrev, "");
+}
+
 TEST(unitcheck, revisions_beside_the_earlier_ones) {
   const p2sr::frame before{0x1A, 0xB3, 0x00, 0x03, 0x01, 0x07, 0x00, 0x2A, 0x02, 0x11, 0x01, 0x05, 0x00};
   p2sr::frame after = before;

@@ -9,20 +9,6 @@ namespace {
 using code::acknowledge, code::devicetype, code::configdata, code::status, code::ledstatus;
 constexpr std::uint8_t revisionreport = code::revision;
 
-// Bytes `first` to `last` as "XX " each.
-std::string hexbytes(const frame& f, std::size_t first, std::size_t last) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(3 * (last - first + 1));
-  for (std::size_t i = first; i <= last; ++i) {
-    const std::uint8_t b = f[i];
-    text += digits[b >> 4];
-    text += digits[b & 0x0F];
-    text += ' ';
-  }
-  return text;
-}
-
 }  // namespace
 
 bool hasbyte(const frame& f, std::size_t index) {
@@ -94,18 +80,6 @@ bool replyparser::parsep2(const frame& f) {
   if (shown) hooks.echo(f, "Rx-");
   if (followup && hooks.followup) hooks.followup(f);
   return shown;
-}
-
-revisiontexts flashlinkrevision(const frame& f) {
-  if (!fullrevision(f)) return {};
-  return {"pcb rev - " + hexbytes(f, 2, 3),
-          "core rev - " + hexbytes(f, 4, 5) + " build - " + hexbytes(f, 6, 7),
-          "main rev - " + hexbytes(f, 8, 9) + " build - " + hexbytes(f, 10, 11)};
-}
-
-std::string stemdeskrevision(const frame& f) {
-  if (!fullrevision(f)) return {};
-  return "core rev - " + hexbytes(f, 4, 7);
 }
 
 }  // namespace p2sr

@@ -12,8 +12,8 @@
 //
 //   group 1, CMD2 0x01   Rxack()                      echo: showcyclic
 //   group 1, CMD2 0xB3   revision(frame)              only with the ten
-//                        revision bytes present; build the label texts
-//                        with flashlinkrevision() or stemdeskrevision()
+//                        revision bytes present; the program builds its
+//                        label texts from them
 //   group 1, other CMD2  branch(frame) -> bool        CMD2 values the parser
 //                        does not decode itself (0x01, 0xB2, 0xB3, 0xB9)
 //                        go to the program: stemdesk's 0xB0 name report,
@@ -76,22 +76,11 @@ class replyparser {
   bool parsep2(const frame& f);
 };
 
-// flashlink's three revision labels.
-struct revisiontexts {
-  std::string pcbrev;
-  std::string corerev;
-  std::string mainrev;
-};
-
 // True when data byte `index` (2 and up) is part of the frame as its CMD1
 // counts it. Hooks use it before reading a byte of their own layouts.
 bool hasbyte(const frame& f, std::size_t index);
 
 // True when the revision report holds all ten revision bytes (indexes 2 to 11).
 inline bool fullrevision(const frame& f) { return hasbyte(f, 11); }
-// "pcb rev - 01 02 ", "core rev - 03 04  build - 05 06 ", "main rev - ...".
-revisiontexts flashlinkrevision(const frame& f);
-// "core rev - 03 04 05 06 ": bytes 4 to 7 in one text.
-std::string stemdeskrevision(const frame& f);
 
 }  // namespace p2sr

@@ -310,7 +310,11 @@ void p2serial::onio_error(int error) {
     return;
   if (!port_->isOpen()) return;
   const QString reason = port_->errorString();
-  wire_.setport(nullptr);
+  // The error may come out of a write that the wire is still making (a
+  // download writes from this thread, under the wire's send lock): the wire
+  // lets go of the port once that write has returned. Frames sent meanwhile
+  // meet a closed port and go nowhere.
+  io_->post([this] { wire_.setport(nullptr); });
   port_->close();
   gui_.post([this, reason] {
     if (!serialopen_) return;

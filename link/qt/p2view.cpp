@@ -120,9 +120,9 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-p2view::p2view(variant which, p2sr::wire& wire, QWidget* parent)
+p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
-      which_(which),
+      options_(options),
       wire_(wire),
       lines_(new p2lines(this)),
       p2list_(new lineview(this)),
@@ -131,9 +131,9 @@ p2view::p2view(variant which, p2sr::wire& wire, QWidget* parent)
       timemode_(new QComboBox(this)),
       showmeaning_(new QCheckBox("Meaning", this)),
       lineuse_(new QLabel(this)) {
-  setWindowTitle("P2 Communications View");
+  setWindowTitle(options.title);
   // Wide enough for a time, the longest usual line and its meaning.
-  resize(760, which == variant::stemdesk ? 400 : 394);
+  resize(760, options.height);
   showmessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
   p2list_->setObjectName("p2list");
@@ -200,7 +200,7 @@ p2view::p2view(variant which, p2sr::wire& wire, QWidget* parent)
   buttons->addWidget(savekey);
   buttons->addStretch();
   buttons->addWidget(lineuse_);
-  if (which == variant::stemdesk) {
+  if (options.noack) {
     auto* group = new QGroupBox("No Ack", this);
     lnoack_ = new QLabel("0", group);
     lnoack_->setObjectName("lnoack");
@@ -220,8 +220,7 @@ p2view::p2view(variant which, p2sr::wire& wire, QWidget* parent)
   usetimer_.setInterval(1000);
   connect(&usetimer_, &QTimer::timeout, this, [this] { updateuse(useclock_.elapsed()); });
 
-  // stemdesk's window stays hidden while it is built and until asked for.
-  if (which == variant::stemdesk) hide();
+  if (options.hidden) hide();
 
   // Called under the send lock from whichever thread sends: only a visibility
   // test and a short push onto the pending list.

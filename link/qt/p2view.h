@@ -85,15 +85,21 @@ class p2lines : public QAbstractTableModel {
   p2sr::timestyle style_ = p2sr::timestyle::elapsed;
 };
 
+// How a program wants its monitor; each program's start-up fills one.
+struct p2viewoptions {
+  QString title = "P2 Communications View";
+  int height = 394;  // the window's first height; it is 760 wide
+  // A "No Ack" count of the commands the unit did not acknowledge.
+  bool noack = false;
+  // Hidden while it is built and until asked for.
+  bool hidden = false;
+};
+
 class p2view : public QWidget {
   Q_OBJECT
  public:
-  // stemdesk's window counts unacknowledged commands in "No Ack"; flashlink's
-  // does not.
-  enum class variant { stemdesk, flashlink };
-
   // Mirrors and watches `wire`, which must outlive it; one monitor per link.
-  p2view(variant which, p2sr::wire& wire, QWidget* parent = nullptr);
+  p2view(const p2viewoptions& options, p2sr::wire& wire, QWidget* parent = nullptr);
   ~p2view() override;
 
   // A line from all bytes, no prefix: "00 11 11 ".
@@ -106,14 +112,14 @@ class p2view : public QWidget {
   // Any thread: whether senders and parsers should show anything.
   bool showing() const { return visible_.load(std::memory_order_relaxed) || keepall_.load(std::memory_order_relaxed); }
   // Keep every frame from the start, also while the window is hidden, so
-  // that a session can be saved after the fact (flashlink). Hidden, the
+  // that a session can be saved after the fact. Hidden, the
   // lines wait in bulk and go into the list when it is shown or a few
   // thousand have gathered.
   void setkeepall(bool on) { keepall_ = on; }
 
   void Clearall();
   void Showhide();
-  void incnoack();  // stemdesk
+  void incnoack();  // only with options.noack
 
   // Lets `parser` echo its frames here.
   void attach(p2sr::replyparser& parser);
@@ -134,7 +140,7 @@ class p2view : public QWidget {
   // steady clock. The window's timer calls it once a second.
   void updateuse(std::int64_t now);
 
-  variant which() const { return which_; }
+  const p2viewoptions& options() const { return options_; }
   p2lines* lines() const { return lines_; }
 
   // The prefix, then every byte as two hexadecimal digits and a blank.
@@ -151,7 +157,7 @@ class p2view : public QWidget {
   void showcolumns();
   void settime(int choice);
 
-  variant which_;
+  p2viewoptions options_;
   p2sr::wire& wire_;
   p2lines* lines_;
   lineview* p2list_;

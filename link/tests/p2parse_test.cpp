@@ -6,7 +6,9 @@
 
 namespace {
 
-enum class program { stemdesk, flashlink };
+// The two ways the programs wire the hooks: one takes name reports and the
+// GV-2's replies (sd), the other steps a download on the ready replies (fl).
+enum class program { sd, fl };
 
 p2sr::frame makeframe(const std::vector<std::uint8_t>& bytes) {
   const std::string f = p2sr::makeframe(bytes);
@@ -26,20 +28,15 @@ struct recorded {
     h.Rxack = [this] { calls.push_back("Rxack"); };
     h.monitorvisible = [this] { return visible; };
     h.echo = [this](const p2sr::frame& f, const std::string& prefix) { calls.push_back(prefix + hex(f)); };
-    if (which == program::stemdesk) {
-      h.revision = [this](const p2sr::frame& f) { calls.push_back("corerev=" + p2sr::stemdeskrevision(f)); };
+    // Each program makes its own texts of a revision report.
+    h.revision = [this](const p2sr::frame&) { calls.push_back("revision"); };
+    if (which == program::sd) {
       h.branch = [this](const p2sr::frame& f) {
         if (f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x03) calls.push_back("Rxname");
         return false;
       };
       h.parsegv2 = [this](const p2sr::frame&) { calls.push_back("parsegv2"); };
     } else {
-      h.revision = [this](const p2sr::frame& f) {
-        const auto t = p2sr::flashlinkrevision(f);
-        calls.push_back("pcbrev=" + t.pcbrev);
-        calls.push_back("corerev=" + t.corerev);
-        calls.push_back("mainrev=" + t.mainrev);
-      };
       h.branch = [this](const p2sr::frame& f) {
         if (f[1] == 0xCB) calls.push_back("gv1step");
         return f[1] == 0xB0 && p2sr::hasbyte(f, 2) && f[2] == 0x01;
@@ -66,8 +63,8 @@ TEST_P(parsep2test, runs_the_hooks_and_echoes_as_decided) {
   EXPECT_EQ(r.calls, GetParam().calls);
 }
 
-constexpr auto sd = program::stemdesk;
-constexpr auto fl = program::flashlink;
+constexpr auto sd = program::sd;
+constexpr auto fl = program::fl;
 const std::vector<std::uint8_t> revision{0x1A, 0xB3, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,12 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         replycase{"sd_devicetype_reply", sd, {0x12, 0x11, 0x20, 0x01}, {"Rx-12 11 20 01 44 "}},
         replycase{"sd_acknowledge", sd, {0x10, 0x01}, {"Rxack", "Rx-10 01 11 "}},
         replycase{"fl_acknowledge", fl, {0x10, 0x01}, {"Rxack", "Rx-10 01 11 "}},
-        replycase{"sd_revision", sd, revision, {"corerev=core rev - 03 04 05 06 ", "Rx-" + hex(makeframe(revision))}},
-        replycase{"fl_revision",
-                  fl,
-                  revision,
-                  {"pcbrev=pcb rev - 01 02 ", "corerev=core rev - 03 04  build - 05 06 ",
-                   "mainrev=main rev - 07 08  build - 09 0A ", "Rx-" + hex(makeframe(revision))}},
+        replycase{"sd_revision", sd, revision, {"revision", "Rx-" + hex(makeframe(revision))}},
+        replycase{"fl_revision", fl, revision, {"revision", "Rx-" + hex(makeframe(revision))}},
         replycase{"fl_revision_short_is_ignored", fl, {0x19, 0xB3, 1, 2, 3, 4, 5, 6, 7, 8, 9},
                   {"Rx-19 B3 01 02 03 04 05 06 07 08 09 F9 "}},
         replycase{"sd_led_change", sd, {0x14, 0xB9, 0x0A, 0x00, 0x00, 0x01}, {"Rx-14 B9 0A 00 00 01 D8 "}},
@@ -107,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(parsep2, nothing_is_echoed_while_the_monitor_is_hidden) {
-  recorded r(program::flashlink);
+  recorded r(program::fl);
   r.visible = false;
   EXPECT_FALSE(r.parser.parsep2(makeframe({0x10, 0x01})));
   EXPECT_FALSE(r.parser.parsep2(makeframe({0x11, 0xB0, 0x01})));
@@ -117,7 +110,7 @@ TEST(parsep2, nothing_is_echoed_while_the_monitor_is_hidden) {
 }
 
 TEST(parsep2, cyclic_traffic_follows_showcyclic) {
-  recorded r(program::stemdesk);
+  recorded r(program::sd);
   r.parser.showcyclic = false;
   for (auto bytes : {std::vector<std::uint8_t>{0x00, 0x11}, {0x10, 0x01}, {0x60, 0x00}})
     EXPECT_FALSE(r.parser.parsep2(makeframe(bytes))) << hex(makeframe(bytes));
@@ -125,7 +118,7 @@ TEST(parsep2, cyclic_traffic_follows_showcyclic) {
 }
 
 TEST(parsep2, led_status_is_echoed_only_when_it_changes) {
-  recorded r(program::stemdesk);
+  recorded r(program::sd);
   auto& p = r.parser;
   EXPECT_TRUE(p.parsep2(makeframe({0x14, 0xB9, 0x0A, 0x11, 0x22, 0x33})));
   EXPECT_FALSE(p.parsep2(makeframe({0x14, 0xB9, 0x0A, 0x11, 0x22, 0x33})));
@@ -178,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A frame handed over inside a longer buffer is read only as far as its CMD1
 // says: the bytes behind it are never taken as data.
 TEST(parsep2, bytes_past_the_frame_are_never_read) {
-  recorded r(program::flashlink);
+  recorded r(program::fl);
   p2sr::frame f = makeframe({0x13, 0xB3, 1, 2, 3});
   f.resize(21, 0xEE);
   r.parser.parsep2(f);
   ASSERT_EQ(r.calls.size(), 1u);  // the echo only: too short for a revision report
-  EXPECT_EQ(p2sr::flashlinkrevision(f).pcbrev, "");
+  EXPECT_FALSE(p2sr::fullrevision(f));
   EXPECT_FALSE(p2sr::hasbyte(f, 5));
   EXPECT_TRUE(p2sr::hasbyte(f, 4));
 }

@@ -88,6 +88,13 @@ void parsegv2(stemdoc& doc, const p2sr::frame& f, bool& gv2flag) {
   }
 }
 
+std::string stemdeskrevision(const p2sr::frame& f) {
+  if (!p2sr::fullrevision(f)) return {};
+  std::string text = "core rev - ";
+  for (std::size_t i = 4; i <= 7; ++i) text += znsr::byte2hex(f[i]) + " ";
+  return text;
+}
+
 void installhooks(p2sr::replyhooks& hooks, const stemdeskreplies& r) {
   hooks.Rxack = r.Rxack;
   hooks.branch = [Rxname = r.Rxname](const p2sr::frame& f) {
@@ -95,7 +102,7 @@ void installhooks(p2sr::replyhooks& hooks, const stemdeskreplies& r) {
     return false;
   };
   hooks.revision = [corerev = r.corerev](const p2sr::frame& f) {
-    if (corerev) corerev(p2sr::stemdeskrevision(f));
+    if (corerev) corerev(stemdeskrevision(f));
   };
   hooks.parsegv2 = r.parsegv2;
 }

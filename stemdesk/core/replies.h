@@ -11,6 +11,10 @@
 
 namespace stemdesk {
 
+// "core rev - 03 04 05 06 ": bytes 4 to 7 of a revision report in one text;
+// empty unless it holds all ten revision bytes.
+std::string stemdeskrevision(const p2sr::frame& f);
+
 // One GV-2 reply. gv2flag (the sequencer's wait for a GV-2 answer) becomes
 // false for every frame, whatever it holds.
 //   "R" track of a stem: rows appended up to the reply's row; the row's first

@@ -30,8 +30,8 @@
 #include "menus.h"
 #include "p2view.h"
 #include "prefw.h"
+#include "stemkey.h"
 #include "storednames.h"
-#include "znkey.h"
 #include "windowplace.h"
 #include "znlistbox.h"
 

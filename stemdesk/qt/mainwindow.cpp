@@ -39,7 +39,7 @@
 #include "unitlink.h"
 #include "verify.h"
 #include "windowplace.h"
-#include "znkey.h"
+#include "stemkey.h"
 #include "znlistbox.h"
 
 namespace stemdesk {

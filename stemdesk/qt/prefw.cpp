@@ -24,8 +24,8 @@
 #include "portselect.h"
 #include "replies.h"
 #include "udpdiscovery.h"
+#include "stemkey.h"
 #include "unitlink.h"
-#include "znkey.h"
 
 namespace {
 

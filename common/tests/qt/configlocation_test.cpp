@@ -17,8 +17,8 @@ namespace {
 TEST(configlocation, files_live_in_the_users_configuration_folder) {
   QTemporaryDir dir;
   qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
-  EXPECT_EQ(config::stemdeskfolder(), dir.filePath("xdg/stemdesk"));
-  EXPECT_EQ(config::flashlinkfolder(), dir.filePath("xdg/flashlink"));
+  EXPECT_EQ(config::folderfor("stemdesk"), dir.filePath("xdg/stemdesk"));
+  EXPECT_EQ(config::folderfor("flashlink"), dir.filePath("xdg/flashlink"));
   qunsetenv("XDG_CONFIG_HOME");
 }
 
@@ -82,12 +82,12 @@ TEST(configlocation, first_start_writes_the_defaults) {
   EXPECT_TRUE(written.isEmpty());
 }
 
-TEST(configlocation, stemdesk_names_what_is_missing) {
+TEST(configlocation, missing_store_is_named) {
   QTemporaryDir dir;
-  EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path() + "/absent", {})), "config directory missing");
-  EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path(), {})), "config file missing");
+  EXPECT_EQ(config::missingmessage(config::openstore("gv-2", dir.path() + "/absent", {})), "config directory missing");
+  EXPECT_EQ(config::missingmessage(config::openstore("gv-2", dir.path(), {})), "config file missing");
   config::putstring("controlport", "ttyS0");
-  EXPECT_EQ(config::stemdeskmessage(config::openstore("gv-2", dir.path(), {})), "");
+  EXPECT_EQ(config::missingmessage(config::openstore("gv-2", dir.path(), {})), "");
 }
 
 TEST(windowplace, top_is_kept_below_the_menu_bar) {

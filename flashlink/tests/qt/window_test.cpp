@@ -17,12 +17,13 @@
 #include <random>
 
 #include "config.h"
+#include "flashkey.h"
+#include "flashmonitor.h"
 #include "gvsim.h"
 #include "mainwindow.h"
 #include "p2serial.h"
 #include "p2view.h"
 #include "unitlink.h"
-#include "znkey.h"
 #include "qtsupport.h"
 #include "testsupport.h"
 #include "znsr.h"
@@ -47,7 +48,7 @@ class windowtest : public ::testing::Test {
     link = std::make_unique<unitlink>();
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
-    monitor = std::make_unique<p2view>(p2view::variant::flashlink, link->wire());
+    monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire());
     window = std::make_unique<flashlink::mainwindow>(*link, monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
@@ -185,7 +186,7 @@ TEST_F(windowtest, phases_through_the_buttons) {
 }
 
 TEST_F(windowtest, enable_needs_an_open_port) {
-  monitor = std::make_unique<p2view>(p2view::variant::flashlink, link->wire());
+  monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire());
   window = std::make_unique<flashlink::mainwindow>(*link, monitor.get());
   window->setUpdatesEnabled(false);
   window->showmessage = [this](const QString& m) { messages << m; };
@@ -220,10 +221,12 @@ TEST_P(wholeimage, arrives_identical_with_the_monitor_visible) {
   ASSERT_TRUE(waitfor([&] { return get<QLabel>("lcount")->text() == (GetParam().model == gvsim::model::gv1 ? "65536" : "Finished"); }, 120000));
   ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage() && unit->image().size() == 65536; }, std::chrono::seconds(10)));
   EXPECT_EQ(unit->image(), imagebytes);
-  // The unit's last answer ends up on top once the reader thread's lines
-  // have reached the GUI thread.
-  EXPECT_TRUE(waitfor([&] { return monitor->lines()->count() > 0 && monitor->lines()->line(0).rfind("Rx-", 0) == 0; }));
-  EXPECT_GT(monitor->lines()->count(), 16000);
+  // The unit's last answer ends up on top, and the download's lines are all
+  // there, once the reader thread's lines have reached the GUI thread (they
+  // come over in batches).
+  EXPECT_TRUE(waitfor([&] {
+    return monitor->lines()->count() > 16000 && monitor->lines()->line(0).rfind("Rx-", 0) == 0;
+  })) << monitor->lines()->count() << " lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(units, wholeimage,

@@ -33,9 +33,7 @@ p2sr::frame asframe(const std::string& bytes) { return {bytes.begin(), bytes.end
 
 struct variantcase {
   const char* name;
-  p2view::variant which;
-  int height;
-  bool noack;
+  p2viewoptions options;
 };
 
 void PrintTo(const variantcase& c, std::ostream* os) { *os << c.name; }
@@ -44,11 +42,11 @@ class p2viewvariant : public ::testing::TestWithParam<variantcase> {};
 
 TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
   p2sr::wire sendpath;
-  p2view view(GetParam().which, sendpath);
+  p2view view(GetParam().options, sendpath);
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(view.showing());
   EXPECT_EQ(view.windowTitle(), "P2 Communications View");
-  EXPECT_EQ(view.size(), QSize(760, GetParam().height));
+  EXPECT_EQ(view.size(), QSize(760, GetParam().options.height));
   EXPECT_FALSE(view.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(view.windowFlags() & Qt::WindowMinimizeButtonHint);
   ASSERT_NE(view.findChild<QAbstractItemView*>("p2list"), nullptr);
@@ -63,7 +61,7 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
   EXPECT_EQ(view.findChild<QCheckBox*>("showmeaning")->text(), "Meaning");
   EXPECT_EQ(view.findChild<QLabel*>("lineuse")->text(), "Tx 0 B/s (0%)  Rx 0 B/s (0%)");
   auto* lnoack = view.findChild<QLabel*>("lnoack");
-  EXPECT_EQ(lnoack != nullptr, GetParam().noack);
+  EXPECT_EQ(lnoack != nullptr, GetParam().options.noack);
   if (lnoack) {
     EXPECT_EQ(lnoack->text(), "0");
     EXPECT_EQ(qobject_cast<QGroupBox*>(lnoack->parentWidget())->title(), "No Ack");
@@ -71,11 +69,11 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(monitor, p2viewvariant,
-                         ::testing::Values(variantcase{"stemdesk", p2view::variant::stemdesk, 400, true},
-                                           variantcase{"flashlink", p2view::variant::flashlink, 394, false}),
+                         ::testing::Values(variantcase{"counting_no_acks", {.height = 400, .noack = true, .hidden = true}},
+                                           variantcase{"plain", {}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// A visible flashlink monitor, with a port that records what goes onto the
+// A visible plain monitor, with a port that records what goes onto the
 // wire. It never paints: nothing here needs pixels, and Qt fills large areas
 // on its own thread pool, whose hand-over ThreadSanitizer cannot see in an
 // uninstrumented Qt.
@@ -98,7 +96,7 @@ class p2viewtest : public ::testing::Test {
 
   std::vector<std::string> wire;  // written under the send lock
   p2sr::wire sendpath;
-  p2view view{p2view::variant::flashlink, sendpath};
+  p2view view{p2viewoptions{}, sendpath};
 };
 
 TEST_F(p2viewtest, sent_and_received_frames_are_listed_newest_on_top) {
@@ -158,7 +156,7 @@ TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
 TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
   p2sr::wire sendpath;
   sendpath.setport([](const std::string&) {});
-  p2view view(p2view::variant::stemdesk, sendpath);
+  p2view view(p2viewoptions{.noack = true, .hidden = true}, sendpath);
   view.setUpdatesEnabled(false);
   view.show();
   auto* lnoack = view.findChild<QLabel*>("lnoack");
@@ -263,7 +261,7 @@ class p2viewcolumns : public ::testing::Test {
   void TearDown() override { config::initconfig("monitor", {}); }
 
   void make() {
-    view = std::make_unique<p2view>(p2view::variant::flashlink, sendpath);
+    view = std::make_unique<p2view>(p2viewoptions{}, sendpath);
     view->setUpdatesEnabled(false);
     view->show();
   }

@@ -137,7 +137,7 @@ TEST_F(unitlinktest, frames_sent_while_closed_reach_neither_monitor_nor_trace) {
   const QString path = dir.filePath("trace.txt");
   tracefile trace(link.wire());
   ASSERT_EQ(trace.open(path), "");
-  p2view monitor(p2view::variant::flashlink, link.wire());
+  p2view monitor(p2viewoptions{}, link.wire());
   monitor.setUpdatesEnabled(false);
   monitor.setkeepall(true);
 

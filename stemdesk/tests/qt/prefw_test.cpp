@@ -33,10 +33,11 @@
 #include "ptypair.h"
 #include "qtsupport.h"
 #include "sequencer.h"
+#include "stemkey.h"
+#include "stemmonitor.h"
 #include "testsupport.h"
 #include "udpdiscovery.h"
 #include "unitlink.h"
-#include "znkey.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class prefwtest : public ::testing::Test {
   }
 
   void make(const std::string& device) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link.wire());
+    monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), link.wire());
     monitor->setUpdatesEnabled(false);
     window = new prefw(link, monitor.get(), QString::fromStdString(device));
     // Nothing here looks at pixels; Qt paints on its own thread pool.
@@ -389,7 +390,7 @@ TEST_F(prefwtest, main_window_reads_after_the_comm_port_window_closed) {
   unit = std::make_unique<gvsim::simulator>(o);
   ASSERT_TRUE(unit->start()) << unit->error();
   const QString device = QString::fromStdString(unit->device());
-  monitor = std::make_unique<p2view>(p2view::variant::stemdesk, link.wire());
+  monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), link.wire());
   stemdesk::mainwindow main(link, monitor.get(), device);
   main.setUpdatesEnabled(false);
   QStringList messages;

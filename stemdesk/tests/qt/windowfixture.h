@@ -17,8 +17,9 @@
 #include "p2view.h"
 #include "unitlink.h"
 #include "qtsupport.h"
+#include "stemkey.h"
+#include "stemmonitor.h"
 #include "stemtable.h"
-#include "znkey.h"
 #include "znlistbox.h"
 
 namespace windowfixture {
@@ -39,7 +40,7 @@ class windowtest : public ::testing::Test {
   void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   void make(const QString& device = {}) {
-    monitor = std::make_unique<p2view>(p2view::variant::stemdesk, connection->wire());
+    monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), connection->wire());
     window = std::make_unique<stemdesk::mainwindow>(*connection, monitor.get(), device);
     window->showmessage = [this](const QString& m) { messages << m; };
     window->savefile = [this](const QString& name) {
