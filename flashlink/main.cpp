@@ -96,7 +96,10 @@ int run(int argc, char** argv) {
     return 2;
   }
 
-  // The batch mode, --help and --version need no display.
+  // The batch mode, --help and --version need no display; pictures are
+  // drawn off the screen.
+  if (parser.isSet(screenshots) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   std::unique_ptr<QCoreApplication> app;
   if (parser.isSet(batch) || parser.isSet(help) || parser.isSet(version)) {
     app = std::make_unique<application<QCoreApplication>>(argc, argv);
@@ -171,6 +174,9 @@ int run(int argc, char** argv) {
     return status;
   }
 
+  // Pictures are taken with nobody to answer a box: what the link would
+  // show goes to stderr.
+  if (parser.isSet(screenshots)) link.setunattended("flashlink");
   // The monitor exists, hidden, from the start.
   p2view monitor(flashlink::monitoroptions(), link.wire());
   monitor.show();

@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
   const QString problem = config::missingmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
+  // Pictures are taken with nobody to answer a box: what the link would
+  // show goes to stderr.
+  if (parser.isSet(screenshots)) link.setunattended("stemdesk");
   p2view monitor(stemdesk::monitoroptions(), link.wire());
   stemdesk::mainwindow main(link, &monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;

@@ -66,7 +66,9 @@ mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWi
     return QMessageBox::question(this, "flashlink", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
   };
-  p2serial1_->showmessage = [this](const QString& text) { message(text); };
+  // The link's messages are this window's, unless nobody is there to read
+  // them.
+  if (!link.unattended()) p2serial1_->showmessage = [this](const QString& text) { message(text); };
 
   auto& h = parser_->hooks;
   h.revision = [this](const p2sr::frame& f) { gui_.post([this, f] { revisionreported(f); }); };

@@ -1,5 +1,7 @@
 #include "screenshots.h"
 
+#include <cstdio>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,18 @@ void settle() {
 }  // namespace
 
 bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QString& folder) {
+  // Nobody is there to answer a box: a message goes to stderr and fails the
+  // run at its end; a question is answered no.
+  bool told = false;
+  main.showmessage = [&told](const QString& text) {
+    std::fprintf(stderr, "flashlink: %s\n", qPrintable(text));
+    told = true;
+  };
+  main.askquestion = [&told](const QString& text) {
+    std::fprintf(stderr, "flashlink: %s (answered no)\n", qPrintable(text));
+    told = true;
+    return false;
+  };
   QDir().mkpath(folder);
   main.show();
   settle();
@@ -50,7 +64,9 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
   wait.start();
   while (wait.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ok = monitor.grab().save(QDir(folder).filePath("flashlink-monitor.png")) && ok;
-  return ok;
+  // Pictures of a window without a unit behind it are not what was asked for.
+  if (!link.isopen()) std::fprintf(stderr, "flashlink: no unit connected: %s\n", qPrintable(link.statustext()));
+  return ok && !told && link.isopen();
 }
 
 }  // namespace flashlink

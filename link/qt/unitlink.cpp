@@ -1,5 +1,7 @@
 #include "unitlink.h"
 
+#include <cstdio>
+
 #include <QFileInfo>
 
 #include "p2serial.h"
@@ -20,6 +22,13 @@ unitlink::unitlink(QObject* parent) : QObject(parent), serial_(new p2serial(wire
   connect(serial_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { onframe(f); }, Qt::DirectConnection);
   connect(serial_, &p2serial::newname, this, [this] { follow(); });
   connect(serial_, &p2serial::portlost, this, [this](const QString& name) { lost(name); });
+}
+
+void unitlink::setunattended(const QString& program) {
+  unattended_ = true;
+  serial_->showmessage = [program](const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(text));
+  };
 }
 
 unitlink::~unitlink() {

@@ -58,6 +58,12 @@ class unitlink : public QObject {
   // handler runs the download); the watchdog count is cleared first.
   std::function<void(const p2sr::frame&)> handler;
 
+  // Nobody is there to answer a box (pictures taken without a user): the
+  // link's messages go to stderr, prefixed with `program`, and windows
+  // leave them there.
+  void setunattended(const QString& program);
+  bool unattended() const { return unattended_; }
+
   // Opens the last device again (the Open key); false when it would not open.
   bool openport();
   // Closes the port; it stays closed until opened again.
@@ -96,6 +102,7 @@ class unitlink : public QObject {
   state state_ = state::closed;
   QString device_;
   bool reopening_ = false;
+  bool unattended_ = false;
   // Cleared by the frame handler, which may run on the reader thread.
   std::atomic<std::int32_t> comscheck_{0};
 };

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "flashlink: The image FOLDER is a folder, not a file"},
         runcase{"folder_as_port", {"--batch", "--port", "FOLDER", "--image", "IMAGE"}, 1,
                 "flashlink: cannot open serial port FOLDER"},
+        // Pictures need no user: a port that will not open is said and ends
+        // the run, never a box waiting for an answer.
+        runcase{"screenshots_without_a_unit", {"--screenshots", "FOLDER/shots", "--port", "FOLDER/none"}, 1,
+                "flashlink: no unit connected: FOLDER/none"},
         runcase{"batch_done", {"--batch", "--simulate", "gv2", "--image", "IMAGE"}, 0,
                 "simulated GV-2 received 64 bytes, identical to the image"}),
     [](const auto& row) { return std::string(row.param.name); });
