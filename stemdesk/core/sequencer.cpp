@@ -300,7 +300,7 @@ bool commsequencer::startwrite() {
   writerows_ = static_cast<int>(holdings(writemodel_).size());
   // What the write sends, as cells: verify compares the unit with it.
   writing_ = renderdoc(writemodel_);
-  verifying_ = false;
+  readfor_ = readpurpose::table;
   sequence_ = sequence::write;
   sent_ = 0;
   total_ = measure_ ? static_cast<int>(writeframes(writing_).size()) : 0;
@@ -312,7 +312,7 @@ void commsequencer::startread() {
   // The replies fill a table of their own: the user's stays whole until the
   // read has completed.
   staging_ = stemdoc{};
-  verifying_ = false;
+  readfor_ = readpurpose::table;
   sequence_ = sequence::read;
   sent_ = 0;
   total_ = readframes;
@@ -323,12 +323,19 @@ void commsequencer::finishread() {
   if (sequence_ != sequence::read) return;
   stemdoc read = std::move(staging_);
   staging_ = stemdoc{};
-  if (verifying_) {
+  if (readfor_ == readpurpose::verify) {
     // Rebuilt as a read rebuilds it, continuation rows included, so that
     // verify sees which rows the unit continues.
+    readfor_ = readpurpose::table;
     view_.verifydone(renderdoc(readmodel(read, writemodel_)));
     view_.ended(sequence::read, true);
-    verifying_ = false;
+    return;
+  }
+  if (readfor_ == readpurpose::backup) {
+    // Matched against nothing: what a read cannot learn stays unknown.
+    readfor_ = readpurpose::table;
+    view_.backupdone(renderdoc(readmodel(read, stemmodel{})));
+    view_.ended(sequence::read, true);
     return;
   }
   // What the unit does not report is taken from the table being replaced
@@ -361,7 +368,12 @@ void commsequencer::kread() {
 
 void commsequencer::kverify() {
   startread();
-  verifying_ = true;
+  readfor_ = readpurpose::verify;
+}
+
+void commsequencer::kbackup() {
+  startread();
+  readfor_ = readpurpose::backup;
 }
 
 void commsequencer::tick(std::int64_t now) {
@@ -387,11 +399,20 @@ std::string commsequencer::phase() const {
     case solosafe: case playmaster: return "Writing solo-safe and play-master tracks";
     case continuation: return "Writing continuation links";
     case op2on: case end: return "Ending the write";
-    case readbegin: case readnames: return verifying_ ? "Verifying stem names" : "Reading stem names";
-    case readsolosafe: case readplaymaster: return verifying_ ? "Verifying flags" : "Reading flags";
+    case readbegin: case readnames: return readword() + " stem names";
+    case readsolosafe: case readplaymaster: return readword() + " flags";
     case readtracks: case readend: break;
   }
-  return verifying_ ? "Verifying tracks" : "Reading tracks";
+  return readword() + " tracks";
+}
+
+std::string commsequencer::readword() const {
+  switch (readfor_) {
+    case readpurpose::verify: return "Verifying";
+    case readpurpose::backup: return "Backing up";
+    case readpurpose::table: break;
+  }
+  return "Reading";
 }
 
 void commsequencer::abort() {
@@ -400,7 +421,7 @@ void commsequencer::abort() {
   waitack_ = 0;
   if (stopped != sequence::none) {
     view_.ended(stopped, false);
-    verifying_ = false;
+    readfor_ = readpurpose::table;
   }
 }
 
@@ -415,15 +436,15 @@ void commsequencer::answer(bool restart) {
   resume_ = true;
   if (!restart) {
     if (timedout_ != sequence::none) view_.ended(timedout_, false);
-    verifying_ = false;
+    readfor_ = readpurpose::table;
     return;
   }
   // A read restarts from an empty staging table: the rows it had read so
   // far would otherwise be extended a second time.
   if (timedout_ == sequence::read) {
-    const bool verify = verifying_;
+    const readpurpose purpose = readfor_;
     startread();
-    verifying_ = verify;
+    readfor_ = purpose;
   }
   else if (timedout_ == sequence::write)
     startwrite();

@@ -91,6 +91,8 @@ class sequencerview {
   // A read back after a write (kverify) has completed: what the unit holds
   // now, in `readback`; the table is left as it is.
   virtual void verifydone(const stemdoc& /*readback*/) {}
+  // A backup read (kbackup) has completed: what the unit held, in `unit`.
+  virtual void backupdone(const stemdoc& /*unit*/) {}
   // A sequence has stopped: `complete` when it ran to its end, false when
   // it was aborted (the button, or "Abort" after a time-out). Called after
   // readdone / verifydone.
@@ -139,6 +141,10 @@ class commsequencer {
   // Reads the table back after a write into the staging table, leaving the
   // user's table alone; verifydone gets what was read.
   void kverify();
+  // Reads the unit's table before a write, leaving the user's table alone;
+  // backupdone gets what was read, with what a read cannot learn (GV-1
+  // links, sometimes "O/P 2") unknown.
+  void kbackup();
   // "Abort" (BevelButton4): back to idle at once. An answer still awaited
   // stays awaited, so a silent unit still ends in the time-out question.
   void abort();
@@ -170,7 +176,9 @@ class commsequencer {
   // continuation rows made and its unknowns cleared.
   const stemdoc& written() const { return writing_; }
   // The read running is a read back after a write.
-  bool verifying() const { return verifying_; }
+  bool verifying() const { return readfor_ == readpurpose::verify; }
+  // The read running is the backup before a write.
+  bool backingup() const { return readfor_ == readpurpose::backup; }
   // Where the GV-2's replies go (parsegv2): the staging table of a read.
   stemdoc& incoming() { return staging_; }
   const stemdoc& incoming() const { return staging_; }
@@ -233,7 +241,10 @@ class commsequencer {
   int total_ = 0;        // frames the sequence sends
   bool measure_ = true;  // writeframes' own run does not measure itself
   bool paced_ = true;
-  bool verifying_ = false;
+  // What the read running is for.
+  enum class readpurpose { table, verify, backup };
+  readpurpose readfor_ = readpurpose::table;
+  std::string readword() const;
 };
 
 }  // namespace stemdesk

@@ -1,9 +1,15 @@
 #include "exchange.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 
 #include "config.h"
+#include "layoutfile.h"
 #include "records.h"
 #include "replies.h"
 #include "stemmodel.h"
@@ -38,6 +44,8 @@ tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<
   sequencer_.setpaced(settings_.getbool(stored::pacedexchange));
   // On unless turned off.
   verifyafter_ = settings_.getstring(stored::verifywrite) != "false";
+  backupfirst_ = settings_.getstring(stored::backupfirst) != "false";
+  backupfolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups";
   clock_.start();
   steptimer_ = new QTimer(this);
   steptimer_->setObjectName(stored::steptimer);
@@ -100,7 +108,70 @@ void tableexchange::write() {
   // per write: the write would clear it on the unit.
   const std::string unknown = unknownwords(parse(doc_).model);
   if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
-  if (sequencer_.kwrite(!unknown.empty())) start();
+  clearunknown_ = !unknown.empty();
+  if (backupfirst_) {
+    // The unit's table first, so that a write that stops halfway can be
+    // undone on the unit.
+    backingup_ = true;
+    backupfailed_ = false;
+    lastbackup_.clear();
+    sequencer_.kbackup();
+    start();
+    return;
+  }
+  lastbackup_.clear();
+  if (sequencer_.kwrite(clearunknown_)) start();
+}
+
+bool tableexchange::writing() const {
+  return sequencer_.running() && sequencer_.current() == sequencekind::write;
+}
+
+void tableexchange::setbackupfirst(bool on) {
+  settings_.putstring(stored::backupfirst, on ? "true" : "false");
+  backupfirst_ = on;
+}
+
+void tableexchange::backupdone(const stemdoc& unit) {
+  QDir().mkpath(backupfolder);
+  const QString name = "GV-2 " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss.zzz") + ".znt";
+  const QString path = QDir(backupfolder).filePath(name);
+  if (const std::string failed = savelayout(path.toStdString(), unit); !failed.empty()) {
+    backupfailed_ = true;
+    say("The unit's table could not be backed up, nothing was written: " + qtext(failed));
+    return;
+  }
+  lastbackup_ = path;
+  // The newest are kept.
+  const QStringList all = backups();
+  for (int i = keptbackups; i < all.size(); ++i) QFile::remove(all[i]);
+}
+
+QStringList tableexchange::backups() const {
+  QStringList list;
+  const QDir folder(backupfolder);
+  // Named by their time: newest first by name.
+  for (const QString& name : folder.entryList({"GV-2 *.znt"}, QDir::Files, QDir::Name | QDir::Reversed))
+    list << folder.filePath(name);
+  return list;
+}
+
+QString tableexchange::describebackup(const QString& path) {
+  const QFileInfo info(path);
+  QString when = info.completeBaseName().mid(5);
+  const QDateTime time = QDateTime::fromString(when, "yyyy-MM-dd HH.mm.ss.zzz");
+  if (time.isValid()) when = time.toString("d MMM yyyy HH:mm:ss");
+  const layoutload loaded = loadlayout(path.toStdString(), false);
+  if (!loaded) return when + " — " + qtext(loaded.error);
+  const int stems = stemcount(*loaded.doc);
+  QStringList names;
+  for (int r = 0; r < loaded.doc->table.rows() && names.size() < 4; ++r) {
+    const QString name = qtext(loaded.doc->table.cell(r, stemtable::t_name)).trimmed();
+    if (!name.isEmpty() && !names.contains(name)) names << name;
+  }
+  QString text = QString("%1 — %2 %3").arg(when).arg(stems).arg(stems == 1 ? "stem" : "stems");
+  if (!names.isEmpty()) text += ": " + names.join(", ") + (stems > names.size() ? ", …" : "");
+  return text;
 }
 
 void tableexchange::abort() { sequencer_.abort(); }
@@ -225,6 +296,24 @@ void tableexchange::verifydone(const stemdoc& readback) {
 
 void tableexchange::ended(sequencekind which, bool complete) {
   const bool verify = sequencer_.verifying();
+  if (backingup_ && which == sequencekind::read) {
+    backingup_ = false;
+    if (complete && !backupfailed_) {
+      emit status("Backed up the unit's table to " + QFileInfo(lastbackup_).fileName());
+      if (sequencer_.kwrite(clearunknown_)) {
+        start();
+        return;
+      }
+    } else if (!complete) {
+      emit status(QString(timedout_ ? "Write not started: no answer from the GV-2 for 5 s"
+                                    : "Write not started: the backup read was stopped") +
+                  "; the unit holds its table as it was");
+    }
+    timedout_ = false;
+    emit progressshown(false);
+    updatelock();
+    return;
+  }
   if (complete) {
     // Full for a moment, so the end is seen.
     emit progress(std::max(1, sequencer_.total()), std::max(1, sequencer_.total()));
@@ -247,10 +336,15 @@ void tableexchange::ended(sequencekind which, bool complete) {
   }
   if (complete) return;  // readdone and verifydone have said it
   const QString what = verify ? "Verify" : which == sequencekind::write ? "Write" : "Read";
-  if (timedout_)
-    emit status(what + " stopped: no answer from the GV-2 for 5 s");
-  else
-    emit status(what + " aborted");
+  QString line = timedout_ ? what + " stopped: no answer from the GV-2 for 5 s" : what + " aborted";
+  if (which == sequencekind::write) {
+    // Unlike a read, a write stopped halfway has changed the unit.
+    line += " — the GV-2 now holds part of the new table";
+    emit status(line);
+    emit writestopped(line, lastbackup_);
+  } else {
+    emit status(line);
+  }
   timedout_ = false;
   updatelock();
 }

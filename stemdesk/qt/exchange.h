@@ -71,6 +71,23 @@ class tableexchange : public QObject, private sequencerview {
   void setverifyafter(bool on);
   bool verifyafter() const { return verifyafter_; }
 
+  // Unit backups: before each write the unit's table is read and kept as a
+  // layout file in `backupfolder` (the newest `keptbackups`), unless turned
+  // off (stored).
+  static constexpr int keptbackups = 20;
+  QString backupfolder;
+  void setbackupfirst(bool on);
+  bool backupfirst() const { return backupfirst_; }
+  // The backups there, newest first, and what each holds in words
+  // ("13 Dec 2026 17:05:03 — 4 stems: Dx, Mx, Fx, Comp").
+  QStringList backups() const;
+  static QString describebackup(const QString& path);
+  // The backup taken before the last write, empty when none was.
+  const QString& lastbackup() const { return lastbackup_; }
+  // A write runs (not its backup or read back): stopping it now leaves the
+  // unit holding part of the new table.
+  bool writing() const;
+
   // From the link: good frames were handled (queued after them), a GV-2
   // answer, the port lost.
   void frameshandled();
@@ -91,6 +108,9 @@ class tableexchange : public QObject, private sequencerview {
   void readcompleted();
   // The unit does not answer any more (the port is gone).
   void connectionlost();
+  // A write ended early: the unit holds part of the new table. `backup` is
+  // the backup taken before it (empty when none was).
+  void writestopped(const QString& text, const QString& backup);
   // A write starts at the table's first row.
   void backtotop();
 
@@ -107,6 +127,7 @@ class tableexchange : public QObject, private sequencerview {
   void message(const std::string& text) override;
   void readdone() override;
   void verifydone(const stemdoc& readback) override;
+  void backupdone(const stemdoc& unit) override;
   void ended(sequencekind which, bool complete) override;
 
   void start();
@@ -126,6 +147,12 @@ class tableexchange : public QObject, private sequencerview {
   bool advanceposted_ = false;
   bool timedout_ = false;
   bool verifyafter_ = true;
+  bool backupfirst_ = true;
+  // The write waits for its backup; what it will clear.
+  bool backingup_ = false;
+  bool backupfailed_ = false;
+  bool clearunknown_ = false;
+  QString lastbackup_;
   bool locked_ = false;
   QString lastwrite_;
 };

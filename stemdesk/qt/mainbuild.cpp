@@ -256,6 +256,13 @@ void mainwindow::buildfilemenu(QMenu* file) {
           [this] { document_->save(); });
   connect(menuitem(file, "FileSaveAs", "Save &As…", QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
           [this] { document_->saveas(); });
+  connect(menuitem(file, "FileRestoreBackup", "Restore Unit &Backup…"), &QAction::triggered, this, [this] {
+    if (busy() || !choosebackup) return;
+    QStringList shown;
+    const QStringList backups = exchange_->backups();
+    for (const QString& b : backups) shown << tableexchange::describebackup(b);
+    restorebackup(choosebackup(backups, shown));
+  });
   recent_ = file->addMenu("Open &Recent");
   recent_->setObjectName("FileRecent");
   connect(recent_, &QMenu::aboutToShow, this, [this] { fillrecent(); });
@@ -288,6 +295,10 @@ void mainwindow::buildunitmenu(QMenu* unit) {
   verifyafter_->setCheckable(true);
   verifyafter_->setChecked(exchange_->verifyafter());
   connect(verifyafter_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setverifyafter(on); });
+  backupfirst_ = menuitem(unit, "unitBackup", "Back up the unit's table before each write");
+  backupfirst_->setCheckable(true);
+  backupfirst_->setChecked(exchange_->backupfirst());
+  connect(backupfirst_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setbackupfirst(on); });
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName("progress");

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,6 +100,34 @@ mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWi
     box.setDetailedText(lines.join('\n'));
     box.setInformativeText(lines.mid(0, 5).join('\n'));
     box.exec();
+  };
+  confirmstop = [this](const QString& text) {
+    return QMessageBox::question(this, "stemdesk", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+  };
+  askafterstop = [this](const QString& text, const QString& backup) {
+    QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
+    auto* again = box.addButton("Write Again", QMessageBox::AcceptRole);
+    QAbstractButton* restore = nullptr;
+    if (!backup.isEmpty()) {
+      box.setInformativeText("The unit's table as it was before the write is kept in " + backup);
+      restore = box.addButton("Restore Backup", QMessageBox::DestructiveRole);
+    }
+    box.addButton(QMessageBox::Close);
+    box.exec();
+    return box.clickedButton() == again                  ? afterstop::writeagain
+           : restore && box.clickedButton() == restore ? afterstop::restore
+                                                         : afterstop::leave;
+  };
+  choosebackup = [this](const QStringList& backups, const QStringList& shown) {
+    if (backups.isEmpty()) {
+      QMessageBox::information(this, "stemdesk", "No unit backups yet: one is kept before each write.");
+      return QString();
+    }
+    bool ok = false;
+    const QString item =
+        QInputDialog::getItem(this, "Restore Unit Backup", "Write back to the GV-2:", shown, 0, false, &ok);
+    return ok ? backups.value(shown.indexOf(item)) : QString();
   };
   confirmwrite = [this](const QString& text) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
@@ -225,7 +254,7 @@ void mainwindow::connectcontrols() {
   click(kload_, [this] { loadclicked(); });
   click(kwrite_, [this] { exchange_->write(); });
   click(kread_, [this] { readclicked(); });
-  click(kabort_, [this] { exchange_->abort(); });
+  click(kabort_, [this] { abortclicked(); });
   click(ktest_, [this] { exchange_->test(); });
   click(kp2view_, [this] { showmonitor(); });
   click(showall_, [this] { Setwidths(); });
@@ -297,6 +326,9 @@ void mainwindow::connectexchange() {
   connect(exchange_, &tableexchange::readcompleted, this, [this] { readcompleted(); });
   connect(exchange_, &tableexchange::connectionlost, this, [this] { kcoms_->setlit(false); });
   connect(exchange_, &tableexchange::backtotop, lbstem_, [this] { lbstem_->scrollToTop(); });
+  // Asked once the exchange's own step has returned.
+  connect(exchange_, &tableexchange::writestopped, this,
+          [this](const QString& text, const QString& backup) { writestopped(text, backup); }, Qt::QueuedConnection);
 }
 
 bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
@@ -428,6 +460,34 @@ void mainwindow::loadclicked() {
 void mainwindow::readclicked() {
   if (busy() || !document_->maybesave()) return;
   exchange_->read();
+}
+
+void mainwindow::abortclicked() {
+  if (exchange_->writing() && confirmstop &&
+      !confirmstop("Stop now? The unit will hold part of the new table"))
+    return;
+  exchange_->abort();
+}
+
+void mainwindow::writestopped(const QString& text, const QString& backup) {
+  switch (askafterstop ? askafterstop(text, backup) : afterstop::leave) {
+    case afterstop::writeagain:
+      exchange_->write();
+      break;
+    case afterstop::restore:
+      restorebackup(backup);
+      break;
+    case afterstop::leave:
+      break;
+  }
+}
+
+void mainwindow::restorebackup(const QString& path) {
+  if (busy() || path.isEmpty()) return;
+  // Shown as the document it is, so that what goes to the unit is on the
+  // screen; the table shown before is asked about as any Open asks.
+  if (!document_->open(path)) return;
+  exchange_->write();
 }
 
 void mainwindow::readcompleted() {

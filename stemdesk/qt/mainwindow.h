@@ -68,6 +68,19 @@ class mainwindow : public QMainWindow {
   // The tracks a verify after a write found different: the summary and one
   // line a track.
   std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
+  // Abort while a write runs: "Stop now? …", true to stop.
+  std::function<bool(const QString&)> confirmstop;
+  // A write stopped halfway: what now, with the backup taken before it
+  // (empty when none was).
+  enum class afterstop { writeagain, restore, leave };
+  std::function<afterstop(const QString& text, const QString& backup)> askafterstop;
+  // File > "Restore Unit Backup…": the backup chosen among `backups` (newest
+  // first, described in `shown`), empty when cancelled.
+  std::function<QString(const QStringList& backups, const QStringList& shown)> choosebackup;
+  // Where unit backups are kept (tests keep theirs apart).
+  void setbackupfolder(const QString& folder) { exchange_->backupfolder = folder; }
+  // Writes the backup `path` back to the unit, as a document of its own.
+  void restorebackup(const QString& path);
 
   // The document and the exchange the window shows.
   layoutdocument& document() { return *document_; }
@@ -132,6 +145,8 @@ class mainwindow : public QMainWindow {
   void lockedit(bool locked);
   bool busy() const { return exchange_->busy(); }
   void readcompleted();
+  void abortclicked();
+  void writestopped(const QString& text, const QString& backup);
   void message(const QString& text);
   // Runs `change` on the editor; a message it returns is shown; `step`
   // names the undo step.
@@ -152,6 +167,7 @@ class mainwindow : public QMainWindow {
   QProgressBar* progress_ = nullptr;
   QAction* paced_ = nullptr;
   QAction* verifyafter_ = nullptr;
+  QAction* backupfirst_ = nullptr;
   znlistbox* lbstem_ = nullptr;
   QComboBox* znstemname_ = nullptr;
   std::array<QRadioButton*, 2> rbport_{};

@@ -8,6 +8,7 @@ namespace stemdesk::stored {
 inline constexpr char gv1x2[] = "gv1x2";
 inline constexpr char pacedexchange[] = "pacedexchange";
 inline constexpr char verifywrite[] = "verifywrite";
+inline constexpr char backupfirst[] = "backupbeforewrite";
 inline constexpr char layoutpath[] = "znt_absolutepath";
 
 // Controls whose C++ name says what they do.
