@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config.h"
 #include "p2view.h"
 
 namespace {
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   // A port that takes every frame, as an open line does.
   p2sr::wire line;
   line.setport([](const std::string&) {});
-  p2view view(p2viewoptions{}, line);
+  config::store settings;
+  p2view view(p2viewoptions{}, line, settings);
   view.findChild<QComboBox*>("timemode")->setCurrentIndex(plain ? 2 : 0);
   view.findChild<QCheckBox*>("showmeaning")->setChecked(!plain);
   view.findChild<QLineEdit*>("filter")->setText(plain ? "" : "offset 1");

@@ -120,10 +120,13 @@ int run(int argc, char** argv) {
     QDir().mkpath(folder);
     moved = config::movesettings("burnix", folder, QCoreApplication::applicationDirPath());
   }
-  config::openstore("burnix", folder, parser.value(configdir));
+  // The program's settings, handed to the link (which remembers its port
+  // there), the batch run and the windows.
+  config::store configuration;
+  config::openstore(configuration, "burnix", folder, parser.value(configdir));
 
   // The link before anything that sends or watches, and gone after them.
-  unitlink link;
+  unitlink link(configuration);
   tracefile tracing(link.wire());
   if (parser.isSet(trace)) {
     if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
@@ -152,7 +155,7 @@ int run(int argc, char** argv) {
     settings.port = device;
     settings.image = parser.value(image);
     settings.gv1 = parser.isSet(gv1);
-    settings.limit = flashlink::configuredlimit();
+    settings.limit = flashlink::configuredlimit(configuration);
     const int status = flashlink::runbatch(settings, link);
     // Only a download that ran left a copy to compare: a data frame or the
     // end of the image reached the unit.
@@ -178,10 +181,10 @@ int run(int argc, char** argv) {
   // show goes to stderr.
   if (parser.isSet(screenshots)) link.setunattended("flashlink");
   // The monitor exists, hidden, from the start.
-  p2view monitor(flashlink::monitoroptions(), link.wire());
+  p2view monitor(flashlink::monitoroptions(), link.wire(), configuration);
   monitor.show();
   monitor.hide();
-  flashlink::mainwindow main(link, &monitor, device);
+  flashlink::mainwindow main(link, configuration, &monitor, device);
   if (parser.isSet(screenshots)) return flashlink::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();

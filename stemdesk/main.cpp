@@ -106,8 +106,11 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(discover)) return rundiscover(parser.value(ip), seconds);
 
-  // The link before anything that sends or watches, and gone after them.
-  unitlink link;
+  // The program's settings, opened below for the windows; the link
+  // remembers its port there. Both before anything that sends or watches,
+  // and gone after them.
+  config::store configuration;
+  unitlink link(configuration);
   tracefile tracing(link.wire());
   if (parser.isSet(trace)) {
     if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
@@ -154,15 +157,15 @@ int main(int argc, char** argv) {
   QString firststart;
   const QString moved =
       folder.isEmpty() ? config::movesettings("gv-2", config::folderfor("stemdesk"), config::datafolder()) : QString();
-  const auto opened = config::openorstart("gv-2", config::folderfor("stemdesk"), folder, firststart);
+  const auto opened = config::openorstart(configuration, "gv-2", config::folderfor("stemdesk"), folder, firststart);
   const QString problem = config::missingmessage(opened);
   if (!problem.isEmpty() && !parser.isSet(screenshots)) QMessageBox::warning(nullptr, "stemdesk", problem);
 
   // Pictures are taken with nobody to answer a box: what the link would
   // show goes to stderr.
   if (parser.isSet(screenshots)) link.setunattended("stemdesk");
-  p2view monitor(stemdesk::monitoroptions(), link.wire());
-  stemdesk::mainwindow main(link, &monitor, device);
+  p2view monitor(stemdesk::monitoroptions(), link.wire(), configuration);
+  stemdesk::mainwindow main(link, configuration, &monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));

@@ -11,11 +11,6 @@
 
 namespace config {
 
-store& current() {
-  static store s;
-  return s;
-}
-
 namespace {
 
 std::size_t slotof(std::string_view key) {

@@ -1,6 +1,8 @@
 #pragma once
 // The configuration store: up to 128 key/value pairs kept in a file of
 // exactly 256 lines (key, value, key, value ...), rewritten on every change.
+// Each program owns one, made at start-up and handed by reference to
+// whatever reads or writes a setting.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -74,23 +76,5 @@ class store {
   bool cfound_ = false;
   int saves_ = 0;
 };
-
-// The program's one store, used through the module functions below.
-store& current();
-
-inline openresult initconfig(const std::string& basename, const std::filesystem::path& folder) {
-  return current().initconfig(basename, folder);
-}
-inline bool saveconfig() { return current().saveconfig(); }
-inline int findconfig(std::string_view key) { return current().findconfig(key); }
-inline bool putconfig(std::string_view key, std::string_view value) { return current().putconfig(key, value); }
-inline std::string getstring(std::string_view key) { return current().getstring(key); }
-inline bool putstring(std::string_view key, std::string_view text) { return current().putstring(key, text); }
-inline bool getbool(std::string_view key) { return current().getbool(key); }
-inline bool putbool(std::string_view key, bool flag) { return current().putbool(key, flag); }
-inline std::int32_t getint(std::string_view key) { return current().getint(key); }
-inline bool putint(std::string_view key, std::int32_t n) { return current().putint(key, n); }
-inline std::string getfont(std::string_view key) { return current().getfont(key); }
-inline bool cfound() { return current().cfound(); }
 
 }  // namespace config

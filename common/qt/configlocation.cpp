@@ -43,24 +43,24 @@ QString missingmessage(openresult result) {
   }
 }
 
-openresult openstore(const std::string& basename, const QString& folder, const QString& override) {
+openresult openstore(store& settings, const std::string& basename, const QString& folder, const QString& override) {
   const QString chosen = override.isEmpty() ? folder : override;
   if (!override.isEmpty()) QDir().mkpath(override);
-  return initconfig(basename, std::filesystem::path(chosen.toStdString()));
+  return settings.initconfig(basename, std::filesystem::path(chosen.toStdString()));
 }
 
-openresult openorstart(const std::string& basename, const QString& folder, const QString& override, QString& written) {
+openresult openorstart(store& settings, const std::string& basename, const QString& folder, const QString& override, QString& written) {
   const QString where = override.isEmpty() ? folder : override;
   // Asked before openstore, which makes an override folder itself.
   const bool fresh = !where.isEmpty() && !QFileInfo::exists(where);
-  openresult opened = openstore(basename, folder, override);
+  openresult opened = openstore(settings, basename, folder, override);
   if (!fresh) return opened;
   if (opened == openresult::nofolder) {
     if (!QDir().mkpath(where)) return opened;
-    opened = openstore(basename, where, {});
+    opened = openstore(settings, basename, where, {});
   }
-  if (opened != openresult::nofile || !saveconfig()) return opened;
-  written = QString::fromStdString(current().path().string());
+  if (opened != openresult::nofile || !settings.saveconfig()) return opened;
+  written = QString::fromStdString(settings.path().string());
   return openresult::loaded;
 }
 

@@ -26,14 +26,14 @@ QString movedmessage(const QString& from, const QString& folder, const std::stri
 // directory missing", "config file missing", or empty.
 QString missingmessage(openresult result);
 
-// Opens the store from `folder` (or `override`, from --config-dir, when not
+// Opens `settings` from `folder` (or `override`, from --config-dir, when not
 // empty). Returns what initconfig found; showing a message is the caller's.
-openresult openstore(const std::string& basename, const QString& folder, const QString& override);
+openresult openstore(store& settings, const std::string& basename, const QString& folder, const QString& override);
 
 // The same, but a first start, where the folder does not exist yet, is no
 // fault: the folder is made and the defaults written, `written` gets the
 // file's path and the result is `loaded`. A folder without its file, or a
 // file that cannot be read, is reported as openstore reports it.
-openresult openorstart(const std::string& basename, const QString& folder, const QString& override, QString& written);
+openresult openorstart(store& settings, const std::string& basename, const QString& folder, const QString& override, QString& written);
 
 }  // namespace config

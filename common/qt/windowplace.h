@@ -7,9 +7,11 @@ class QWidget;
 
 namespace config {
 
-void getwindowpoz(QWidget* window, const QString& name);
-void putwindowpoz(QWidget* window, const QString& name);
-void getwindowsize(QWidget* window, const QString& name);
-void putwindowsize(QWidget* window, const QString& name);
+class store;
+
+void getwindowpoz(store& settings, QWidget* window, const QString& name);
+void putwindowpoz(store& settings, QWidget* window, const QString& name);
+void getwindowsize(store& settings, QWidget* window, const QString& name);
+void putwindowsize(store& settings, QWidget* window, const QString& name);
 
 }  // namespace config

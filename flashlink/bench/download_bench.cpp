@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "config.h"
 #include "download.h"
 #include "flashmonitor.h"
 #include "flashreplies.h"
@@ -78,7 +79,9 @@ result run(p2sr::wire& line, bool linerate, std::size_t size, p2view* monitor, c
 
   view v;
   flashlink::download d(v);
-  p2serial port(line);
+  // A store of its own, never written to a file.
+  config::store settings;
+  p2serial port(line, settings);
   v.port = &port;
   v.line = &line;
   p2sr::replyparser parser;
@@ -181,7 +184,8 @@ double percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   p2sr::wire line;
-  p2view monitor(flashlink::monitoroptions(), line);
+  config::store settings;
+  p2view monitor(flashlink::monitoroptions(), line, settings);
 
   const auto paced = run(line, true, 16384, nullptr);
   const double limit = static_cast<double>(paced.wirebytes) * 12.0 / 38400.0;

@@ -50,16 +50,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: flashlink_windowcpu DEVICE IMAGE [--monitor]\n");
     return 2;
   }
-  QTemporaryDir settings;
-  config::initconfig("burnix", std::filesystem::path(settings.path().toStdString()));
+  QTemporaryDir folder;
+  config::store settings;
+  settings.initconfig("burnix", std::filesystem::path(folder.path().toStdString()));
   const QString image = argv[2];
   const qint64 size = QFileInfo(image).size();
 
-  unitlink link;
-  p2view monitor(flashlink::monitoroptions(), link.wire());
+  unitlink link(settings);
+  p2view monitor(flashlink::monitoroptions(), link.wire(), settings);
   monitor.show();
   monitor.hide();
-  flashlink::mainwindow window(link, &monitor, argv[1]);
+  flashlink::mainwindow window(link, settings, &monitor, argv[1]);
   window.pickimage = [&] { return image; };
   window.showmessage = [](const QString& m) { std::fprintf(stderr, "message: %s\n", qPrintable(m)); };
   window.show();

@@ -26,8 +26,8 @@
 
 namespace flashlink {
 
-std::int64_t configuredlimit() {
-  const std::int32_t set = config::getint("imagelimit");
+std::int64_t configuredlimit(config::store& settings) {
+  const std::int32_t set = settings.getint("imagelimit");
   return set > 0 ? set : download::defaultlimit;
 }
 

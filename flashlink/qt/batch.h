@@ -8,6 +8,9 @@
 #include "download.h"
 
 class unitlink;
+namespace config {
+class store;
+}
 
 namespace flashlink {
 
@@ -29,6 +32,6 @@ int runbatch(const batchsettings& settings, unitlink& link);
 
 // The largest image the settings allow ("imagelimit", in bytes), or the
 // default when it is not set.
-std::int64_t configuredlimit();
+std::int64_t configuredlimit(config::store& settings);
 
 }  // namespace flashlink

@@ -11,12 +11,13 @@ using znkeydraw::samename;
 
 namespace flashlinkui {
 
-znkey::znkey(QWidget* parent) : znkeyface(parent, QColor(0xD0, 0xD0, 0xD0), QColor(0x00, 0x00, 0x00), 0) {
+znkey::znkey(config::store& settings, QWidget* parent)
+    : znkeyface(parent, QColor(0xD0, 0xD0, 0xD0), QColor(0x00, 0x00, 0x00), 0), settings_(settings) {
   textfont = "tahoma";
 }
 
 void znkey::open() {
-  textfont = QString::fromStdString(config::getfont("basefont"));
+  textfont = QString::fromStdString(settings_.getfont("basefont"));
   setheight(height());
 }
 

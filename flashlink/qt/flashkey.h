@@ -3,6 +3,10 @@
 // the store as it opens, and may show a second caption while lit.
 #include "znkey.h"
 
+namespace config {
+class store;
+}
+
 namespace flashlinkui {
 
 class znkey : public znkeyface {
@@ -14,7 +18,8 @@ class znkey : public znkeyface {
   QString litcaption;      // shown while lit when flitcaption is set
   bool flitcaption = false;
 
-  explicit znkey(QWidget* parent = nullptr);
+  // The font is read from `settings` as the key opens.
+  explicit znkey(config::store& settings, QWidget* parent = nullptr);
 
   // The key's opening: font from "basefont", then setheight(height()).
   void open();
@@ -34,6 +39,9 @@ class znkey : public znkeyface {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  config::store& settings_;
 };
 
 }  // namespace flashlinkui

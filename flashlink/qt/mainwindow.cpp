@@ -56,8 +56,14 @@ QPushButton* button(const char* name, const char* caption) {
 
 }  // namespace
 
-mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWidget* parent)
-    : QMainWindow(parent), link_(link), monitor_(monitor), p2serial1_(&link.serial()), parser_(&link.parser()) {
+mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor, const QString& port,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      link_(link),
+      settings_(settings),
+      monitor_(monitor),
+      p2serial1_(&link.serial()),
+      parser_(&link.parser()) {
   setObjectName("main");
   setWindowTitle("flashlink");
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
@@ -99,7 +105,7 @@ mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWi
     monitor_->setkeepall(true);
     monitor_->attach(*parser_);
   }
-  download_.setlimit(configuredlimit());
+  download_.setlimit(configuredlimit(settings_));
 
   link_.handler = [this](const p2sr::frame& f) { p2serial1_parseinput(f); };
   connect(&link_, &unitlink::statechanged, this, [this] { kportopen_->setText(link_.isopen() ? "Close" : "Open"); });
@@ -174,7 +180,7 @@ void mainwindow::build() {
   auto* porttab = new QWidget;
   auto* portgroup = new QGroupBox("RS-422 Port");
   auto* portrow = new QHBoxLayout(portgroup);
-  portselect1_ = new portselect(*p2serial1_);
+  portselect1_ = new portselect(*p2serial1_, settings_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", "Refresh");
   kportopen_ = bevel(openkeyname, link_.isopen() ? "Close" : "Open");
@@ -288,10 +294,10 @@ void mainwindow::build() {
   lower->addLayout(side);
 
   auto* keys = new QVBoxLayout;
-  kcoms_ = new flashlinkui::znkey;
+  kcoms_ = new flashlinkui::znkey(settings_);
   kcoms_->setObjectName("kcoms");
   kcoms_->setFixedSize(130, 24);
-  kabort_ = new flashlinkui::znkey;
+  kabort_ = new flashlinkui::znkey(settings_);
   kabort_->setObjectName("kabort");
   kabort_->setFixedSize(130, 24);
   keys->addWidget(kcoms_);

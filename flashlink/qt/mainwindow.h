@@ -29,6 +29,9 @@ class p2serial;
 class p2view;
 class unitlink;
 class portselect;
+namespace config {
+class store;
+}
 namespace p2sr {
 class replyparser;
 }
@@ -46,8 +49,10 @@ class mainwindow : public QMainWindow, public downloadview {
   // The Open/Close key of the port.
   static constexpr const char* openkeyname = "kportopen";
 
-  // `link` is the program's link, which outlives the window.
-  mainwindow(unitlink& link, p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
+  // `link` is the program's link and `settings` its configuration store;
+  // both outlive the window.
+  mainwindow(unitlink& link, config::store& settings, p2view* monitor, const QString& port = {},
+             QWidget* parent = nullptr);
   ~mainwindow() override;
 
   // Replaces the file dialog (tests, screenshots).
@@ -115,6 +120,7 @@ class mainwindow : public QMainWindow, public downloadview {
   QString device() const;
 
   unitlink& link_;
+  config::store& settings_;
   p2view* monitor_;
   p2serial* p2serial1_;
   download download_{*this};

@@ -50,7 +50,8 @@ std::vector<std::uint8_t> droppedbytes(const std::string& text) {
 }
 }  // namespace
 
-p2serial::p2serial(p2sr::wire& wire, QObject* parent) : QObject(parent), wire_(wire) {
+p2serial::p2serial(p2sr::wire& wire, config::store& settings, QObject* parent)
+    : QObject(parent), wire_(wire), settings_(settings) {
   showmessage = [](const QString& text) { QMessageBox::warning(nullptr, QString(), text); };
   // The line's watchers (the trace, the monitor's line use) see each frame
   // as it is cut out, before it is handled and answered.
@@ -168,7 +169,7 @@ void p2serial::portopen(int index) {
       device_ = device;
       written_ = 0;
       wire_.setport([this](const std::string& f) { sendframe(f); });
-      if (storeport) config::putconfig(portkey, device.toStdString());
+      if (storeport) settings_.putconfig(portkey, device.toStdString());
     } else {
       serialopen_ = false;
       portname_ = "None";

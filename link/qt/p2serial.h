@@ -23,6 +23,9 @@
 #include "taskqueue.h"
 
 class QSerialPort;
+namespace config {
+class store;
+}
 class QTimer;
 
 class serialthread : public QThread {
@@ -55,8 +58,8 @@ class p2serial : public QObject {
   Q_OBJECT
  public:
   // Frames go out through `wire` while the port is open, and what is read
-  // is reported to its watchers.
-  explicit p2serial(p2sr::wire& wire, QObject* parent = nullptr);
+  // is reported to its watchers. An open port's device is kept in `settings`.
+  p2serial(p2sr::wire& wire, config::store& settings, QObject* parent = nullptr);
   ~p2serial() override;
 
   // The key an open stores its device under.
@@ -131,6 +134,7 @@ class p2serial : public QObject {
   void sendframe(const std::string& frame);
 
   p2sr::wire& wire_;
+  config::store& settings_;
   std::unique_ptr<serialthread> thread_;
   taskqueue gui_;
   taskqueue* io_ = nullptr;          // lives on the reader thread

@@ -120,10 +120,11 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, QWidget* parent)
+p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
       options_(options),
       wire_(wire),
+      settings_(settings),
       lines_(new p2lines(this)),
       p2list_(new lineview(this)),
       pf_(new QCheckBox("Pause", this)),
@@ -159,21 +160,21 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, QWidget* parent)
   lineuse_->setObjectName("lineuse");
   lineuse_->setText(QString::fromStdString(p2sr::lineuse::text({})));
 
-  const std::string time = config::getstring("monitortime");
+  const std::string time = settings_.getstring("monitortime");
   int choice = 0;
   for (int i = 0; i < 3; ++i)
     if (time == timechoices[i]) choice = i;
   timemode_->setCurrentIndex(choice);
   settime(choice);
-  showmeaning_->setChecked(config::getstring("monitormeaning") != "false");
+  showmeaning_->setChecked(settings_.getstring("monitormeaning") != "false");
   showcolumns();
   connect(timemode_, &QComboBox::currentIndexChanged, this, [this](int i) {
     settime(i);
-    config::putstring("monitortime", timechoices[std::clamp(i, 0, 2)]);
+    settings_.putstring("monitortime", timechoices[std::clamp(i, 0, 2)]);
   });
   connect(showmeaning_, &QCheckBox::toggled, this, [this](bool on) {
     showcolumns();
-    config::putstring("monitormeaning", on ? "true" : "false");
+    settings_.putstring("monitormeaning", on ? "true" : "false");
   });
 
   auto* close = button("BevelButton1", "Close", this);

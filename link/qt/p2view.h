@@ -48,6 +48,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class lineview;
+namespace config {
+class store;
+}
 
 // The monitor's lines, row 0 the newest, with a filter (see p2sr::linestore).
 class p2lines : public QAbstractTableModel {
@@ -99,7 +102,8 @@ class p2view : public QWidget {
   Q_OBJECT
  public:
   // Mirrors and watches `wire`, which must outlive it; one monitor per link.
-  p2view(const p2viewoptions& options, p2sr::wire& wire, QWidget* parent = nullptr);
+  // The time column and the meaning column are kept in `settings`.
+  p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& settings, QWidget* parent = nullptr);
   ~p2view() override;
 
   // A line from all bytes, no prefix: "00 11 11 ".
@@ -159,6 +163,7 @@ class p2view : public QWidget {
 
   p2viewoptions options_;
   p2sr::wire& wire_;
+  config::store& settings_;
   p2lines* lines_;
   lineview* p2list_;
   QCheckBox* pf_;

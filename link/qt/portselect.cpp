@@ -22,7 +22,8 @@ QString resolved(const QString& path) {
 
 }  // namespace
 
-portselect::portselect(p2serial& port, QWidget* parent) : QComboBox(parent), port_(port) {
+portselect::portselect(p2serial& port, config::store& settings, QWidget* parent)
+    : QComboBox(parent), port_(port), settings_(settings) {
   setEditable(true);
   // Typed text never becomes an item by itself, and is never completed to
   // another port's name behind the user's back.
@@ -85,7 +86,7 @@ int portselect::findrow(const QString& text) const {
 
 void portselect::open() {
   refresh();
-  const QString wanted = override_.isEmpty() ? QString::fromStdString(config::getstring(key())) : override_;
+  const QString wanted = override_.isEmpty() ? QString::fromStdString(settings_.getstring(key())) : override_;
   // A path typed at an earlier start is not listed by the platform.
   if (wanted.startsWith('/') && QFileInfo::exists(wanted) && findrow(wanted) < 0) {
     port_.addport(wanted);
@@ -119,7 +120,7 @@ void portselect::select(int row) {
 void portselect::changed(int row) {
   if (quiet_ || row < 0) return;
   // Stored first, so a port that fails to open is still tried at the next start.
-  config::putconfig(key(), device(row).toStdString());
+  settings_.putconfig(key(), device(row).toStdString());
   port_.portopen(row - 1);
 }
 

@@ -22,11 +22,15 @@
 #include <string>
 
 class p2serial;
+namespace config {
+class store;
+}
 
 class portselect : public QComboBox {
   Q_OBJECT
  public:
-  explicit portselect(p2serial& port, QWidget* parent = nullptr);
+  // The chosen device is remembered in `settings`.
+  portselect(p2serial& port, config::store& settings, QWidget* parent = nullptr);
 
   // The control index: the lowest 32-bit integer for a control outside an
   // array, which makes the key "serport-2147483648".
@@ -64,6 +68,7 @@ class portselect : public QComboBox {
   QHash<QString, QString> stablenames() const;
 
   p2serial& port_;
+  config::store& settings_;
   QString override_;
   bool quiet_ = false;  // the chooser is changing its own selection
 };

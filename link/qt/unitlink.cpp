@@ -14,7 +14,8 @@ QString location(const QString& device) { return device.startsWith('/') ? device
 
 }  // namespace
 
-unitlink::unitlink(QObject* parent) : QObject(parent), serial_(new p2serial(wire_, this)) {
+unitlink::unitlink(config::store& settings, QObject* parent)
+    : QObject(parent), serial_(new p2serial(wire_, settings, this)) {
   setObjectName("unitlink");
   serial_->setObjectName("p2serial1");
   poll_.setInterval(pollms);

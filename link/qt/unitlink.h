@@ -28,6 +28,9 @@
 #include "p2parse.h"
 
 class p2serial;
+namespace config {
+class store;
+}
 
 class unitlink : public QObject {
   Q_OBJECT
@@ -40,7 +43,8 @@ class unitlink : public QObject {
   // type; "Connect" goes dark from the tick after.
   static constexpr std::int32_t quietticks = 50;
 
-  explicit unitlink(QObject* parent = nullptr);
+  // The port's device is remembered in `settings`, which outlives the link.
+  explicit unitlink(config::store& settings, QObject* parent = nullptr);
   ~unitlink() override;
 
   p2sr::wire& wire() { return wire_; }

@@ -83,8 +83,8 @@ QGroupBox* group(const char* caption) {
 
 // Every key on stemdesk's windows: pale green when lit, dark blue when not,
 // with a border. The caption comes as the key opens.
-stemdeskui::znkey* key(const char* name, int index, QSize size) {
-  auto* k = named(new stemdeskui::znkey, name);
+stemdeskui::znkey* key(config::store& settings, const char* name, int index, QSize size) {
+  auto* k = named(new stemdeskui::znkey(settings), name);
   if (index >= 0) k->index = index;
   k->litcolor = QColor(0x80, 0xFF, 0x80);
   k->offcolor = QColor(0x24, 0x4F, 0x6E);
@@ -143,7 +143,7 @@ void mainwindow::build() {
   pwheel_->setVisible(false);
   pwheel_->setEnabled(false);
   unitgrid->addWidget(pwheel_, 1, 1, Qt::AlignCenter);
-  kcoms_ = key("kcoms", -1, QSize(84, 24));
+  kcoms_ = key(settings_, "kcoms", -1, QSize(84, 24));
   kcoms_->setToolTip("Show or hide the Comm Port window; lit while the unit answers");
   unitgrid->addWidget(kcoms_, 0, 2);
   auto* errors = new QHBoxLayout;
@@ -205,7 +205,7 @@ void mainwindow::build() {
   auto* formatrows = new QVBoxLayout(formatbox);
   auto* keyrow = new QHBoxLayout;
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
-    fmt_[static_cast<std::size_t>(i)] = key("fmt", i, QSize(54, 24));
+    fmt_[static_cast<std::size_t>(i)] = key(settings_, "fmt", i, QSize(54, 24));
     fmt_[static_cast<std::size_t>(i)]->setToolTip(keyhelp);
   }
   for (int i = 0; i < stemeditor::objectskey; ++i) keyrow->addWidget(fmt_[static_cast<std::size_t>(i)]);
@@ -393,8 +393,8 @@ void mainwindow::Setwidths() {
 }
 
 void mainwindow::restoreplace() {
-  config::getwindowpoz(this, "main");
-  config::getwindowsize(this, "main");
+  config::getwindowpoz(settings_, this, "main");
+  config::getwindowsize(settings_, this, "main");
   // A place stored on a screen that is gone brings the window back to the
   // first screen, where its title bar can be reached.
   const QScreen* first = QGuiApplication::primaryScreen();
@@ -413,14 +413,14 @@ void mainwindow::moveEvent(QMoveEvent* event) {
     }
   }
   // A top at 0 or above the screen is not stored.
-  if (y() > 0) config::putwindowpoz(this, "main");
+  if (y() > 0) config::putwindowpoz(settings_, this, "main");
 }
 
 void mainwindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The viewport has its new width once the layout has run.
   QTimer::singleShot(0, this, [this] { fitdescription(); });
-  config::putwindowsize(this, "main");
+  config::putwindowsize(settings_, this, "main");
 }
 
 }  // namespace stemdesk

@@ -56,13 +56,15 @@ void settext(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
-mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWidget* parent)
+mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor, const QString& port,
+                       QWidget* parent)
     : QMainWindow(parent),
       link_(link),
+      settings_(settings),
       monitor_(monitor),
       port_(port),
-      document_(new layoutdocument(config::current(), this)),
-      exchange_(new tableexchange(document_->edittable(), config::current(), link.waitack(), this)) {
+      document_(new layoutdocument(settings_, this)),
+      exchange_(new tableexchange(document_->edittable(), settings_, link.waitack(), this)) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
@@ -149,7 +151,7 @@ mainwindow::mainwindow(unitlink& link, p2view* monitor, const QString& port, QWi
   restoreplace();
   {
     const QSignalBlocker block(gv1x2_);
-    gv1x2_->setChecked(config::getbool(stored::gv1x2));
+    gv1x2_->setChecked(settings_.getbool(stored::gv1x2));
   }
   Setwidths();
   editor().open();
@@ -259,7 +261,7 @@ void mainwindow::connectcontrols() {
   click(kp2view_, [this] { showmonitor(); });
   click(showall_, [this] { Setwidths(); });
   click(gv1x2_, [this] {
-    config::putbool(stored::gv1x2, gv1x2_->isChecked());
+    settings_.putbool(stored::gv1x2, gv1x2_->isChecked());
     Setwidths();
   });
   click(znop2_, [this] {
@@ -499,7 +501,7 @@ void mainwindow::readcompleted() {
 
 prefw* mainwindow::comport() {
   if (!prefw_) {
-    prefw_ = new prefw(link_, monitor_, port_, nullptr);
+    prefw_ = new prefw(link_, settings_, monitor_, port_, nullptr);
     prefw_->gv2reply = [this](const p2sr::frame& frame) { exchange_->gv2reply(frame); };
   }
   return prefw_;

@@ -30,6 +30,9 @@ class p2view;
 class prefw;
 class unitlink;
 class znlistbox;
+namespace config {
+class store;
+}
 namespace stemdeskui {
 class znkey;
 }
@@ -42,10 +45,12 @@ class wsetformat;
 class mainwindow : public QMainWindow {
   Q_OBJECT
  public:
-  // `link` is the program's link; `monitor` the communications monitor;
-  // `port` a device the Comm Port window opens instead of the remembered one
-  // (not stored). The configuration store is open by now.
-  mainwindow(unitlink& link, p2view* monitor, const QString& port = {}, QWidget* parent = nullptr);
+  // `link` is the program's link; `settings` the program's configuration
+  // store, open by now; `monitor` the communications monitor; `port` a
+  // device the Comm Port window opens instead of the remembered one (not
+  // stored).
+  mainwindow(unitlink& link, config::store& settings, p2view* monitor, const QString& port = {},
+             QWidget* parent = nullptr);
   ~mainwindow() override;
 
   // Replaceable for tests and screenshots: message boxes, the two file
@@ -155,6 +160,7 @@ class mainwindow : public QMainWindow {
   const stemdoc& doc() const { return document_->doc(); }
 
   unitlink& link_;
+  config::store& settings_;
   p2view* monitor_;
   QString port_;
   QPointer<prefw> prefw_;

@@ -88,9 +88,11 @@ void lbenet::open() {
   setColumnHidden(gvnet::c_rawserial, true);
 }
 
-prefw::prefw(unitlink& link, p2view* monitor, const QString& portoverride, QWidget* parent)
+prefw::prefw(unitlink& link, config::store& settings, p2view* monitor, const QString& portoverride,
+             QWidget* parent)
     : QWidget(parent),
       link_(link),
+      settings_(settings),
       monitor_(monitor),
       network_(new udpdiscovery(gvnet::replyport, gvnet::requestport, this)) {
   setObjectName("prefw");
@@ -180,7 +182,7 @@ QWidget* prefw::buildrs422() {
   auto* tab = new QWidget;
   auto* group = new QGroupBox("RS-422 Port");
   group->setObjectName("GroupBox1");
-  portselect1_ = new portselect(link_.serial());
+  portselect1_ = new portselect(link_.serial(), settings_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", "Refresh");
   kportopen_ = bevel(openkeyname, "Open");
@@ -211,7 +213,7 @@ QWidget* prefw::buildconfig() {
   group->setObjectName("GroupBox2");
   auto* row = new QHBoxLayout(group);
   for (int i = 0; i < 2; ++i) {
-    auto* key = new stemdeskui::znkey;
+    auto* key = new stemdeskui::znkey(settings_);
     key->setObjectName("znkey1");
     key->index = i;
     key->litcolor = keylit;

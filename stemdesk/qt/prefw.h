@@ -6,11 +6,13 @@
 //
 // For the main window, which makes it with itself:
 //
-//   prefw(link, monitor, portoverride)  builds it hidden; the chooser
-//                 reopens the remembered port, or `portoverride` (a device
-//                 named on the command line, not stored); the discovery
-//                 socket is bound; the link's parser gets stemdesk's hooks
-//                 and echoes to `monitor` (may be null).
+//   prefw(link, settings, monitor, portoverride)  builds it hidden; the
+//                 chooser reopens the port remembered in `settings` (where
+//                 the display keys keep their captions too), or
+//                 `portoverride` (a device named on the command line, not
+//                 stored); the discovery socket is bound; the link's
+//                 parser gets stemdesk's hooks and echoes to `monitor`
+//                 (may be null).
 //   setcoms       lights (true) or darkens the main window's "Connect" key,
 //                 following the link's watchdog.
 //   gv2reply      every group 0xD frame (the main window's parsegv2).
@@ -46,6 +48,9 @@ class p2view;
 class unitlink;
 class portselect;
 class udpdiscovery;
+namespace config {
+class store;
+}
 namespace stemdeskui {
 class znkey;
 }
@@ -82,7 +87,8 @@ class prefw : public QWidget {
   static constexpr const char* unitlistname = "lb2";
   static constexpr const char* openkeyname = "kportopen";
 
-  prefw(unitlink& link, p2view* monitor, const QString& portoverride, QWidget* parent = nullptr);
+  prefw(unitlink& link, config::store& settings, p2view* monitor, const QString& portoverride,
+        QWidget* parent = nullptr);
   ~prefw() override;
 
   std::function<void(bool)> setcoms;
@@ -114,6 +120,7 @@ class prefw : public QWidget {
   void showopen();
 
   unitlink& link_;
+  config::store& settings_;
   p2view* monitor_;
   udpdiscovery* network_;
   QList<QNetworkInterface> interfaces_;  // as listed in `net`, from row 1

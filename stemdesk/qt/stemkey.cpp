@@ -11,8 +11,8 @@ using znkeydraw::samename;
 
 namespace stemdeskui {
 
-znkey::znkey(QWidget* parent, const QString& font)
-    : znkeyface(parent, QColor(0x24, 0x4F, 0x6E), QColor(0xFF, 0xFF, 0xFF), -1) {
+znkey::znkey(config::store& settings, QWidget* parent, const QString& font)
+    : znkeyface(parent, QColor(0x24, 0x4F, 0x6E), QColor(0xFF, 0xFF, 0xFF), -1), settings_(settings) {
   textfont = font;
 }
 
@@ -22,7 +22,7 @@ void znkey::open() {
   if (opened_) return;
   opened_ = true;
   textsize = height() * 3 / 7;
-  caption = QString::fromStdString(config::getstring(captionkey()));
+  caption = QString::fromStdString(settings_.getstring(captionkey()));
   update();
   emit open1();
 }
@@ -53,7 +53,7 @@ void znkey::drawring(QPainter& g) {
 
 void znkey::setcaption(const QString& text) {
   if (text == caption) return;
-  if (!objectName().isEmpty()) config::putconfig(captionkey(), text.toStdString());
+  if (!objectName().isEmpty()) settings_.putconfig(captionkey(), text.toStdString());
   caption = text;
   update();
 }

@@ -13,6 +13,10 @@
 
 #include "znkey.h"
 
+namespace config {
+class store;
+}
+
 namespace stemdeskui {
 
 // The caption font of every stemdesk key.
@@ -27,7 +31,8 @@ class znkey : public znkeyface {
   // integer, so the caption of `kcoms` is stored under "kcoms-2147483648".
   std::int32_t index = std::numeric_limits<std::int32_t>::min();
 
-  explicit znkey(QWidget* parent = nullptr, const QString& font = keyfont);
+  // The caption is kept in `settings`.
+  explicit znkey(config::store& settings, QWidget* parent = nullptr, const QString& font = keyfont);
 
   // The key's opening: caption from the store, then open1. Once only.
   void open();
@@ -60,6 +65,7 @@ class znkey : public znkeyface {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  config::store& settings_;
   bool opened_ = false;
 };
 

@@ -58,8 +58,9 @@ TEST(configlocation, settings_move_once_from_the_old_place) {
 TEST(configlocation, override_folder_is_created_and_used) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/cfg";
-  EXPECT_EQ(config::openstore("burnix", "/nonexistent", folder), config::openresult::nofile);
-  config::putstring("basefont", "System");
+  config::store settings;
+  EXPECT_EQ(config::openstore(settings, "burnix", "/nonexistent", folder), config::openresult::nofile);
+  settings.putstring("basefont", "System");
   EXPECT_TRUE(QFile::exists(folder + "/burnix.ini"));
 }
 
@@ -68,41 +69,44 @@ TEST(configlocation, override_folder_is_created_and_used) {
 TEST(configlocation, first_start_writes_the_defaults) {
   QTemporaryDir dir;
   QString written;
+  config::store settings;
   const QString folder = dir.path() + "/new/share";
-  EXPECT_EQ(config::openorstart("gv-2", folder, {}, written), config::openresult::loaded);
+  EXPECT_EQ(config::openorstart(settings, "gv-2", folder, {}, written), config::openresult::loaded);
   EXPECT_EQ(written, folder + "/gv-2.ini");
   EXPECT_TRUE(QFile::exists(written));
   written.clear();
   // --config-dir naming a folder that is not there yet is a first start too.
-  EXPECT_EQ(config::openorstart("gv-2", "/nonexistent", dir.path() + "/given", written), config::openresult::loaded);
+  EXPECT_EQ(config::openorstart(settings, "gv-2", "/nonexistent", dir.path() + "/given", written), config::openresult::loaded);
   EXPECT_EQ(written, dir.path() + "/given/gv-2.ini");
   written.clear();
   QDir().mkpath(dir.path() + "/empty");
-  EXPECT_EQ(config::openorstart("gv-2", dir.path() + "/empty", {}, written), config::openresult::nofile);
+  EXPECT_EQ(config::openorstart(settings, "gv-2", dir.path() + "/empty", {}, written), config::openresult::nofile);
   EXPECT_TRUE(written.isEmpty());
 }
 
 TEST(configlocation, missing_store_is_named) {
   QTemporaryDir dir;
-  EXPECT_EQ(config::missingmessage(config::openstore("gv-2", dir.path() + "/absent", {})), "config directory missing");
-  EXPECT_EQ(config::missingmessage(config::openstore("gv-2", dir.path(), {})), "config file missing");
-  config::putstring("controlport", "ttyS0");
-  EXPECT_EQ(config::missingmessage(config::openstore("gv-2", dir.path(), {})), "");
+  config::store settings;
+  EXPECT_EQ(config::missingmessage(config::openstore(settings, "gv-2", dir.path() + "/absent", {})), "config directory missing");
+  EXPECT_EQ(config::missingmessage(config::openstore(settings, "gv-2", dir.path(), {})), "config file missing");
+  settings.putstring("controlport", "ttyS0");
+  EXPECT_EQ(config::missingmessage(config::openstore(settings, "gv-2", dir.path(), {})), "");
 }
 
 TEST(windowplace, top_is_kept_below_the_menu_bar) {
   QTemporaryDir dir;
-  config::openstore("gv-2", dir.path(), {});
+  config::store settings;
+  config::openstore(settings, "gv-2", dir.path(), {});
   QWidget window;
   window.move(100, 200);
-  config::putint("main_left", 40);
-  config::putint("main_top", 10);
-  config::getwindowpoz(&window, "main");
+  settings.putint("main_left", 40);
+  settings.putint("main_top", 10);
+  config::getwindowpoz(settings, &window, "main");
   EXPECT_EQ(window.pos(), QPoint(40, 30));
   window.resize(500, 300);
-  config::putwindowsize(&window, "main");
+  config::putwindowsize(settings, &window, "main");
   QWidget other;
-  config::getwindowsize(&other, "main");
+  config::getwindowsize(settings, &other, "main");
   EXPECT_EQ(other.size(), QSize(500, 300));
 }
 

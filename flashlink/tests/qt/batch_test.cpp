@@ -21,7 +21,7 @@ const auto hex = [](const p2sr::frame& f) { return testsupport::hexframe(f); };
 
 class batchtest : public ::testing::Test {
  protected:
-  void SetUp() override { config::initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
 
   QString image(std::size_t size, unsigned seed = 0) {
     std::mt19937 random(seed);
@@ -77,8 +77,9 @@ class batchtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  config::store settings;
   QStringList messages;
-  unitlink link;
+  unitlink link{settings};
   std::vector<std::uint8_t> imagebytes;
 };
 

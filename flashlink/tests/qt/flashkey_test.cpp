@@ -16,12 +16,13 @@ namespace {
 class keytest : public ::testing::Test {
  protected:
   void SetUp() override { restart(); }
-  void restart() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void restart() { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
   QTemporaryDir dir;
+  config::store settings;
 };
 
 TEST_F(keytest, flashlink_key_acts_on_press_only) {
-  flashlinkui::znkey key;
+  flashlinkui::znkey key{settings};
   key.resize(80, 20);
   key.show();
   QSignalSpy action(&key, &flashlinkui::znkey::action);
@@ -32,14 +33,14 @@ TEST_F(keytest, flashlink_key_acts_on_press_only) {
 }
 
 TEST_F(keytest, flashlink_key_opens_with_the_stored_font_and_its_height) {
-  flashlinkui::znkey plain;
+  flashlinkui::znkey plain{settings};
   plain.resize(80, 21);
   plain.open();
   EXPECT_EQ(plain.textfont, "Tahoma");
   EXPECT_EQ(plain.textsize, 12);
   EXPECT_EQ(plain.rad, 6);
-  config::putconfig("basefont", "DejaVu Sans");
-  flashlinkui::znkey small;
+  settings.putconfig("basefont", "DejaVu Sans");
+  flashlinkui::znkey small{settings};
   small.resize(80, 10);
   small.setcaption("Abort");
   small.open();
@@ -47,7 +48,7 @@ TEST_F(keytest, flashlink_key_opens_with_the_stored_font_and_its_height) {
   EXPECT_EQ(small.textsize, 5);
   EXPECT_EQ(small.rad, 0);
   EXPECT_EQ(small.caption, "Abort");
-  EXPECT_EQ(config::getstring("-2147483648"), "");  // flashlink never stores captions
+  EXPECT_EQ(settings.getstring("-2147483648"), "");  // flashlink never stores captions
 }
 
 struct colourcase {
@@ -63,7 +64,7 @@ class setcolour : public keytest, public ::testing::WithParamInterface<colourcas
 
 TEST_P(setcolour, sets_the_lit_colours_by_name) {
   const auto& c = GetParam();
-  flashlinkui::znkey flash;
+  flashlinkui::znkey flash{settings};
   flash.setcolor(c.colour);
   EXPECT_EQ(flash.litcolor.rgb() & 0xFFFFFF, c.lit);
   EXPECT_EQ(flash.TextLitcolor.rgb() & 0xFFFFFF, c.text);
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(flashlink, setcolour,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(keytest, flashlink_lit_caption) {
-  flashlinkui::znkey key;
+  flashlinkui::znkey key{settings};
   key.setcaption("No Coms");
   key.Setlitcaption("Good Coms");
   EXPECT_TRUE(key.flitcaption);
@@ -100,7 +101,7 @@ class drawing : public keytest, public ::testing::WithParamInterface<drawcase> {
 
 TEST_P(drawing, face_outline_and_corners) {
   const auto& c = GetParam();
-  flashlinkui::znkey key;
+  flashlinkui::znkey key{settings};
   key.resize(80, c.height);
   key.open();
   key.setlit(c.lit);

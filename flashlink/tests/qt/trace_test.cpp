@@ -34,8 +34,9 @@ struct tracecase {
 
 class flashtrace : public ::testing::TestWithParam<tracecase> {
  protected:
-  void SetUp() override { config::initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { store.initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
   QTemporaryDir dir;
+  config::store store;
 };
 
 TEST_P(flashtrace, holds_every_frame_of_a_download) {
@@ -56,7 +57,7 @@ TEST_P(flashtrace, holds_every_frame_of_a_download) {
   ASSERT_TRUE(sim.start()) << sim.error();
   const QString path = dir.filePath("trace.txt");
   {
-    unitlink link;
+    unitlink link(store);
     tracefile trace(link.wire());
     ASSERT_EQ(trace.open(path), "");
     flashlink::batchsettings settings;

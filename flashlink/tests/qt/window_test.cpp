@@ -38,18 +38,18 @@ using buttons = std::array<bool, 5>;
 
 class windowtest : public ::testing::Test {
  protected:
-  void SetUp() override { config::initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
 
   void make(gvsim::options o = {}) {
     // A second window in one test replaces the first, which goes before its
     // monitor and its unit.
     window.reset();
     monitor.reset();
-    link = std::make_unique<unitlink>();
+    link = std::make_unique<unitlink>(settings);
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
-    monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire());
-    window = std::make_unique<flashlink::mainwindow>(*link, monitor.get(), QString::fromStdString(unit->device()));
+    monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire(), settings);
+    window = std::make_unique<flashlink::mainwindow>(*link, settings, monitor.get(), QString::fromStdString(unit->device()));
     window->showmessage = [this](const QString& m) { messages << m; };
     window->pickimage = [this] { return picked; };
     window->askquestion = [this](const QString& q) {
@@ -111,8 +111,9 @@ class windowtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  config::store settings;
   std::unique_ptr<gvsim::simulator> unit;
-  std::unique_ptr<unitlink> link = std::make_unique<unitlink>();
+  std::unique_ptr<unitlink> link = std::make_unique<unitlink>(settings);
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<flashlink::mainwindow> window;
   QStringList messages;
@@ -186,8 +187,8 @@ TEST_F(windowtest, phases_through_the_buttons) {
 }
 
 TEST_F(windowtest, enable_needs_an_open_port) {
-  monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire());
-  window = std::make_unique<flashlink::mainwindow>(*link, monitor.get());
+  monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire(), settings);
+  window = std::make_unique<flashlink::mainwindow>(*link, settings, monitor.get());
   window->setUpdatesEnabled(false);
   window->showmessage = [this](const QString& m) { messages << m; };
   click("kenabsw");
@@ -311,7 +312,7 @@ TEST_F(windowtest, start_without_a_device_type_answer_sends_nothing) {
 // Files that are no image are refused by File and by Enable, with a message
 // and nothing sent for them; a good one shows its size, digest and time.
 TEST_F(windowtest, images_refused_with_nothing_sent) {
-  config::putint("imagelimit", 1000);
+  settings.putint("imagelimit", 1000);
   make();
   const QString empty = dir.filePath("empty.bin");
   QFile(empty).open(QIODevice::WriteOnly);

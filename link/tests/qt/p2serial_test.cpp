@@ -53,7 +53,7 @@ struct recorder {
 class p2serialtest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
+    settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
     port.showmessage = [this](const QString& m) { messages << m; };
   }
   void open() {
@@ -64,14 +64,15 @@ class p2serialtest : public ::testing::Test {
   QTemporaryDir dir;
   ptypair pty;
   p2sr::wire line;
-  p2serial port{line};
+  config::store settings;
+  p2serial port{line, settings};
   QStringList messages;
 };
 
 TEST_F(p2serialtest, opens_with_the_nine_pin_line_settings) {
   open();
   EXPECT_EQ(port.portname(), QString::fromStdString(pty.device));
-  EXPECT_EQ(config::getstring("controlport"), pty.device);
+  EXPECT_EQ(settings.getstring("controlport"), pty.device);
   termios t{};
   ASSERT_EQ(tcgetattr(pty.slave, &t), 0);
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B38400));

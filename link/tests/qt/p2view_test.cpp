@@ -42,7 +42,8 @@ class p2viewvariant : public ::testing::TestWithParam<variantcase> {};
 
 TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
   p2sr::wire sendpath;
-  p2view view(GetParam().options, sendpath);
+  config::store settings;
+  p2view view(GetParam().options, sendpath, settings);
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(view.showing());
   EXPECT_EQ(view.windowTitle(), "P2 Communications View");
@@ -96,7 +97,8 @@ class p2viewtest : public ::testing::Test {
 
   std::vector<std::string> wire;  // written under the send lock
   p2sr::wire sendpath;
-  p2view view{p2viewoptions{}, sendpath};
+  config::store settings;
+  p2view view{p2viewoptions{}, sendpath, settings};
 };
 
 TEST_F(p2viewtest, sent_and_received_frames_are_listed_newest_on_top) {
@@ -156,7 +158,8 @@ TEST_F(p2viewtest, close_hides_and_keeps_the_lines) {
 TEST(p2view, clear_empties_the_list_and_resets_the_no_ack_count) {
   p2sr::wire sendpath;
   sendpath.setport([](const std::string&) {});
-  p2view view(p2viewoptions{.noack = true, .hidden = true}, sendpath);
+  config::store settings;
+  p2view view(p2viewoptions{.noack = true, .hidden = true}, sendpath, settings);
   view.setUpdatesEnabled(false);
   view.show();
   auto* lnoack = view.findChild<QLabel*>("lnoack");
@@ -254,14 +257,12 @@ namespace {
 class p2viewcolumns : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::initconfig("monitor", std::filesystem::path(folder.path().toStdString()));
+    settings.initconfig("monitor", std::filesystem::path(folder.path().toStdString()));
     sendpath.setport([](const std::string&) {});
     make();
   }
-  void TearDown() override { config::initconfig("monitor", {}); }
-
   void make() {
-    view = std::make_unique<p2view>(p2viewoptions{}, sendpath);
+    view = std::make_unique<p2view>(p2viewoptions{}, sendpath, settings);
     view->setUpdatesEnabled(false);
     view->show();
   }
@@ -284,6 +285,7 @@ class p2viewcolumns : public ::testing::Test {
   }
 
   QTemporaryDir folder;
+  config::store settings;
   p2sr::wire sendpath;
   std::unique_ptr<p2view> view;
 };
@@ -344,8 +346,8 @@ TEST_P(p2viewchoice, shows_hides_and_remembers) {
     }
   };
   check();
-  EXPECT_EQ(config::getstring("monitortime"), c.timekey);
-  EXPECT_EQ(config::getstring("monitormeaning"), c.meaningkey);
+  EXPECT_EQ(settings.getstring("monitortime"), c.timekey);
+  EXPECT_EQ(settings.getstring("monitormeaning"), c.meaningkey);
   make();
   traffic();
   EXPECT_EQ(get<QComboBox>("timemode")->currentIndex(), c.time);

@@ -17,14 +17,14 @@ namespace {
 class portselecttest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
+    settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
     port.showmessage = [this](const QString& m) { messages << m; };
     port.addport(QString::fromStdString(pty.device));
     // An empty folder of stable names, whatever adapters this machine has.
     chooser.byidfolder = byid.path();
   }
   int row(const std::string& device) const { return chooser.findData(QString::fromStdString(device)); }
-  QString stored() const { return QString::fromStdString(config::getstring(chooser.key())); }
+  QString stored() { return QString::fromStdString(settings.getstring(chooser.key())); }
   // The user types `text` into the chooser and presses Return.
   void type(const QString& text) {
     chooser.lineEdit()->clear();
@@ -42,9 +42,10 @@ class portselecttest : public ::testing::Test {
   QTemporaryDir byid;
   ptypair pty;
   p2sr::wire line;
-  p2serial port{line};
+  config::store settings;
+  p2serial port{line, settings};
   QStringList messages;
-  portselect chooser{port};
+  portselect chooser{port, settings};
   QSignalSpy opens{&port, &p2serial::newname};  // one per portopen
 };
 
@@ -62,7 +63,7 @@ TEST_F(portselecttest, lists_none_and_the_ports_and_touches_nothing_on_refresh) 
   EXPECT_EQ(chooser.device(chooser.count()), "");
   EXPECT_EQ(chooser.currentIndex(), -1);
   EXPECT_EQ(opens.count(), 0);
-  EXPECT_EQ(config::current().saves(), 0);
+  EXPECT_EQ(settings.saves(), 0);
 }
 
 struct startcase {
@@ -84,7 +85,7 @@ TEST_P(portselectstart, opens_the_remembered_port_once) {
   if (stored == "$") stored = pty.device;
   if (stored == "$$") stored = QString::fromStdString(pty.device).toUpper().toStdString();
   if (stored == "$2") stored = other.device;
-  if (!stored.empty()) config::putconfig(chooser.key(), stored);
+  if (!stored.empty()) settings.putconfig(chooser.key(), stored);
   if (c.override) chooser.setoverride(QString::fromStdString(other.device));
 
   chooser.open();
@@ -99,10 +100,10 @@ TEST_P(portselectstart, opens_the_remembered_port_once) {
   if (open) {
     EXPECT_EQ(port.portname().toStdString(), selected);
   }
-  EXPECT_EQ(config::getstring(chooser.key()), stored);
+  EXPECT_EQ(settings.getstring(chooser.key()), stored);
   // The port object records what it opened, except a command-line device.
   if (open) {
-    EXPECT_EQ(config::getstring("controlport"), c.override ? "" : selected);
+    EXPECT_EQ(settings.getstring("controlport"), c.override ? "" : selected);
   }
   EXPECT_TRUE(messages.isEmpty());
 }
@@ -144,7 +145,7 @@ TEST_F(portselecttest, refresh_lists_a_new_port_and_leaves_the_open_one) {
   chooser.open();
   chooser.setCurrentIndex(row(pty.device));
   ASSERT_TRUE(port.serialopen());
-  const int saves = config::current().saves();
+  const int saves = settings.saves();
   const int opened = static_cast<int>(opens.count());
   ptypair plugged;
   port.addport(QString::fromStdString(plugged.device));
@@ -154,7 +155,7 @@ TEST_F(portselecttest, refresh_lists_a_new_port_and_leaves_the_open_one) {
   EXPECT_TRUE(port.serialopen());
   EXPECT_EQ(port.portname().toStdString(), pty.device);
   EXPECT_EQ(opens.count(), opened);
-  EXPECT_EQ(config::current().saves(), saves);
+  EXPECT_EQ(settings.saves(), saves);
 }
 
 TEST_F(portselecttest, stable_names_shown_beside_their_devices_and_the_device_stored) {
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(portselecttest, text_left_without_return_changes_nothing) {
   chooser.open();
   chooser.setCurrentIndex(row(pty.device));
-  const int saves = config::current().saves();
+  const int saves = settings.saves();
   const int opened = static_cast<int>(opens.count());
 
   chooser.lineEdit()->clear();
@@ -246,7 +247,7 @@ TEST_F(portselecttest, text_left_without_return_changes_nothing) {
   EXPECT_EQ(row("/dev/ttyS5"), -1);
   EXPECT_EQ(port.portname().toStdString(), pty.device);
   EXPECT_EQ(opens.count(), opened);
-  EXPECT_EQ(config::current().saves(), saves);
+  EXPECT_EQ(settings.saves(), saves);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::string frame(std::initializer_list<std::uint8_t> bytes) { return p2sr::make
 class unitlinktest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
+    settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
     link.serial().showmessage = [this](const QString& m) { messages << m; };
     QObject::connect(&link, &unitlink::coms, &link, [this](bool lit) { coms.push_back(lit); });
   }
@@ -39,7 +39,8 @@ class unitlinktest : public ::testing::Test {
   std::string wire(ptypair& p) const { return p.drain(); }
 
   QTemporaryDir dir;
-  unitlink link;
+  config::store settings;
+  unitlink link{settings};
   QStringList messages;
   std::vector<bool> coms;
 };
@@ -137,7 +138,7 @@ TEST_F(unitlinktest, frames_sent_while_closed_reach_neither_monitor_nor_trace) {
   const QString path = dir.filePath("trace.txt");
   tracefile trace(link.wire());
   ASSERT_EQ(trace.open(path), "");
-  p2view monitor(p2viewoptions{}, link.wire());
+  p2view monitor(p2viewoptions{}, link.wire(), settings);
   monitor.setUpdatesEnabled(false);
   monitor.setkeepall(true);
 

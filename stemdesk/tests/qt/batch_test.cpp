@@ -64,7 +64,7 @@ gvsim::options withfault(const gvsim::faults& f) {
 
 class batchtest : public ::testing::Test {
  protected:
-  void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   struct outcome {
     int status = -1;
@@ -91,11 +91,11 @@ class batchtest : public ::testing::Test {
     return f.readAll().toStdString();
   }
 
-  static outcome run(stemdesk::batchsettings s) {
+  outcome run(stemdesk::batchsettings s) {
     std::FILE* out = std::tmpfile();
     s.messages = out;
     outcome o;
-    unitlink link;
+    unitlink link(settings);
     o.status = stemdesk::runbatch(s, link);
     std::rewind(out);
     char buffer[4096];
@@ -104,11 +104,11 @@ class batchtest : public ::testing::Test {
     return o;
   }
 
-  static outcome write(gvsim::simulator& sim, const QString& file, bool verify = true, bool fast = true) {
+  outcome write(gvsim::simulator& sim, const QString& file, bool verify = true, bool fast = true) {
     return run({QString::fromStdString(sim.device()), file, true, fast, verify, nullptr, {}});
   }
 
-  static outcome read(gvsim::simulator& sim, const QString& file, bool fast = true) {
+  outcome read(gvsim::simulator& sim, const QString& file, bool fast = true) {
     return run({QString::fromStdString(sim.device()), file, false, fast, false, nullptr, {}});
   }
 
@@ -137,6 +137,7 @@ class batchtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  config::store settings;
 };
 
 struct tablecase {

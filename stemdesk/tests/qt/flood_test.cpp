@@ -311,8 +311,8 @@ double longestgapms(const std::vector<tickrecord>& ticks) {
 class floodtest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString()));
-    window = new prefw(link, nullptr, {});
+    settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString()));
+    window = new prefw(link, settings, nullptr, {});
     // A free port of its own, and requests (there are none) to nobody.
     spare.setProxy(QNetworkProxy::NoProxy);
     spare.bind(QHostAddress::LocalHost, 0);
@@ -345,7 +345,8 @@ class floodtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  unitlink link;
+  config::store settings;
+  unitlink link{settings};
   prefw* window = nullptr;
   QUdpSocket spare;
   quint16 port = 0;

@@ -46,15 +46,15 @@ using testsupport::waitfor;
 
 class prefwtest : public ::testing::Test {
  protected:
-  void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
   void TearDown() override {
     delete window.data();
   }
 
   void make(const std::string& device) {
-    monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), link.wire());
+    monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), link.wire(), settings);
     monitor->setUpdatesEnabled(false);
-    window = new prefw(link, monitor.get(), QString::fromStdString(device));
+    window = new prefw(link, settings, monitor.get(), QString::fromStdString(device));
     // Nothing here looks at pixels; Qt paints on its own thread pool.
     window->setUpdatesEnabled(false);
     window->setcoms = [this](bool on) { coms.push_back(on); };
@@ -97,7 +97,8 @@ class prefwtest : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<gvsim::simulator> unit;
-  unitlink link;
+  config::store settings;
+  unitlink link{settings};
   std::unique_ptr<p2view> monitor;
   QPointer<prefw> window;
   std::vector<bool> coms;
@@ -130,7 +131,7 @@ TEST_F(prefwtest, built_hidden_with_its_controls) {
   ASSERT_EQ(window->serial(), link.findChild<p2serial*>("p2serial1"));
   EXPECT_TRUE(window->serial()->serialopen());
   EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(unit->device()));
-  EXPECT_EQ(config::getstring("serport-2147483648"), "");
+  EXPECT_EQ(settings.getstring("serport-2147483648"), "");
   EXPECT_EQ(get<QToolButton>("krefresh")->text(), "Refresh");
 
   for (int i : {0, 1}) {
@@ -141,8 +142,8 @@ TEST_F(prefwtest, built_hidden_with_its_controls) {
     EXPECT_EQ(key(i)->offcolor, QColor(0x24, 0x4F, 0x6E));
     EXPECT_TRUE(key(i)->border);
   }
-  EXPECT_EQ(config::getstring("znkey10"), "Logical");
-  EXPECT_EQ(config::getstring("znkey11"), "Stem & track");
+  EXPECT_EQ(settings.getstring("znkey10"), "Logical");
+  EXPECT_EQ(settings.getstring("znkey11"), "Stem & track");
 
   auto* net = get<QComboBox>("net");
   EXPECT_EQ(net->itemText(0), "Default");
@@ -352,7 +353,7 @@ TEST_F(prefwtest, hide_and_toggle_hide_the_close_box_ends_only_the_view) {
   EXPECT_NO_FATAL_FAILURE(link.parser().parsep2(
       p2sr::frame{0x1A, 0xB3, 0x01, 0x02, 0x01, 0x07, 0x00, 0x2A, 0x05, 0x06, 0x07, 0x08, 0x00}));
   // A new view over the same link shows its port and leaves it open.
-  window = new prefw(link, monitor.get(), QString::fromStdString(pty.device));
+  window = new prefw(link, settings, monitor.get(), QString::fromStdString(pty.device));
   EXPECT_TRUE(link.isopen());
   EXPECT_EQ(get<portselect>("portselect1")->currentText(), QString::fromStdString(pty.device));
   EXPECT_EQ(get<QToolButton>(prefw::openkeyname)->text(), "Close");
@@ -390,8 +391,8 @@ TEST_F(prefwtest, main_window_reads_after_the_comm_port_window_closed) {
   unit = std::make_unique<gvsim::simulator>(o);
   ASSERT_TRUE(unit->start()) << unit->error();
   const QString device = QString::fromStdString(unit->device());
-  monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), link.wire());
-  stemdesk::mainwindow main(link, monitor.get(), device);
+  monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), link.wire(), settings);
+  stemdesk::mainwindow main(link, settings, monitor.get(), device);
   main.setUpdatesEnabled(false);
   QStringList messages;
   main.showmessage = [&](const QString& m) { messages << m; };

@@ -15,19 +15,19 @@ namespace {
 class keytest : public ::testing::Test {
  protected:
   void SetUp() override { restart(); }
-  void restart() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void restart() { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  std::unique_ptr<stemdeskui::znkey> stemkey(const QString& name, int index = std::numeric_limits<std::int32_t>::min()) {
+    auto key = std::make_unique<stemdeskui::znkey>(settings);
+    key->setObjectName(name);
+    key->index = index;
+    key->resize(100, 21);
+    return key;
+  }
   QTemporaryDir dir;
+  config::store settings;
 };
 
 QRgb pixel(QWidget& key, int x, int y) { return key.grab().toImage().pixel(x, y) & 0xFFFFFF; }
-
-std::unique_ptr<stemdeskui::znkey> stemkey(const QString& name, int index = std::numeric_limits<std::int32_t>::min()) {
-  auto key = std::make_unique<stemdeskui::znkey>();
-  key->setObjectName(name);
-  key->index = index;
-  key->resize(100, 21);
-  return key;
-}
 
 struct namecase {
   const char* name;
@@ -50,7 +50,7 @@ TEST_P(captionstore, caption_survives_a_restart) {
     EXPECT_EQ(key->caption, "");
     key->setcaption("Connect");
   }
-  EXPECT_EQ(config::getstring(c.key), "Connect");
+  EXPECT_EQ(settings.getstring(c.key), "Connect");
   restart();
   auto key = stemkey(c.control, c.index);
   QString atopen;
@@ -74,7 +74,7 @@ TEST_F(keytest, unchanged_caption_stores_nothing_and_does_not_repaint) {
   key->setcaption("Connect");
   key->show();
   QCoreApplication::processEvents();
-  const int saves = config::current().saves();
+  const int saves = settings.saves();
   int paints = 0;
   struct counter : QObject {
     int& n;
@@ -88,10 +88,10 @@ TEST_F(keytest, unchanged_caption_stores_nothing_and_does_not_repaint) {
   key->setcaption("Connect");
   QCoreApplication::processEvents();
   EXPECT_EQ(paints, 0);
-  EXPECT_EQ(config::current().saves(), saves);
+  EXPECT_EQ(settings.saves(), saves);
   key->setcaption("Good");
   QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 5000);
-  EXPECT_EQ(config::current().saves(), saves + 1);
+  EXPECT_EQ(settings.saves(), saves + 1);
 }
 
 struct clickcase {
@@ -144,7 +144,7 @@ class setcolour : public keytest, public ::testing::WithParamInterface<colourcas
 
 TEST_P(setcolour, sets_the_lit_colours_by_name) {
   const auto& c = GetParam();
-  stemdeskui::znkey stem;
+  stemdeskui::znkey stem{settings};
   stem.litcolor = QColor(0x80, 0xFF, 0x80);
   stem.setcolor(c.colour);
   EXPECT_EQ(stem.litcolor.rgb() & 0xFFFFFF, c.lit);
@@ -166,7 +166,7 @@ TEST_F(keytest, stemdesk_key_methods) {
   key->settagnum(7);
   EXPECT_EQ(key->Tag, 7);
   EXPECT_EQ(key->caption, "7");
-  EXPECT_EQ(config::getstring("fmt0"), "7");
+  EXPECT_EQ(settings.getstring("fmt0"), "7");
   key->Togglelit();
   EXPECT_TRUE(key->lit);
   key->Togkey();

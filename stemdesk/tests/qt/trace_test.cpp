@@ -38,8 +38,9 @@ struct tracecase {
 
 class stemtrace : public ::testing::TestWithParam<tracecase> {
  protected:
-  void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
   QTemporaryDir dir;
+  config::store settings;
 };
 
 TEST_P(stemtrace, holds_every_frame_on_the_line) {
@@ -55,7 +56,7 @@ TEST_P(stemtrace, holds_every_frame_on_the_line) {
   }
   const QString path = dir.filePath("trace.txt");
   {
-    unitlink link;
+    unitlink link(settings);
     tracefile trace(link.wire());
     ASSERT_EQ(trace.open(path), "");
     std::FILE* messages = std::tmpfile();

@@ -78,7 +78,7 @@ TEST_F(windowtest, stems_are_added_read_back_updated_and_deleted) {
   EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
   EXPECT_EQ(cell(1, t::t_start), "1");
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
-  EXPECT_EQ(config::getstring("mcnformat"), "true");
+  EXPECT_EQ(settings.getstring("mcnformat"), "true");
   clickcell(0, t::t_name);
   click("BevelButton3");
   ASSERT_EQ(rows(), 1);
@@ -184,7 +184,7 @@ TEST_F(windowtest, stem_names_added_and_removed_survive_a_restart) {
   ASSERT_EQ(names->count(), 5);
   EXPECT_EQ(names->itemText(4), "Bg, Background");
   EXPECT_EQ(names->currentIndex(), 4);
-  EXPECT_EQ(config::getstring("znstemname0"),
+  EXPECT_EQ(settings.getstring("znstemname0"),
             "Dx, Dialogue Stem:Mx, Music Stem:Fx, Effects Stem:Comp, Composite:Bg, Background");
 
   restart();
@@ -299,7 +299,7 @@ TEST_F(windowtest, port_click_moves_the_whole_stem_and_turns_op2_on) {
   EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
   EXPECT_EQ(cell(1, t::t_start), "17");
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
-  EXPECT_TRUE(config::getbool("mcnformat"));
+  EXPECT_TRUE(settings.getbool("mcnformat"));
   EXPECT_EQ(stemdesk::checkwrite(window->document().doc()), "");
 }
 

@@ -30,7 +30,7 @@ class unittest : public windowtest {
   void start(gvsim::options o = {}, bool verify = false) {
     unit = std::make_unique<gvsim::simulator>(o);
     ASSERT_TRUE(unit->start()) << unit->error();
-    config::putstring("verifywrite", verify ? "true" : "false");
+    settings.putstring("verifywrite", verify ? "true" : "false");
     make(QString::fromStdString(unit->device()));
     window->findChild<QTimer*>("Timer1")->setInterval(2);
   }
@@ -83,7 +83,7 @@ TEST_F(unittest, write_then_read_through_the_buttons) {
   EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
   EXPECT_EQ(cell(1, t::t_pmast), "PM");
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
-  EXPECT_TRUE(config::getbool("mcnformat"));
+  EXPECT_TRUE(settings.getbool("mcnformat"));
   EXPECT_EQ(lbstem()->model()->rowCount(), 2);
   EXPECT_EQ(get<QLabel>("ecount")->text(), "0");
   ASSERT_TRUE(waitfor([&] { return get<QProgressBar>("pwheel")->isHidden(); }));

@@ -36,7 +36,7 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   EXPECT_EQ(suggested, "GV-2_layout.znt");
   const QString file = dir.filePath("mylayout.znt");
   ASSERT_TRUE(QFile::exists(file));
-  EXPECT_EQ(config::getstring("znt_absolutepath"), file.toStdString());
+  EXPECT_EQ(settings.getstring("znt_absolutepath"), file.toStdString());
 
   click("kclear");
   ASSERT_EQ(rows(), 0);

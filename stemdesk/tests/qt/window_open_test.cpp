@@ -98,7 +98,7 @@ TEST_F(windowtest, opens_with_its_window_groups_and_controls) {
 
   auto* kcoms = get<stemdeskui::znkey>("kcoms");
   EXPECT_EQ(kcoms->caption, "Connect");
-  EXPECT_EQ(config::getstring("kcoms-2147483648"), "Connect");
+  EXPECT_EQ(settings.getstring("kcoms-2147483648"), "Connect");
   EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
   EXPECT_FALSE(get<QCheckBox>("gv1x2")->isChecked());
   EXPECT_FALSE(get<QCheckBox>("showall")->isChecked());
@@ -218,24 +218,24 @@ TEST_F(windowtest, window_place_and_size_are_stored_and_kept_on_the_screen) {
   window->move(120, 140);
   window->resize(700, 400);
   QTest::qWait(50);
-  EXPECT_EQ(config::getint("main_left"), 120);
-  EXPECT_EQ(config::getint("main_top"), 140);
-  EXPECT_EQ(config::getint("main_width"), 700);
-  EXPECT_EQ(config::getint("main_height"), 400);
+  EXPECT_EQ(settings.getint("main_left"), 120);
+  EXPECT_EQ(settings.getint("main_top"), 140);
+  EXPECT_EQ(settings.getint("main_width"), 700);
+  EXPECT_EQ(settings.getint("main_height"), 400);
   restart();
   EXPECT_EQ(window->pos(), QPoint(120, 140));
   EXPECT_EQ(window->size(), QSize(700, 400));
   // A top at 0 is not stored.
-  const int left = config::getint("main_left");
-  const int top = config::getint("main_top");
+  const int left = settings.getint("main_left");
+  const int top = settings.getint("main_top");
   window->move(200, 0);
   QTest::qWait(50);
-  EXPECT_EQ(config::getint("main_left"), left);
-  EXPECT_EQ(config::getint("main_top"), top);
+  EXPECT_EQ(settings.getint("main_left"), left);
+  EXPECT_EQ(settings.getint("main_top"), top);
 
   // A place on a screen that is gone comes back onto the first one.
-  config::putint("main_left", 30000);
-  config::putint("main_top", 20000);
+  settings.putint("main_left", 30000);
+  settings.putint("main_top", 20000);
   restart();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(area.contains(window->pos())) << window->x() << "," << window->y();

@@ -37,11 +37,11 @@ class windowtest : public ::testing::Test {
     monitor.reset();
   }
 
-  void openstore() { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void openstore() { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   void make(const QString& device = {}) {
-    monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), connection->wire());
-    window = std::make_unique<stemdesk::mainwindow>(*connection, monitor.get(), device);
+    monitor = std::make_unique<p2view>(stemdesk::monitoroptions(), connection->wire(), settings);
+    window = std::make_unique<stemdesk::mainwindow>(*connection, settings, monitor.get(), device);
     window->showmessage = [this](const QString& m) { messages << m; };
     window->savefile = [this](const QString& name) {
       suggested = name;
@@ -131,7 +131,8 @@ class windowtest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::unique_ptr<unitlink> connection = std::make_unique<unitlink>();
+  config::store settings;
+  std::unique_ptr<unitlink> connection = std::make_unique<unitlink>(settings);
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<stemdesk::mainwindow> window;
   QStringList messages;

@@ -68,18 +68,18 @@ bool endswith(const std::string& text, const std::string& end) {
 
 class writeintegrity : public ::testing::Test {
  protected:
-  void SetUp() override { config::initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
+  void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
   struct outcome {
     int status = -1;
     std::string messages;
   };
 
-  static outcome run(stemdesk::batchsettings s) {
+  outcome run(stemdesk::batchsettings s) {
     std::FILE* out = std::tmpfile();
     s.messages = out;
     outcome o;
-    unitlink link;
+    unitlink link(settings);
     o.status = stemdesk::runbatch(s, link);
     std::rewind(out);
     char buffer[4096];
@@ -114,6 +114,7 @@ class writeintegrity : public ::testing::Test {
   static void start(gvsim::simulator& sim) { ASSERT_TRUE(sim.start()) << sim.error(); }
 
   QTemporaryDir dir;
+  config::store settings;
 };
 
 // A name and what the unit keeps of it: at most 8 bytes, never half a
