@@ -130,6 +130,8 @@ class mainwindow : public QMainWindow {
   void fillrecent();
   void showmonitor();
 
+  // Every question and message as a box (mainquestions.cpp).
+  void askwithboxes();
   void hookup();
   void connectcontrols();
   void connectexchange();

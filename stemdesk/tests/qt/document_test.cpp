@@ -3,6 +3,8 @@
 // from a unit answered in-process.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "document.h"
 #include "exchange.h"
 #include "tempstore.h"
+#include "layoutfile.h"
 #include "unit.h"
 
 namespace {
@@ -83,10 +86,24 @@ class unitline {
   }
   const gvsim::stemtable& held() const { return unit_.table(); }
   int sent = 0;
+  // Frames of a write past this many are held unanswered, as if the unit
+  // were slow there (-1: all are answered at once); release() answers them.
+  int writeanswers = -1;
+  int writesent = 0;
+  void release() {
+    writeanswers = -1;
+    for (const std::string& f : held_) deliver(f);
+    held_.clear();
+  }
 
  private:
   void deliver(const std::string& bytes) {
     ++sent;
+    if (exchange_.writing() && writeanswers >= 0 && ++writesent > writeanswers) {
+      --sent;
+      held_.push_back(bytes);
+      return;
+    }
     const p2sr::frame frame(bytes.begin(), bytes.end());
     const auto answers = unit_.answer(frame);
     QTimer::singleShot(0, &exchange_, [this, answers] {
@@ -98,6 +115,7 @@ class unitline {
       exchange_.frameshandled();
     });
   }
+  std::vector<std::string> held_;
   std::atomic<std::int32_t>& waitack_;
   tableexchange& exchange_;
   gvsim::unit unit_;
@@ -105,6 +123,7 @@ class unitline {
 
 struct exchangefixture {
   stemdesktest::tempstore settings;
+  QTemporaryDir backups;
   stemdesk::stemdoc table;
   std::atomic<std::int32_t> waitack{0};
   tableexchange exchange{table, settings.store, waitack};
@@ -112,6 +131,8 @@ struct exchangefixture {
   exchangefixture() {
     exchange.setpaced(false);
     exchange.setverifyafter(false);
+    exchange.setbackupfirst(false);
+    exchange.backupfolder = backups.path();
     QObject::connect(&exchange, &tableexchange::status, [this](const QString& t) { lines << t; });
   }
 };
@@ -150,11 +171,89 @@ TEST(exchange, abort_stops_the_write_and_frees_the_table) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return line.sent > 20; }, 20000));
   w.exchange.abort();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
-  EXPECT_EQ(w.lines.last(), "Write aborted");
+  EXPECT_TRUE(w.lines.last().startsWith("Write aborted")) << w.lines.last().toStdString();
   ASSERT_GE(locks.count(), 2);
   EXPECT_EQ(locks.first().at(0).toBool(), true);
   EXPECT_EQ(locks.last().at(0).toBool(), false);
   EXPECT_FALSE(line.held().complete);
+}
+
+// A write stopped early leaves the unit holding part of the new table; the
+// backup taken before it, written back, gives the unit its old table again.
+class stoppedwrite : public ::testing::TestWithParam<int> {};
+
+TEST_P(stoppedwrite, restoring_the_backup_gives_the_unit_its_table_back) {
+  exchangefixture w;
+  unitline line(w.exchange, w.waitack);
+  // The old table: GV-1 links are what a read cannot learn, so this one has
+  // none, and its restore can be compared byte for byte.
+  stemdesk::stemdoc old = stemdesk::demotable();
+  for (int r = 0; r < old.table.rows(); ++r) {
+    old.table.setcell(r, stemtable::t_gv1, "");
+    old.table.setcell(r, stemtable::t_gv2, "");
+  }
+  w.table = old;
+  w.exchange.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
+  const std::string before = gvsim::describe(line.held());
+  ASSERT_TRUE(line.held().complete);
+
+  // The new table, stopped at the given share of its frames.
+  stemdesk::stemdoc fresh = old;
+  fresh.table.setcell(0, stemtable::t_name, "New");
+  w.table = fresh;
+  const int frames = static_cast<int>(stemdesk::writeframes(fresh).size());
+  line.writeanswers = frames * GetParam() / 100;
+  QSignalSpy stopped(&w.exchange, &tableexchange::writestopped);
+  w.exchange.setbackupfirst(true);
+  w.exchange.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.exchange.writing() && line.writesent > line.writeanswers; }, 20000));
+  w.exchange.abort();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy() && stopped.count() == 1; }, 20000));
+  EXPECT_TRUE(stopped.first().at(0).toString().contains("the GV-2 now holds part of the new table"));
+  const QString backup = stopped.first().at(1).toString();
+  ASSERT_FALSE(backup.isEmpty());
+  EXPECT_EQ(w.exchange.backups(), QStringList{backup});
+  EXPECT_FALSE(line.held().complete);
+
+  // Written back as it was kept, once the unit has caught up.
+  line.release();
+  const auto kept = stemdesk::loadlayout(backup.toStdString(), false);
+  ASSERT_TRUE(kept) << kept.error;
+  w.table = *kept.doc;
+  w.exchange.setbackupfirst(false);
+  w.exchange.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
+  EXPECT_EQ(gvsim::describe(line.held()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(at, stoppedwrite, ::testing::Values(10, 50, 90),
+                         [](const auto& row) { return std::to_string(row.param) + "_percent"; });
+
+TEST(exchange, keeps_the_newest_backups) {
+  exchangefixture w;
+  unitline line(w.exchange, w.waitack);
+  // As many older backups as are kept, named by their time.
+  QDir().mkpath(w.exchange.backupfolder);
+  for (int i = 0; i < tableexchange::keptbackups; ++i) {
+    QFile old(QDir(w.exchange.backupfolder).filePath(QString("GV-2 2020-01-01 00.00.%1.000.znt").arg(i, 2, 10, QChar('0'))));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  }
+  // The unit holds the demo table; the next write backs it up.
+  w.table = stemdesk::demotable();
+  w.exchange.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
+  w.exchange.setbackupfirst(true);
+  w.exchange.confirmwrite = [](const QString&) { return true; };
+  w.exchange.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
+  const QStringList kept = w.exchange.backups();
+  EXPECT_EQ(kept.size(), tableexchange::keptbackups);
+  EXPECT_EQ(kept.front(), w.exchange.lastbackup());
+  EXPECT_FALSE(kept.contains(QDir(w.exchange.backupfolder).filePath("GV-2 2020-01-01 00.00.00.000.znt")))
+      << kept.join("\n").toStdString();
+  EXPECT_TRUE(tableexchange::describebackup(kept.front()).contains("stems: Dx, Mx"))
+      << tableexchange::describebackup(kept.front()).toStdString();
 }
 
 }  // namespace

@@ -57,10 +57,27 @@ class windowtest : public ::testing::Test {
       savequestions << file;
       return saveanswer;
     };
+    window->confirmstop = [this](const QString& text) {
+      stopquestions << text;
+      return true;
+    };
+    window->askafterstop = [this](const QString& text, const QString& backup) {
+      stopped << text;
+      stoppedbackup = backup;
+      return afterstopanswer;
+    };
+    window->choosebackup = [this](const QStringList& backups, const QStringList& shown) {
+      offeredbackups = shown;
+      return backups.value(0);
+    };
     window->showdifferences = [this](const QString& summary, const QStringList& lines) {
       differences << summary;
       differences << lines;
     };
+    // Backups go to the test's folder; journeys that compare the frames of a
+    // write take none unless they ask for them.
+    window->setbackupfolder(dir.filePath("backups"));
+    window->findChild<QAction*>("unitBackup")->setChecked(backupfirst);
     window->show();
     // Fields get the focus as they would under a user's hands.
     window->activateWindow();
@@ -135,6 +152,12 @@ class windowtest : public ::testing::Test {
   std::unique_ptr<unitlink> connection = std::make_unique<unitlink>(settings);
   std::unique_ptr<p2view> monitor;
   std::unique_ptr<stemdesk::mainwindow> window;
+  bool backupfirst = false;
+  QStringList stopquestions;
+  QStringList stopped;
+  QString stoppedbackup;
+  QStringList offeredbackups;
+  stemdesk::mainwindow::afterstop afterstopanswer = stemdesk::mainwindow::afterstop::leave;
   QStringList messages;
   QStringList savequestions;
   stemdesk::mainwindow::savechoice saveanswer = stemdesk::mainwindow::savechoice::discard;
