@@ -211,7 +211,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
 
   // The unit says which model it is before anything of an update goes out:
   // an image in the wrong form lands shifted in its flash.
-  link.p2write(p2sr::makeframe({0x00, 0x11}));
+  link.p2write(p2sr::devicetyperequest());
   const auto answered = [&] {
     std::lock_guard lock(said);
     return model != unitmodel::unknown;
@@ -229,7 +229,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     }
   }
   const bool gv1 = model == unitmodel::gv1;
-  link.p2write(p2sr::makeframe({0x00, 0xB3}));
+  link.p2write(p2sr::revisionrequest());
   const auto reported = [&] {
     std::lock_guard lock(said);
     return !revision.empty();
@@ -327,12 +327,12 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     std::lock_guard lock(said);
     model = unitmodel::unknown;
   }
-  QObject::connect(&ask, &QTimer::timeout, [&link] { link.p2write(p2sr::makeframe({0x00, 0x11})); });
+  QObject::connect(&ask, &QTimer::timeout, [&link] { link.p2write(p2sr::devicetyperequest()); });
   ask.start(1000);
   wait(settings.restartwait, [&] { return answered() && frames > typed; });
   ask.stop();
   if (answered() && !lost && !caught.number) {
-    link.p2write(p2sr::makeframe({0x00, 0xB3}));
+    link.p2write(p2sr::revisionrequest());
     wait(2000, reported);
   }
   p2sr::frame after;

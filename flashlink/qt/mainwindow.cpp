@@ -29,6 +29,7 @@
 #include "debugwatch.h"
 #include "flashreplies.h"
 #include "menus.h"
+#include "p2codes.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -84,7 +85,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   // What the unit answers beside the download, its model and revisions is
   // listed under the debug watch: the unit reports a watched value there.
   h.branch = [this, download = h.branch](const p2sr::frame& f) {
-    if (f[1] != 0xCB && f[1] != 0x11 && f[1] != 0xB0)
+    if (f[1] != p2sr::code::gv1ready && f[1] != p2sr::code::devicetype && f[1] != p2sr::code::update)
       gui_.post([this, line = p2view::line("Rx-", f)] {
         if (watch_.isEmpty()) return;
         dbugvalues_->insertItem(0, QString::fromStdString(line));
@@ -133,11 +134,11 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   portselect1_->open();
   p2serial1_->init();
 
-  Timer1_ = new QTimer(this);
-  Timer1_->setObjectName("Timer1");
-  Timer1_->setInterval(100);
-  connect(Timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
-  Timer1_->start();
+  steptimer_ = new QTimer(this);
+  steptimer_->setObjectName(steptimername);
+  steptimer_->setInterval(100);
+  connect(steptimer_, &QTimer::timeout, this, [this] { tick(); });
+  steptimer_->start();
 
   answertimer_ = new QTimer(this);
   answertimer_->setSingleShot(true);
@@ -390,7 +391,7 @@ QString mainwindow::device() const {
   return name.startsWith('/') ? name : "/dev/" + name;
 }
 
-void mainwindow::askdevicetype() { link_.p2write(p2sr::makeframe({0x00, 0x11})); }
+void mainwindow::askdevicetype() { link_.p2write(p2sr::devicetyperequest()); }
 
 void mainwindow::unitanswered(unitmodel model, const std::string& bytes) {
   model_ = model;
@@ -569,7 +570,7 @@ void mainwindow::stopwaiting() {
   restarttimer_->stop();
 }
 
-void mainwindow::kreadeprom_Action() { link_.p2write(p2sr::makeframe({0x00, 0xB3})); }
+void mainwindow::kreadeprom_Action() { link_.p2write(p2sr::revisionrequest()); }
 
 void mainwindow::dbugaddr_TextChange() {
   if (dbuglen_->currentIndex() != 0) dbuglen_->setCurrentIndex(0);
@@ -594,10 +595,10 @@ void mainwindow::dbuglen_Change() {
   }
 }
 
-void mainwindow::Timer1_Action() {
+void mainwindow::tick() {
   const auto t = watchdog_.tick();
   // Nothing is asked of a unit on a closed line.
-  if (t.request && p2serial1_->serialopen()) link_.p2write(p2sr::makeframe({0x00, 0x11}));
+  if (t.request && p2serial1_->serialopen()) link_.p2write(p2sr::devicetyperequest());
   if (t.silent) {
     lit_ = false;
     kcoms_->setlit(false);

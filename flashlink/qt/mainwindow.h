@@ -48,6 +48,8 @@ class mainwindow : public QMainWindow, public downloadview {
   // of the remembered one (not stored).
   // The Open/Close key of the port.
   static constexpr const char* openkeyname = "kportopen";
+  // The timer tests find by name.
+  static constexpr const char* steptimername = "Timer1";
 
   // `link` is the program's link and `settings` its configuration store;
   // both outlive the window.
@@ -101,7 +103,8 @@ class mainwindow : public QMainWindow, public downloadview {
   void kreadeprom_Action();
   void dbugaddr_TextChange();
   void dbuglen_Change();
-  void Timer1_Action();
+  // Every 100 ms ("Timer1"): the watchdog.
+  void tick();
   void p2serial1_parseinput(const std::vector<std::uint8_t>& frame);
   void portlost(const QString& name);
   void imagefailed(imageerror e, const QString& file);
@@ -177,7 +180,7 @@ class mainwindow : public QMainWindow, public downloadview {
   QCheckBox* zngv1_ = nullptr;
   flashlinkui::znkey* kcoms_ = nullptr;
   flashlinkui::znkey* kabort_ = nullptr;
-  QTimer* Timer1_ = nullptr;
+  QTimer* steptimer_ = nullptr;
 };
 
 }  // namespace flashlink

@@ -58,8 +58,8 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
   if (auto* time = monitor.findChild<QComboBox*>("timemode")) time->setCurrentIndex(1);
   monitor.show();
   settle();
-  link.p2write(p2sr::makeframe({0x00, 0x11}));
-  link.p2write(p2sr::makeframe({0x00, 0xB3}));
+  link.p2write(p2sr::devicetyperequest());
+  link.p2write(p2sr::revisionrequest());
   link.p2write(p2sr::makeframe({0x01, 0xB0, 0x00}));
   wait.start();
   while (wait.elapsed() < 1300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -21,6 +21,10 @@ std::string makeframe(std::initializer_list<std::uint8_t> bytes) {
   return makeframe(std::vector<std::uint8_t>(bytes));
 }
 
+std::string devicetyperequest() { return makeframe({code::cmd1(code::command, 0), code::devicetype}); }
+
+std::string revisionrequest() { return makeframe({code::cmd1(code::command, 0), code::revision}); }
+
 void wire::tell(bool incoming, std::span<const std::uint8_t> bytes) {
   std::lock_guard lock(watchlock_);
   for (auto* w : watchers_) w->frame(incoming, bytes);
@@ -36,7 +40,7 @@ void wire::p2write(const std::string& f) {
   if (monitor_) monitor_(f);
 }
 
-void wire::wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+void wire::writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
   p2write(makeframe({code::cmd1(code::command, 3), code::configwrite, block, address, value}));
 }
 

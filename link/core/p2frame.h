@@ -35,6 +35,10 @@ void appendsum(std::string& frame);
 // A frame from bytes, with its checksum appended.
 std::string makeframe(std::initializer_list<std::uint8_t> bytes);
 std::string makeframe(const std::vector<std::uint8_t>& bytes);
+// The two requests both programs send: the device type (00 11, the
+// watchdog's too) and the firmware revisions (00 B3).
+std::string devicetyperequest();
+std::string revisionrequest();
 
 // The program's serial port. `write` must queue or write the whole frame
 // without blocking on the line.
@@ -66,9 +70,10 @@ class wire {
   // wire. With no port (a closed line) the frame goes nowhere: it is neither
   // watched nor mirrored.
   void p2write(const std::string& frame);
-  // Configuration write 03 B1 block address value, sent as every frame is.
+  // Configuration write 03 B1 block address value (wrteemu), sent as every
+  // frame is.
   // It awaits no answer and leaves waitack alone.
-  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value);
+  void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value);
 
   // The port while it is open; null when it closes.
   void setport(portsink sink);

@@ -56,7 +56,7 @@ void unitlink::tick() {
   comscheck_ = count;
   if (count % quietticks == 0 && isopen()) {
     wire_.waitack = 10;
-    wire_.p2write(p2sr::makeframe({0x00, 0x11}));
+    wire_.p2write(p2sr::devicetyperequest());
   }
   if (count > quietticks) emit coms(false);
 }

@@ -54,8 +54,8 @@ class unitlink : public QObject {
 
   // The send path; frames go nowhere while the port is closed.
   void p2write(const std::string& frame) { wire_.p2write(frame); }
-  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
-    wire_.wrteemu(block, address, value);
+  void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+    wire_.writeconfig(block, address, value);
   }
 
   // Handles each good frame in place of the parser (flashlink, whose

@@ -135,12 +135,12 @@ TEST(p2write, with_no_port_goes_nowhere) {
 
 namespace {
 
-TEST(wrteemu, sends_the_configuration_write_and_awaits_nothing) {
+TEST(writeconfig, sends_the_configuration_write_and_awaits_nothing) {
   std::vector<std::string> port;
   p2sr::wire line;
   line.setport([&](const std::string& f) { port.push_back(f); });
-  line.wrteemu(2, 0x0C, 0);
-  line.wrteemu(2, 0x0C, 1);
+  line.writeconfig(2, 0x0C, 0);
+  line.writeconfig(2, 0x0C, 1);
   ASSERT_EQ(port.size(), 2u);
   EXPECT_EQ(hex(port[0]), "03 B1 02 0C 00 C2 ");
   EXPECT_EQ(hex(port[1]), "03 B1 02 0C 01 C3 ");

@@ -102,7 +102,7 @@ void commsequencer::act(std::string& text) {
       state_ = commstate::op2off;
       break;
     case commstate::op2off:
-      view_.wrteemu(code::configblock, code::configop2, 0);
+      view_.writeconfig(code::configblock, code::configop2, 0);
       ++sent_;
       index_ = 0;
       state_ = commstate::begin;
@@ -171,7 +171,7 @@ void commsequencer::act(std::string& text) {
       break;
     case commstate::op2on:
       if (writemodel_.op2) {
-        view_.wrteemu(code::configblock, code::configop2, 1);
+        view_.writeconfig(code::configblock, code::configop2, 1);
         ++sent_;
       }
       state_ = commstate::end;
@@ -466,7 +466,7 @@ std::vector<std::string> writeframes(const stemdoc& doc, bool clearunknown) {
   struct recorder : sequencerview {
     std::vector<std::string> frames;
     void send(const std::string& frame) override { frames.push_back(frame); }
-    void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
+    void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
       frames.push_back(p2sr::makeframe({code::cmd1(code::command, 3), code::configwrite, block, address, value}));
     }
     void wheel(bool) override {}

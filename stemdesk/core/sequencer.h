@@ -68,8 +68,9 @@ class sequencerview {
   // One frame, checksum included: write it to the link and mirror it to the
   // monitor.
   virtual void send(const std::string& frame) = 0;
-  // The configuration write 03 B1 block address value; it waits for nothing.
-  virtual void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) = 0;
+  // The configuration write 03 B1 block address value (wrteemu); it waits
+  // for nothing.
+  virtual void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) = 0;
   // The progress wheel shown and enabled, or hidden and disabled.
   virtual void wheel(bool on) = 0;
   // The error count beside "Error v ".

@@ -139,9 +139,9 @@ class exchange : public sequencerview {
     ++frames_;
     link_.p2write(frame);
   }
-  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
+  void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
     ++frames_;
-    link_.wrteemu(block, address, value);
+    link_.writeconfig(block, address, value);
   }
   void wheel(bool) override {}
   void errorcount(int) override {}

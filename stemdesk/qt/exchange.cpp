@@ -251,7 +251,7 @@ void tableexchange::send(const std::string& frame) {
   if (link.send) link.send(frame);
 }
 
-void tableexchange::wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
+void tableexchange::writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) {
   if (link.writeconfig) link.writeconfig(block, address, value);
 }
 

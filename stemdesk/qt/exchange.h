@@ -117,7 +117,7 @@ class tableexchange : public QObject, private sequencerview {
  private:
   // sequencerview
   void send(const std::string& frame) override;
-  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override;
+  void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) override;
   void wheel(bool on) override;
   void errorcount(int count) override;
   void incnoack() override;

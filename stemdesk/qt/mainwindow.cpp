@@ -138,7 +138,7 @@ void mainwindow::hookup() {
   };
   exchange_->link.send = [this](const std::string& frame) { link_.p2write(frame); };
   exchange_->link.writeconfig = [this](std::uint8_t block, std::uint8_t address, std::uint8_t value) {
-    link_.wrteemu(block, address, value);
+    link_.writeconfig(block, address, value);
   };
   exchange_->link.idle = [this] {
     // The discovery's deadline ticks with its view; the watchdog with the link.

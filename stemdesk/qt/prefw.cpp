@@ -18,6 +18,7 @@
 
 #include "addresscheck.h"
 #include "controls.h"
+#include "p2codes.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -330,7 +331,7 @@ void prefw::ip1_TextChange() {
 }
 
 void prefw::znkey1_Action(int index) {
-  link_.wrteemu(2, 0x0C, static_cast<std::uint8_t>(index));
+  link_.writeconfig(p2sr::code::configblock, p2sr::code::configdisplay, static_cast<std::uint8_t>(index));
   znkey1_[static_cast<std::size_t>(index)]->setlit(true);
   znkey1_[static_cast<std::size_t>(1 - index)]->setlit(false);
 }

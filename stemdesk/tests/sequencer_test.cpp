@@ -70,7 +70,7 @@ struct fakeview : stemdesk::sequencerview {
     EXPECT_EQ(sum, static_cast<unsigned char>(frame.back())) << "checksum of " << testsupport::hexline(frame);
     frames.push_back(testsupport::hexframe(frame));
   }
-  void wrteemu(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
+  void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
     frames.push_back("03 B1 " + hex(block) + " " + hex(address) + " " + hex(value));
   }
   void wheel(bool on) override { wheels.push_back(on); }
