@@ -109,4 +109,21 @@ std::error_code savefile(const fs::path& path, std::string_view text) {
   return error;
 }
 
+std::error_code readfile(const fs::path& path, std::string& text) {
+  errno = 0;
+  fileptr in(std::fopen(path.c_str(), "rb"));
+  if (!in) return lasterror();
+  char buffer[65536];
+  for (;;) {
+    errno = 0;
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in.get());
+    text.append(buffer, n);
+    if (n < sizeof buffer) {
+      // A folder opens but does not read: EISDIR lands here.
+      if (std::ferror(in.get())) return lasterror();
+      return {};
+    }
+  }
+}
+
 }  // namespace files

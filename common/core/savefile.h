@@ -12,6 +12,7 @@
 // all the same. On any failure the old file is untouched and the temporary
 // file removed.
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -19,5 +20,9 @@ namespace files {
 
 // Empty on success, else the system's reason.
 [[nodiscard]] std::error_code savefile(const std::filesystem::path& path, std::string_view text);
+
+// The whole of a file, appended to `text`; empty on success, else the
+// system's reason (a folder gives EISDIR).
+[[nodiscard]] std::error_code readfile(const std::filesystem::path& path, std::string& text);
 
 }  // namespace files

@@ -16,35 +16,6 @@ namespace {
 
 enum class section { stem, op2, ignored };
 
-std::error_code lasterror() {
-  const int e = errno;
-  return e != 0 ? std::error_code(e, std::generic_category()) : std::make_error_code(std::errc::io_error);
-}
-
-struct closer {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
-  }
-};
-using fileptr = std::unique_ptr<std::FILE, closer>;
-
-std::error_code readwhole(const std::string& path, std::string& text) {
-  errno = 0;
-  fileptr in(std::fopen(path.c_str(), "rb"));
-  if (!in) return lasterror();
-  char buffer[65536];
-  for (;;) {
-    errno = 0;
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, in.get());
-    text.append(buffer, n);
-    if (n < sizeof buffer) {
-      // A folder opens but does not read: EISDIR lands here.
-      if (std::ferror(in.get())) return lasterror();
-      return {};
-    }
-  }
-}
-
 constexpr std::string_view bom = "\xEF\xBB\xBF";
 
 std::string_view withoutbom(std::string_view text) {
@@ -168,7 +139,7 @@ std::string savelayout(const std::string& path, const stemdoc& doc) {
 layoutload loadlayout(const std::string& path, bool op2, bool op2known) {
   layoutload result;
   std::string text;
-  if (const std::error_code error = readwhole(path, text)) {
+  if (const std::error_code error = files::readfile(path, text)) {
     result.error = "Cannot read the layout file " + path + ": " + error.message();
     return result;
   }
