@@ -54,11 +54,14 @@ int main(int argc, char** argv) {
   const QCommandLineOption verify("verify", "With --batch --write: read the table back and compare.");
   const QCommandLineOption clearunknown(
       "clear-unknown", "With --batch --write: write GV-1 links and \"O/P 2\" that a read could not learn as none.");
+  const QCommandLineOption backup("backup", "With --batch --write: first read the unit's table into the layout FILE.",
+                                  "FILE");
   const QCommandLineOption discover("discover", "No window: list the units on the network.");
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
-  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, discover, ip, wait, trace});
+  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, backup, discover,
+                    ip, wait, trace});
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
   QStringList arguments;
@@ -70,8 +73,8 @@ int main(int argc, char** argv) {
   if (!parser.positionalArguments().isEmpty()) return usage("unexpected arguments; see --help");
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
   if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify) ||
-                                 parser.isSet(clearunknown)))
-    return usage("--read, --write, --fast, --verify and --clear-unknown go with --batch");
+                                 parser.isSet(clearunknown) || parser.isSet(backup)))
+    return usage("--read, --write, --fast, --verify, --clear-unknown and --backup go with --batch");
   if (!parser.isSet(discover) && (parser.isSet(ip) || parser.isSet(wait)))
     return usage("--ip and --wait go with --discover");
   if (parser.isSet(discover) && parser.isSet(batch)) return usage("--discover and --batch exclude each other");
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(read) == parser.isSet(write)) return usage("--batch needs one of --read FILE and --write FILE");
     if (parser.isSet(verify) && !parser.isSet(write)) return usage("--verify goes with --write");
     if (parser.isSet(clearunknown) && !parser.isSet(write)) return usage("--clear-unknown goes with --write");
+    if (parser.isSet(backup) && !parser.isSet(write)) return usage("--backup goes with --write");
   }
 
   const bool windowless =
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
     settings.fast = parser.isSet(fast);
     settings.verify = parser.isSet(verify);
     settings.clearunknown = parser.isSet(clearunknown);
+    settings.backup = parser.value(backup);
     return stemdesk::runbatch(settings, link);
   }
 

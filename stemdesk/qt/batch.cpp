@@ -155,6 +155,11 @@ class exchange : public sequencerview {
     sequencer.answer(false);
   }
   void message(const std::string& text) override { message_ = text; }
+  void backupdone(const stemdoc& unit) override {
+    backupfailed_ = savelayout(settings_.backup.toStdString(), unit);
+  }
+  // Why the backup could not be kept; empty when it was.
+  const std::string& backupfailed() const { return backupfailed_; }
 
  private:
   std::int64_t now() const {
@@ -241,6 +246,7 @@ class exchange : public sequencerview {
   bool terminal_;
   const clock::time_point start_ = clock::now();
   std::string message_;
+  std::string backupfailed_;
 
   // Connections and queued steps of this run end with it.
   QObject context_;
@@ -303,6 +309,19 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     const std::string reason = x.porterror();
     return fail("serial port " + device + " failed during the " + during + (reason.empty() ? "" : ": " + reason));
   };
+
+  if (settings.write && !settings.backup.isEmpty()) {
+    // The unit's table into the backup file before anything of the new
+    // table goes out; the write checked above is then started again.
+    x.sequencer.kbackup();
+    if (const ending e = x.run("backup", commsequencer::readframes); e != ending::done) return failure(e, "backup");
+    if (!x.backupfailed().empty()) {
+      x.close();
+      return fail("not written: the unit's table could not be backed up: " + x.backupfailed());
+    }
+    x.settle();
+    if (!x.sequencer.kwrite(settings.clearunknown)) return fail(x.message());
+  }
 
   int total = commsequencer::readframes;
   if (settings.write) {

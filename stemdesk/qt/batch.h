@@ -30,6 +30,10 @@ struct batchsettings {
   // Write what a read could not learn (GV-1 links, "O/P 2") as "none"
   // instead of refusing the table.
   bool clearunknown = false;
+  // With a write: the unit's table is read first and kept in this layout
+  // file (what a read cannot learn marked unknown); a write whose backup
+  // fails sends nothing. Empty: no backup.
+  QString backup{};
 };
 
 // 0: done; 1: failed, with a one-line reason on stderr.

@@ -233,6 +233,33 @@ TEST_F(batchtest, read_of_a_loaded_unit) {
   EXPECT_TRUE(again.doc->op2known);
 }
 
+// --backup: the unit's table is read into the file first, as a read would
+// keep it, and the write follows; a backup that cannot be kept stops the
+// write before anything of it goes out.
+TEST_F(batchtest, write_with_a_backup_first) {
+  gvsim::simulator sim(holding(stemdesk::demotable()));
+  start(sim);
+  const QString file = save(document({{"Mx", "L,R"}}, false));
+  stemdesk::batchsettings s{QString::fromStdString(sim.device()), file, true, true, false, nullptr, {}};
+  s.backup = path("backup.znt");
+  const auto o = run(s);
+  ASSERT_EQ(o.status, 0) << o.messages;
+  EXPECT_EQ(contents(s.backup), demoread);
+  EXPECT_TRUE(sim.table().complete);
+  EXPECT_FALSE(sim.table().stored(1));
+
+  gvsim::simulator other(holding(stemdesk::demotable()));
+  start(other);
+  s.port = QString::fromStdString(other.device());
+  s.backup = path("no/such/folder/backup.znt");
+  const auto refused = run(s);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.messages.find("not written: the unit's table could not be backed up"), std::string::npos)
+      << refused.messages;
+  for (const std::string& f : received(other)) EXPECT_NE(f.substr(0, 2), std::string("\xC0\x40")) << "C0 40 sent";
+  EXPECT_TRUE(other.table().stored(3));
+}
+
 // An empty unit reads as an empty table.
 TEST_F(batchtest, read_of_an_empty_unit) {
   gvsim::simulator sim(healthy());
