@@ -161,10 +161,11 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
 }
 
 mainwindow::~mainwindow() {
-  // The port stops before the download it calls into goes; the link's
-  // parser leads here no more.
-  link_.handler = nullptr;
+  // The port stops (and its reader thread with it) before the download it
+  // calls into goes; only then does the link's handler lead here no more,
+  // since the reader thread reads it.
   p2serial1_->portclose();
+  link_.handler = nullptr;
   parser_->hooks = {};
 }
 
