@@ -64,6 +64,37 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   EXPECT_TRUE(messages.front().contains("missing.znt")) << messages.front().toStdString();
 }
 
+// A file named at start (stemdesk FILE) is opened as Load opens it: the
+// same message for a file that is missing or no layout, the table for one
+// that is.
+TEST_F(windowtest, file_named_at_start_opens_as_load_does) {
+  make();
+  const QString prose = dir.filePath("notes.znt");
+  {
+    QFile file(prose);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Dear diary,\nnothing to see.\n");
+  }
+  for (const QString& path : {dir.filePath("missing.znt"), prose}) {
+    messages.clear();
+    chosen = path;
+    click("kload");
+    ASSERT_EQ(messages.size(), 1) << path.toStdString();
+    const QString byload = messages.front();
+    messages.clear();
+    EXPECT_FALSE(window->openlayout(path));
+    EXPECT_EQ(messages, QStringList{byload});
+  }
+  addstem("Dx, Dialogue Stem", 0);
+  chosen = dir.filePath("start");
+  click("ksave");
+  click("kclear");
+  ASSERT_EQ(rows(), 0);
+  EXPECT_TRUE(window->openlayout(dir.filePath("start.znt")));
+  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(window->windowTitle(), "stemdesk — start.znt[*]");
+}
+
 // Files that are not layouts are refused whole: binary, prose, empty. The
 // table, its title and "O/P 2" stay as they were.
 TEST_F(windowtest, load_refuses_a_file_that_is_not_a_layout) {
