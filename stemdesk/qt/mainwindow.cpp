@@ -4,12 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -377,7 +378,10 @@ void mainwindow::formatkeydown(int index, bool contextual) {
 
 void mainwindow::loadclicked() {
   if (busy()) return;
-  const QString chosen = openfile ? openfile("format.znt") : QString();
+  // The dialog starts in the open file's folder, where the next file
+  // usually is; with no file, in the usual place.
+  const QString folder = document_->filename().isEmpty() ? QString() : QFileInfo(document_->filename()).absolutePath();
+  const QString chosen = openfile ? openfile(folder.isEmpty() ? "format.znt" : QDir(folder).filePath("format.znt")) : QString();
   if (!chosen.isEmpty()) document_->open(chosen);
 }
 
