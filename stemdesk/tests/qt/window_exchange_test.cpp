@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -400,6 +401,53 @@ TEST_F(unittest, read_twice_then_write_asks_about_the_links) {
   EXPECT_EQ(asked.size(), 1);
   QTest::qWait(100);
   EXPECT_EQ(exchange().size(), sent);
+}
+
+}  // namespace
+
+namespace {
+
+// A write from the window stopped part way with Abort: asked first, then
+// told that the unit holds part of the new table; Restore Backup writes
+// the table read just before the write, and the unit holds its old table
+// again, byte for byte (as gvsim keeps it).
+TEST_F(unittest, write_aborted_part_way_is_restored_from_its_backup) {
+  backupfirst = true;
+  stemdesk::stemdoc old = stemdesk::demotable();
+  for (int r = 0; r < old.table.rows(); ++r) {
+    old.table.setcell(r, t::t_gv1, "");  // what no read can learn, so none
+    old.table.setcell(r, t::t_gv2, "");
+  }
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(old);
+  o.fault.delay = std::chrono::milliseconds(15);  // slow enough to stop part way
+  start(o);
+  const std::string before = gvsim::describe(unit->table());
+  ASSERT_TRUE(unit->table().complete);
+
+  stemdesk::stemdoc next = stemdesk::demotable();
+  for (int r = 0; r < next.table.rows(); ++r) next.table.setcell(r, t::t_name, "New" + std::to_string(r));
+  window->settable(next);
+  const std::size_t frames = stemdesk::writeframes(next).size();
+  window->confirmwrite = [](const QString&) { return true; };
+  afterstopanswer = stemdesk::mainwindow::afterstop::restore;
+
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
+  const std::size_t writefrom = unit->receivedcount();
+  ASSERT_TRUE(waitfor([&] { return unit->receivedcount() >= writefrom + frames / 3; }));
+  ASSERT_TRUE(window->exchange().writing()) << "the write ended before it could be stopped";
+  click("BevelButton4");  // Abort
+  EXPECT_EQ(stopquestions, QStringList{"Stop now? The unit will hold part of the new table"});
+  ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
+  EXPECT_TRUE(stopped.front().contains("the GV-2 now holds part of the new table")) << stopped.front().toStdString();
+  EXPECT_TRUE(QFile::exists(stoppedbackup)) << stoppedbackup.toStdString();
+  EXPECT_NE(gvsim::describe(unit->table()), before);
+
+  // The restore: the backup opened as the document shown, then written.
+  ASSERT_TRUE(waitfor([&] { return window->document().filename() == stoppedbackup; }));
+  ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+  EXPECT_EQ(gvsim::describe(unit->table()), before);
 }
 
 }  // namespace
