@@ -1,8 +1,9 @@
 // What an assistive tool sees of a key: a push button named by its caption,
 // or a check box for a key whose lit state is a choice, with the press as
-// its action.
+// its action. Tab panels, which Qt leaves without a role, group their page.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTabWidget>
 
 #include "znkey.h"
 
@@ -59,10 +60,25 @@ class keyaccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* keyfactory(const QString&, QObject* object) {
-  // The factory is asked for every class of every object; only keys answer.
+// Qt gives a tab panel no interface of its own: it would be a nameless
+// filler that takes the focus. It groups the page shown, named by its tab.
+class tabpanelaccessible : public QAccessibleWidget {
+ public:
+  explicit tabpanelaccessible(QTabWidget* panel) : QAccessibleWidget(panel, QAccessible::Grouping) {}
+
+  QString text(QAccessible::Text t) const override {
+    const auto* panel = static_cast<const QTabWidget*>(widget());
+    if (t == QAccessible::Name && panel->accessibleName().isEmpty()) return panel->tabText(panel->currentIndex());
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* keyfactory(const QString& classname, QObject* object) {
+  // The factory is asked for every class of every object; only keys and
+  // tab panels answer.
   if (!object || !object->isWidgetType()) return nullptr;
   if (auto* key = dynamic_cast<znkeyface*>(object)) return new keyaccessible(key);
+  if (classname == QLatin1String("QTabWidget")) return new tabpanelaccessible(static_cast<QTabWidget*>(object));
   return nullptr;
 }
 

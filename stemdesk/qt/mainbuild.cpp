@@ -183,6 +183,7 @@ void mainwindow::build() {
   auto* namerows = new QHBoxLayout(namebox);
   znstemname_ = named(new QComboBox, "znstemname", "Select/Enter Stem Name");
   znstemname_->setEditable(true);
+  znstemname_->lineEdit()->setAccessibleName("Stem name");
   znstemname_->setInsertPolicy(QComboBox::NoInsert);
   // Inline completion would show a text the editor never received.
   znstemname_->setCompleter(nullptr);

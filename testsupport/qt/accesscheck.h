@@ -66,8 +66,9 @@ inline std::vector<std::string> unnamed(QWidget* window) {
   std::vector<std::string> wrong;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     // Popups and child windows (a combo box's list, a picker) are windows
-    // of their own.
-    if (w->focusPolicy() == Qt::NoFocus || w->focusProxy() || w->window() != window) continue;
+    // of their own. A widget that hands its focus on is still listed as
+    // focusable.
+    if (w->focusPolicy() == Qt::NoFocus || w->window() != window) continue;
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
     if (!a) {
       wrong.push_back(describe(w) + ": no interface");
