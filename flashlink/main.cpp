@@ -83,6 +83,7 @@ int run(int argc, char** argv) {
                                        "DIR");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
   parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace});
+  parser.addPositionalArgument("IMAGE", "Choose this firmware image in the window, as File does.", "[IMAGE]");
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "flashlink: %s\n", qPrintable(parser.errorText()));
     return 2;
@@ -90,6 +91,15 @@ int run(int argc, char** argv) {
   const QString simulated = parser.value(simulate).toLower();
   if (parser.isSet(simulate) && simulated != "gv2" && simulated != "gv1") {
     std::fprintf(stderr, "flashlink: --simulate takes gv2 or gv1\n");
+    return 2;
+  }
+  const QStringList images = parser.positionalArguments();
+  if (images.size() > 1) {
+    std::fprintf(stderr, "flashlink: one IMAGE at most; see --help\n");
+    return 2;
+  }
+  if (!images.isEmpty() && (parser.isSet(batch) || parser.isSet(screenshots))) {
+    std::fprintf(stderr, "flashlink: an IMAGE is chosen in the window, not with --batch or --screenshots (--batch takes --image FILE)\n");
     return 2;
   }
   if (parser.isSet(batch) && (!parser.isSet(image) || (!parser.isSet(port) && !parser.isSet(simulate)))) {
@@ -190,6 +200,9 @@ int run(int argc, char** argv) {
   if (parser.isSet(screenshots)) return flashlink::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();
+  // Once the window is up, so that a message about the image has it behind.
+  if (!images.isEmpty())
+    QTimer::singleShot(0, &main, [&main, file = QFileInfo(images.front()).absoluteFilePath()] { main.chooseimage(file); });
   return QCoreApplication::exec();
 }
 

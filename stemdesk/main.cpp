@@ -1,9 +1,11 @@
 // stemdesk: the stem table editor of the GV-2.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
   parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, backup, discover,
                     ip, wait, trace});
+  parser.addPositionalArgument("FILE", "Open this layout file in the window, as Load does.", "[FILE]");
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
   QStringList arguments;
@@ -71,7 +74,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stemdesk: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
-  if (!parser.positionalArguments().isEmpty()) return usage("unexpected arguments; see --help");
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) return usage("one layout FILE at most; see --help");
+  // Without a window a layout is named by what is done with it.
+  if (!files.isEmpty() && (parser.isSet(batch) || parser.isSet(discover) || parser.isSet(screenshots)))
+    return usage("a layout FILE opens in the window, not with --batch, --discover or --screenshots (--batch takes --write FILE)");
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
   if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify) ||
                                  parser.isSet(clearunknown) || parser.isSet(backup)))
@@ -177,5 +184,8 @@ int main(int argc, char** argv) {
   if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));
   main.show();
+  // Once the window is up, so that a message about the file has it behind.
+  if (!files.isEmpty())
+    QTimer::singleShot(0, &main, [&main, file = QFileInfo(files.front()).absoluteFilePath()] { main.openlayout(file); });
   return QCoreApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "znlistbox.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -81,6 +82,8 @@ void znlistbox::setup() {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab goes on to the next control; the arrow keys move between rows.
+  setTabKeyNavigation(false);
   verticalHeader()->hide();
 }
 
@@ -130,4 +133,12 @@ QColor znlistbox::paintback(int row, int column) const {
 
 QColor znlistbox::painttext(int row, int column) const {
   return gettextcolor ? gettextcolor(row, column) : QColor(Qt::black);
+}
+
+void znlistbox::focusInEvent(QFocusEvent* event) {
+  // Without a current cell the view would make the first one current and
+  // selected; made current here without a selection, it stays unselected.
+  if (!currentIndex().isValid() && model_->rowCount() > 0)
+    selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+  QTableView::focusInEvent(event);
 }

@@ -63,6 +63,11 @@ class znlistbox : public QTableView {
   QColor paintback(int row, int column) const;
   QColor painttext(int row, int column) const;
 
+ protected:
+  // Taking the focus (by Tab) selects no row: a selection is the user's
+  // choice, made with a click or the arrow keys.
+  void focusInEvent(QFocusEvent* event) override;
+
  private:
   void setup();
 

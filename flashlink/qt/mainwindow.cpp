@@ -484,6 +484,15 @@ void mainwindow::kfile_Action() {
   }
 }
 
+void mainwindow::chooseimage(const QString& file) {
+  desc_->clear();
+  desc_->addItem(QFileInfo(file).fileName());
+  if (const auto e = download_.File2stream(file.toStdString()); e != imageerror::none)
+    imagefailed(e, file);
+  else
+    showimage();
+}
+
 void mainwindow::kstart_Action() {
   if (startwaiting_ || downloading_) return;
   // The variant must be the unit's: a GV-2 image sent in the GV-1 form (or

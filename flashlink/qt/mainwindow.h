@@ -76,6 +76,10 @@ class mainwindow : public QMainWindow, public downloadview {
 
   // Abandons a download; also the menu's File > Abort.
   void Abort();
+  // The image named at start: chosen as File chooses it, shown and checked
+  // the same way, but nothing goes to the unit; Enable then opens it again
+  // and lets Start send it.
+  void chooseimage(const QString& file);
 
   // downloadview: called on the GUI thread or the link's reader thread.
   void send(const std::string& frame) override;

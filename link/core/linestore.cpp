@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "linetime.h"
+#include "p2codes.h"
 #include "p2meaning.h"
 
 namespace p2sr {
@@ -66,7 +67,12 @@ std::string monitorline::text() const {
   return out;
 }
 
-void monitorline::appendmeaning(std::string& out) const { p2sr::appendmeaning(out, bytes()); }
+void monitorline::appendmeaning(std::string& out) const {
+  if (received())
+    p2sr::appendreceived(out, bytes());
+  else
+    p2sr::appendmeaning(out, bytes());
+}
 
 std::string monitorline::meaning() const {
   std::string out;
@@ -74,7 +80,14 @@ std::string monitorline::meaning() const {
   return out;
 }
 
+bool idlepoll(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 2 || bytes[1] != code::devicetype) return false;
+  return (bytes[0] == code::cmd1(code::command, 0) && bytes.size() == 3) ||
+         (bytes[0] == code::cmd1(code::reply, 2) && bytes.size() == 5);
+}
+
 bool linestore::matches(const monitorline& line) const {
+  if (hideidle_ && idlepoll(line.bytes())) return false;
   if (filter_.empty()) return true;
   scratch_.clear();
   line.appendtext(scratch_);
@@ -94,7 +107,7 @@ linestore::change linestore::prepare(const std::vector<monitorline>& lines) {
     c.inserted += static_cast<std::size_t>(matched_[i]);
   }
   const std::size_t dropping = overflow(adding);
-  if (filter_.empty()) {
+  if (!filtering()) {
     c.removed = dropping;
   } else {
     // The oldest lines to go are those with serials below this one.
@@ -121,7 +134,7 @@ void linestore::insert(std::vector<monitorline>& lines) {
       start_ = lines[i].when;
       started_ = true;
     }
-    if (!filter_.empty() && i < matched_.size() && matched_[i]) rows_.push_front(next_);
+    if (filtering() && i < matched_.size() && matched_[i]) rows_.push_front(next_);
     lines_.push_front(std::move(lines[i]));
     ++next_;
   }
@@ -148,11 +161,22 @@ bool linestore::setfilter(std::string_view text) {
   for (char& c : folded) c = lower(c);
   if (folded == filter_) return false;
   filter_ = std::move(folded);
+  refilter();
+  return true;
+}
+
+bool linestore::sethideidle(bool on) {
+  if (on == hideidle_) return false;
+  hideidle_ = on;
+  refilter();
+  return true;
+}
+
+void linestore::refilter() {
   std::deque<std::uint64_t>().swap(rows_);
-  if (filter_.empty()) return true;
+  if (!filtering()) return;
   for (std::size_t i = 0; i < lines_.size(); ++i)
     if (matches(lines_[i])) rows_.push_back(next_ - 1 - i);
-  return true;
 }
 
 void linestore::appendtime(std::string& out, const monitorline& line, timestyle style, bool date) const {
@@ -178,6 +202,12 @@ std::string linestore::records(std::vector<std::size_t> rows, timestyle style) c
   std::string out;
   for (const std::size_t r : rows)
     if (r < shown()) appendrecord(out, row(r), style);
+  return out;
+}
+
+std::string linestore::shownrecords(timestyle style) const {
+  std::string out;
+  for (std::size_t r = shown(); r-- > 0;) appendrecord(out, row(r), style);
   return out;
 }
 

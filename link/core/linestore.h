@@ -2,7 +2,8 @@
 // The lines of the communications monitor, without the window: the newest
 // `limit` lines, newest first, each with its time, and a filter that shows
 // only the lines whose text or meaning holds a given text (letter case
-// ignored) while keeping the others.
+// ignored) while keeping the others. The idle poll (the watchdog's device
+// type request and its answer) can be hidden the same way.
 //
 // A line keeps its bytes, not its texts: the hexadecimal text and the
 // meaning (p2meaning.h) are made when they are shown, copied, saved or
@@ -41,6 +42,7 @@ class monitorline {
   std::string text() const;
   void appendmeaning(std::string& out) const;
   std::string meaning() const;
+  bool received() const { return prefix() == "Rx-"; }
 
  private:
   // A code for the prefix (none, "Rx-", or its length and bytes follow),
@@ -49,6 +51,10 @@ class monitorline {
 };
 
 enum class timestyle { elapsed, clock };
+
+// The watchdog's idle poll: a device type request (00 11) or its answer
+// (12 11 and two bytes), checksum included.
+bool idlepoll(std::span<const std::uint8_t> bytes);
 
 class linestore {
  public:
@@ -70,12 +76,22 @@ class linestore {
   // Returns whether the filter changed; every shown row may then differ.
   bool setfilter(std::string_view text);
   const std::string& filter() const { return filter_; }
+  // Returns whether the choice changed, as setfilter().
+  bool sethideidle(bool on);
+  bool hideidle() const { return hideidle_; }
+  // Some lines kept may be out of sight: a filter is set or the idle poll
+  // is hidden.
+  bool filtering() const { return !filter_.empty() || hideidle_; }
   bool matches(const monitorline& line) const;
 
   // Shown rows, row 0 the newest.
-  std::size_t shown() const { return filter_.empty() ? lines_.size() : rows_.size(); }
-  const monitorline& row(std::size_t r) const {
-    return filter_.empty() ? lines_[r] : lines_[static_cast<std::size_t>(next_ - 1 - rows_[r])];
+  std::size_t shown() const { return filtering() ? rows_.size() : lines_.size(); }
+  const monitorline& row(std::size_t r) const { return lines_[keptindex(r)]; }
+  // The line kept just before shown row r, shown or not; null for the
+  // oldest.
+  const monitorline* before(std::size_t r) const {
+    const std::size_t i = keptindex(r) + 1;
+    return i < lines_.size() ? &lines_[i] : nullptr;
   }
   // Every line kept, 0 the newest.
   std::size_t kept() const { return lines_.size(); }
@@ -95,8 +111,14 @@ class linestore {
   std::string records(std::vector<std::size_t> rows, timestyle style) const;
   // The records of every line kept, oldest first.
   std::string records(timestyle style) const;
+  // The records of the shown rows, oldest first.
+  std::string shownrecords(timestyle style) const;
 
  private:
+  std::size_t keptindex(std::size_t r) const {
+    return filtering() ? static_cast<std::size_t>(next_ - 1 - rows_[r]) : r;
+  }
+  void refilter();
   std::size_t taking(std::size_t count) const { return count < limit_ ? count : limit_; }
   std::size_t overflow(std::size_t adding) const {
     return lines_.size() + adding > limit_ ? lines_.size() + adding - limit_ : 0;
@@ -107,6 +129,7 @@ class linestore {
   std::uint64_t next_ = 0;             // serial of the next line; lines_[i] has next_ - 1 - i
   std::deque<std::uint64_t> rows_;     // with a filter: the serials of the shown lines, newest first
   std::string filter_;                 // lower case
+  bool hideidle_ = false;
   std::vector<char> matched_;          // per line given to prepare(), taken or not
   mutable std::string scratch_;        // the texts a match looks at
   std::int64_t start_ = 0;

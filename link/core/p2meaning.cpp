@@ -484,6 +484,56 @@ void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
   if (c->fields) c->fields(out, d, n);
 }
 
+namespace {
+
+// What a group is called in the name of a frame nobody decodes; group 0 is
+// another controller's command seen on the line.
+const char* groupname(std::uint8_t group) {
+  switch (group) {
+    case code::command: return "command ";
+    case code::reply: return "reply ";
+    case code::cyclic: return "cyclic status ";
+    case code::stemcommand: return "stem table command ";
+    case code::stemreply: return "GV-2 answer ";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void appendreceived(std::string& out, std::span<const std::uint8_t> bytes) {
+  const std::size_t at = out.size();
+  appendmeaning(out, bytes);
+  if (std::string_view(out).substr(at) != "unknown") return;
+  out.resize(at);
+  const std::uint8_t group = code::groupof(bytes[0]);
+  const std::size_t n = bytes[0] & 0x0Fu;
+  if (const char* name = groupname(group)) {
+    out += name;
+  } else {
+    out += "group ";
+    out += "0123456789ABCDEF"[group];
+    out += " frame ";
+  }
+  appendbyte(out, bytes[1]);
+  if (n == 0) {
+    out += ", no data";
+  } else {
+    out += ", ";
+    appendnumber(out, static_cast<unsigned>(n));
+    out += n == 1 ? " byte" : " bytes";
+  }
+  // The sequencer waits for any answer of the GV-2, not for a given one.
+  out += group == code::stemreply ? " \xE2\x80\x94 ends the wait" : " \xE2\x80\x94 shown only";
+}
+
+std::string receivedmeaning(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  text.reserve(48);
+  appendreceived(text, bytes);
+  return text;
+}
+
 std::string meaning(std::span<const std::uint8_t> bytes) {
   std::string text;
   text.reserve(48);

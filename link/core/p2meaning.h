@@ -32,6 +32,18 @@ namespace p2sr {
 void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes);
 std::string meaning(std::span<const std::uint8_t> bytes);
 
+// The meaning of a frame the unit sent (a line with the prefix "Rx-"): as
+// appendmeaning(), and a whole frame the table lacks is named by what the
+// reply parser does with it instead of "unknown":
+//
+//   D0 5A       GV-2 answer 5A, no data — ends the wait
+//   12 77 01 02 reply 77, 2 bytes — shown only
+//
+// Every answer of the GV-2 (group D) ends the wait for one, whatever it
+// holds; the other frames nobody decodes are only echoed.
+void appendreceived(std::string& out, std::span<const std::uint8_t> bytes);
+std::string receivedmeaning(std::span<const std::uint8_t> bytes);
+
 // The meaning of `count` bytes the deframer dropped: no good frame started
 // at any of them.
 std::string droppedmeaning(std::size_t count);

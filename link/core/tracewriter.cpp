@@ -68,6 +68,8 @@ void tracewriter::format() {
     text_ += '\t';
     if (k == droppedbytes)
       text_ += droppedmeaning(count);
+    else if (k == received)
+      appendreceived(text_, bytes);
     else
       appendmeaning(text_, bytes);
     text_ += '\n';

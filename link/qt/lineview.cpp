@@ -179,13 +179,18 @@ void lineview::paintEvent(QPaintEvent*) {
 void lineview::rowsInserted(const QModelIndex& parent, int start, int end) {
   QAbstractItemView::rowsInserted(parent, start, end);
   const int top = toprow();
-  if (top > 0 && start <= top) {
-    // Scrolled away from the top: keep the same lines in sight, at once, so
-    // that rows and positions agree.
+  if ((top > 0 || !follow_) && start <= top) {
+    // Scrolled away from the top, or not following: keep the same lines in
+    // sight, at once, so that rows and positions agree.
     updateGeometries();
     verticalScrollBar()->setValue(top + end - start + 1);
   }
   changed();
+}
+
+void lineview::setfollow(bool on) {
+  follow_ = on;
+  if (on) verticalScrollBar()->setValue(0);
 }
 
 void lineview::changed() {

@@ -6,8 +6,9 @@
 // gains a line at the top while it holds 100,000 pays for 100,000 rows per
 // line. This view keeps no per-row state: the scroll bar counts rows, and a
 // paint asks the model only for the rows in sight, so a new line costs the
-// same however long the list is. While the view shows the top, new lines
-// appear there; scrolled down, it stays on the lines it shows.
+// same however long the list is. While the view shows the top and follows
+// (setfollow, the default), new lines appear there; scrolled down, or not
+// following, it stays on the lines it shows.
 //
 // Lines can come faster than a screen can usefully show them, and painting
 // a screenful of text costs far more than adding a line, so the view
@@ -35,6 +36,10 @@ class lineview : public QAbstractItemView {
   int toprow() const;
   int rowsinsight() const;
   QHeaderView* header() const { return header_; }
+  // Following, new lines at the top come into sight; turning it on shows
+  // the newest line.
+  void setfollow(bool on);
+  bool follows() const { return follow_; }
 
  signals:
   void copyrequested();
@@ -61,4 +66,5 @@ class lineview : public QAbstractItemView {
   QHeaderView* header_;
   QBasicTimer refresh_;
   bool laying_ = false;  // updateGeometries() is moving the header
+  bool follow_ = true;
 };

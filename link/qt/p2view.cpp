@@ -25,79 +25,6 @@
 #include "savefile.h"
 #include "znsr.h"
 
-int p2lines::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
-
-int p2lines::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
-
-QVariant p2lines::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count()) return {};
-  const p2sr::monitorline& l = store_.row(static_cast<std::size_t>(index.row()));
-  std::string text;
-  switch (index.column()) {
-    case linecolumn:
-      l.appendtext(text);
-      return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    case timecolumn:
-      store_.appendtime(text, l, style_, false);
-      return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    case meaningcolumn:
-      l.appendmeaning(text);
-      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    default:
-      return {};
-  }
-}
-
-QVariant p2lines::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-    case linecolumn: return QString("Line");
-    case timecolumn: return QString(style_ == p2sr::timestyle::elapsed ? "Time (s)" : "Time");
-    case meaningcolumn: return QString("Meaning");
-    default: return {};
-  }
-}
-
-void p2lines::add(std::vector<p2sr::monitorline>& lines) {
-  if (lines.empty()) return;
-  const auto change = store_.prepare(lines);
-  if (change.removed > 0) {
-    beginRemoveRows({}, count() - static_cast<int>(change.removed), count() - 1);
-    store_.dropoldest();
-    endRemoveRows();
-  } else {
-    store_.dropoldest();
-  }
-  if (change.inserted > 0) {
-    beginInsertRows({}, 0, static_cast<int>(change.inserted) - 1);
-    store_.insert(lines);
-    endInsertRows();
-  } else {
-    store_.insert(lines);
-  }
-}
-
-void p2lines::clear() {
-  if (store_.kept() == 0) return;
-  beginResetModel();
-  store_.clear();
-  endResetModel();
-}
-
-void p2lines::setfilter(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  beginResetModel();
-  store_.setfilter({utf8.constData(), static_cast<std::size_t>(utf8.size())});
-  endResetModel();
-}
-
-void p2lines::settimestyle(p2sr::timestyle style) {
-  if (style == style_) return;
-  style_ = style;
-  emit headerDataChanged(Qt::Horizontal, timecolumn, timecolumn);
-  if (count() > 0) emit dataChanged(index(0, timecolumn), index(count() - 1, timecolumn), {Qt::DisplayRole});
-}
-
 namespace {
 
 // Lines kept while hidden go into the list this many at a time.
@@ -131,7 +58,11 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
       filter_(new QLineEdit(this)),
       timemode_(new QComboBox(this)),
       showmeaning_(new QCheckBox("Meaning", this)),
-      lineuse_(new QLabel(this)) {
+      lineuse_(new QLabel(this)),
+      hideidle_(new QCheckBox("Hide idle poll", this)),
+      autoscroll_(new QCheckBox("Autoscroll", this)),
+      visibleonly_(new QCheckBox("Visible lines only", this)),
+      tracekey_(new QPushButton(this)) {
   setWindowTitle(options.title);
   // Wide enough for a time, the longest usual line and its meaning.
   resize(760, options.height);
@@ -148,12 +79,27 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   header->resizeSection(p2lines::timecolumn, metrics.horizontalAdvance("00:00:00.000") + 16);
   // Room for the prefix and 14 bytes; longer lines can widen the column.
   header->resizeSection(p2lines::linecolumn, metrics.horizontalAdvance("Rx-" + QString("00 ").repeated(14)) + 12);
+  // Δt comes last; the meaning keeps room for a usual name and its fields.
+  header->resizeSection(p2lines::meaningcolumn, metrics.horizontalAdvance(QString("m").repeated(36)));
   connect(p2list_, &lineview::copyrequested, this, &p2view::copy);
+  lines_->setcolours(palette().color(QPalette::Text), receivedcolour(palette()));
 
   filter_->setObjectName("filter");
   filter_->setPlaceholderText("Filter");
   filter_->setClearButtonEnabled(true);
-  connect(filter_, &QLineEdit::textChanged, lines_, &p2lines::setfilter);
+  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    lines_->setfilter(text);
+    showfiltering();
+  });
+  hideidle_->setObjectName("hideidle");
+  hideidle_->setToolTip("Hide the watchdog's device type requests (00 11) and their answers");
+  connect(hideidle_, &QCheckBox::toggled, this, [this](bool on) {
+    lines_->sethideidle(on);
+    showfiltering();
+  });
+  autoscroll_->setObjectName("autoscroll");
+  autoscroll_->setChecked(true);
+  connect(autoscroll_, &QCheckBox::toggled, p2list_, &lineview::setfollow);
   timemode_->setObjectName("timemode");
   timemode_->addItems({"Time since first line", "Clock time", "No time"});
   showmeaning_->setObjectName("showmeaning");
@@ -181,6 +127,12 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   auto* clear = button("BevelButton2", "Clear", this);
   auto* copykey = button("copy", "Copy", this);
   auto* savekey = button("save", "Save…", this);
+  visibleonly_->setObjectName("visibleonly");
+  visibleonly_->setToolTip("Save only the lines the filter and \"Hide idle poll\" leave in sight");
+  tracekey_->setObjectName("trace");
+  connect(tracekey_, &QPushButton::clicked, this, &p2view::toggletrace);
+  showfiltering();
+  showtrace();
   pf_->setObjectName("pf");
   connect(close, &QPushButton::clicked, this, &QWidget::hide);
   connect(clear, &QPushButton::clicked, this, &p2view::Clearall);
@@ -190,8 +142,10 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(filter_, 1);
+  choices->addWidget(hideidle_);
   choices->addWidget(timemode_);
   choices->addWidget(showmeaning_);
+  choices->addWidget(autoscroll_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(close);
@@ -199,20 +153,27 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   buttons->addWidget(pf_);
   buttons->addWidget(copykey);
   buttons->addWidget(savekey);
+  buttons->addWidget(visibleonly_);
+  buttons->addWidget(tracekey_);
   buttons->addStretch();
-  buttons->addWidget(lineuse_);
+  // The line's use and the count below the keys, so that the window keeps
+  // its width.
+  auto* status = new QHBoxLayout;
+  status->addStretch();
+  status->addWidget(lineuse_);
   if (options.noack) {
     auto* group = new QGroupBox("No Ack", this);
     lnoack_ = new QLabel("0", group);
     lnoack_->setObjectName("lnoack");
     auto* inside = new QHBoxLayout(group);
     inside->addWidget(lnoack_);
-    buttons->addWidget(group);
+    status->addWidget(group);
   }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(choices);
   layout->addWidget(p2list_, 1);
   layout->addLayout(buttons);
+  layout->addLayout(status);
 
   // The line's use counts everything on the line from the start; the label
   // follows once a second while the window is open.
@@ -231,6 +192,7 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
 }
 
 p2view::~p2view() {
+  trace_.reset();
   wire_.setmirror(nullptr);
   wire_.unwatch(&use_);
 }
@@ -325,8 +287,9 @@ void p2view::copy() {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-bool p2view::save(const QString& path) {
-  const std::string text = lines_->store().records(lines_->timestyle());
+bool p2view::save(const QString& path, bool visibleonly) {
+  const p2sr::linestore& store = lines_->store();
+  const std::string text = visibleonly ? store.shownrecords(lines_->timestyle()) : store.records(lines_->timestyle());
   // Whole or not at all: an old file stays as it was when the save fails.
   if (const std::error_code error = files::savefile(QFile::encodeName(path).toStdString(), text)) {
     if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, QString::fromStdString(error.message())));
@@ -338,7 +301,69 @@ bool p2view::save(const QString& path) {
 void p2view::saveas() {
   const QString path =
       pickfile ? pickfile() : QFileDialog::getSaveFileName(this, "Save", QString(), "Text files (*.txt);;All files (*)");
-  if (!path.isEmpty()) save(path);
+  if (!path.isEmpty()) save(path, visibleonly_->isEnabled() && visibleonly_->isChecked());
+}
+
+void p2view::showfiltering() {
+  // Offered only while some lines are out of sight.
+  visibleonly_->setEnabled(lines_->store().filtering());
+}
+
+bool p2view::starttrace(const QString& path) {
+  auto trace = std::make_unique<tracefile>(wire_);
+  if (const QString problem = trace->open(path); !problem.isEmpty()) {
+    if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, problem));
+    return false;
+  }
+  connect(trace.get(), &tracefile::stopped, this, [this] {
+    const QString text = QString("Trace %1 stopped: %2").arg(trace_->path(), trace_->error());
+    // Not from inside the trace's own timer.
+    QTimer::singleShot(0, this, [this, text] {
+      stoptrace();
+      if (showmessage) showmessage(text);
+    });
+  });
+  trace_ = std::move(trace);
+  showtrace();
+  return true;
+}
+
+void p2view::stoptrace() {
+  // Written to the end and closed as it goes.
+  trace_.reset();
+  showtrace();
+}
+
+void p2view::toggletrace() {
+  if (tracing()) {
+    stoptrace();
+    return;
+  }
+  const QString path =
+      picktrace ? picktrace()
+                : QFileDialog::getSaveFileName(this, "Start trace", QString(), "Text files (*.txt);;All files (*)");
+  if (!path.isEmpty()) starttrace(path);
+}
+
+void p2view::showtrace() {
+  tracekey_->setText(tracing() ? "Stop trace" : "Start trace…");
+  tracekey_->setToolTip(tracing() ? "Writing every frame to " + trace_->path()
+                                  : "Write every frame sent and received to a file, as --trace does");
+}
+
+QColor p2view::receivedcolour(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  QColor hue = palette.color(QPalette::Highlight).toHsl();
+  // A grey highlight has no hue of its own: blue, then.
+  const int h = hue.hslHue() < 0 || hue.hslSaturation() < 40 ? 210 : hue.hslHue();
+  const bool dark = base.lightness() < 128;
+  return QColor::fromHsl(h, 200, dark ? 175 : 80);
+}
+
+void p2view::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange)
+    lines_->setcolours(palette().color(QPalette::Text), receivedcolour(palette()));
+  QWidget::changeEvent(event);
 }
 
 void p2view::updateuse(std::int64_t now) {

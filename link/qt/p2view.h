@@ -9,10 +9,16 @@
 // column that can be hidden; the choice is kept in the configuration store
 // ("monitortime": "first", "clock" or "none"; "monitormeaning": "false"
 // hides the meaning). A filter shows only the lines whose bytes or meaning
-// hold its text; Copy (Ctrl+C) and Save write lines as "time TAB line TAB
-// meaning", oldest first. Below the list, the line's use in each direction
-// is shown once a second from everything that crosses the line, whether the
-// monitor lists it or not.
+// hold its text, and "Hide idle poll" hides the watchdog's device type
+// request and its answer (both keep the lines). Copy (Ctrl+C) and Save
+// write lines as "time TAB line TAB meaning", oldest first; while lines are
+// out of sight Save can write only the visible ones. Received lines have a
+// colour of their own, taken from the palette; a "Δt" column gives the time
+// since the line before. "Autoscroll" brings each new line into sight at
+// the top; without it the lines in sight stay. A trace (the --trace file)
+// can be started and stopped here. Below the list, the line's use in each
+// direction is shown once a second from everything that crosses the line,
+// whether the monitor lists it or not.
 //
 // Lines may come from any thread (the link's reader thread sends and parses
 // during a firmware download). The calling thread takes the time and puts
@@ -24,12 +30,14 @@
 //
 // The list keeps the newest `p2lines::limit` lines; older ones are dropped.
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -41,6 +49,7 @@
 #include "p2frame.h"
 #include "p2parse.h"
 #include "taskqueue.h"
+#include "tracefile.h"
 
 class QCheckBox;
 class QComboBox;
@@ -58,7 +67,7 @@ class p2lines : public QAbstractTableModel {
  public:
   static constexpr std::size_t limit = 100000;
   // Column 0 is the line itself, so that a row's first index holds it.
-  enum column { linecolumn, timecolumn, meaningcolumn, columns };
+  enum column { linecolumn, timecolumn, meaningcolumn, deltacolumn, columns };
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -72,7 +81,10 @@ class p2lines : public QAbstractTableModel {
   void add(std::vector<p2sr::monitorline>& lines);
   void clear();
   void setfilter(const QString& text);
+  void sethideidle(bool on);
   void settimestyle(p2sr::timestyle style);
+  // The text colours of sent and received lines (Qt::ForegroundRole).
+  void setcolours(const QColor& sent, const QColor& received);
   p2sr::timestyle timestyle() const { return style_; }
 
   // Shown rows.
@@ -86,6 +98,7 @@ class p2lines : public QAbstractTableModel {
  private:
   p2sr::linestore store_{limit};
   p2sr::timestyle style_ = p2sr::timestyle::elapsed;
+  QColor sent_, received_;
 };
 
 // How a program wants its monitor; each program's start-up fills one.
@@ -131,12 +144,28 @@ class p2view : public QWidget {
   // The selected lines, as Copy puts them on the clipboard.
   QString selectedtext() const;
   void copy();
-  // Every line kept, oldest first; false (after a message) when the file
-  // cannot be written.
-  bool save(const QString& path);
-  // Save…: asks for a file (a save dialog unless `pickfile` is set).
+  // Every line kept (or only the rows in sight), oldest first; false (after
+  // a message) when the file cannot be written.
+  bool save(const QString& path, bool visibleonly = false);
+  // Save…: asks for a file (a save dialog unless `pickfile` is set); with
+  // lines out of sight and "Visible lines only" checked, saves those in
+  // sight.
   void saveas();
   std::function<QString()> pickfile;
+
+  // A trace of everything on the line from now on, in the format of
+  // --trace; false (after a message) when the file cannot be made.
+  bool starttrace(const QString& path);
+  void stoptrace();
+  bool tracing() const { return trace_ != nullptr; }
+  // The trace key: asks for a file (a save dialog unless `picktrace` is
+  // set) and starts, or stops.
+  void toggletrace();
+  std::function<QString()> picktrace;
+
+  // The colour of received lines on `palette`: the highlight's hue, light
+  // on a dark base and dark on a light one, so it reads in either theme.
+  static QColor receivedcolour(const QPalette& palette);
   // Shows a failure; a message box unless set.
   std::function<void(const QString&)> showmessage;
 
@@ -152,6 +181,7 @@ class p2view : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -160,6 +190,8 @@ class p2view : public QWidget {
   void takepending();
   void showcolumns();
   void settime(int choice);
+  void showfiltering();
+  void showtrace();
 
   p2viewoptions options_;
   p2sr::wire& wire_;
@@ -171,7 +203,12 @@ class p2view : public QWidget {
   QComboBox* timemode_;
   QCheckBox* showmeaning_;
   QLabel* lineuse_;
+  QCheckBox* hideidle_;
+  QCheckBox* autoscroll_;
+  QCheckBox* visibleonly_;
+  QPushButton* tracekey_;
   QLabel* lnoack_ = nullptr;
+  std::unique_ptr<tracefile> trace_;
 
   std::atomic<bool> visible_{false};
   std::atomic<bool> keepall_{false};

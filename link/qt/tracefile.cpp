@@ -10,6 +10,7 @@ tracefile::tracefile(p2sr::wire& wire, QObject* parent) : QObject(parent), wire_
     timer_.stop();
     std::fprintf(stderr, "%s: trace file %s stopped: %s\n", qPrintable(QCoreApplication::applicationName()),
                  qPrintable(path_), writer_.error().c_str());
+    emit stopped();
   });
 }
 

@@ -3,8 +3,8 @@
 // watching everything that crosses the line from open() on, window or not,
 // written at least every `flushms` by a timer on the thread that made it,
 // and to the end when it goes. The wire it watches must outlive it.
-// A write that fails stops the trace with one line on stderr; the program
-// goes on.
+// A write that fails stops the trace with one line on stderr (and
+// stopped()); the program goes on.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -25,6 +25,11 @@ class tracefile : public QObject {
   // Why the trace stopped (a write failed); empty while it is fine.
   QString error() const;
   void flush() { writer_.flush(); }
+  QString path() const { return path_; }
+
+ signals:
+  // A write failed and the trace has stopped; error() says why.
+  void stopped();
 
  private:
   p2sr::wire& wire_;

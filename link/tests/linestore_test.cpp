@@ -135,6 +135,54 @@ TEST(linestore, filter_follows_new_and_dropped_lines) {
   EXPECT_EQ(shown(store), texts({"x4", "j", "i", "h"}));
 }
 
+// The idle poll (00 11 and its answer 12 11 ..) hides like a filter, with
+// one or without: kept, out of sight, back when shown again. A device type
+// answer of another length or another command is not the poll.
+TEST(linestore, hides_the_idle_poll_and_keeps_it) {
+  linestore store(100);
+  const bytes request{0x00, 0x11, 0x11}, answer{0x12, 0x11, 0x47, 0x32, 0x9C}, revision{0x00, 0xB3, 0xB3},
+      odd{0x13, 0x11, 0x47, 0x32, 0x00, 0x9D}, nothing{0xD0, 0x5A, 0x2A};
+  std::vector<monitorline> added{monitorline(0, "", request), monitorline(1, "Rx-", answer),
+                                 monitorline(2, "", revision), monitorline(3, "Rx-", odd),
+                                 monitorline(4, "Rx-", nothing)};
+  store.add(added);
+  EXPECT_FALSE(store.filtering());
+  EXPECT_TRUE(store.sethideidle(true));
+  EXPECT_FALSE(store.sethideidle(true));
+  EXPECT_TRUE(store.filtering());
+  EXPECT_EQ(shown(store), (textlist{"Rx-D0 5A 2A ", "Rx-13 11 47 32 00 9D ", "00 B3 B3 "}));
+  std::vector<monitorline> more{monitorline(5, "", request), monitorline(6, "Rx-", answer)};
+  EXPECT_EQ(store.add(more).inserted, 0u);
+  // Both at once: what the filter finds, without the poll.
+  store.setfilter("rx-");
+  EXPECT_EQ(shown(store), (textlist{"Rx-D0 5A 2A ", "Rx-13 11 47 32 00 9D "}));
+  store.setfilter("");
+  EXPECT_TRUE(store.sethideidle(false));
+  EXPECT_EQ(store.shown(), 7u);
+  EXPECT_FALSE(store.filtering());
+}
+
+// Δt looks at the line kept just before a row, shown or not; the shown
+// records are the rows in sight, oldest first.
+TEST(linestore, the_line_before_a_row_and_the_shown_records) {
+  linestore store(100);
+  std::vector<monitorline> added{monitorline(100, "", bytes{0x00, 0x11, 0x11}),
+                                 monitorline(130, "Rx-", bytes{0x12, 0x11, 0x47, 0x32, 0x9C}),
+                                 monitorline(200, "", bytes{0x00, 0xB3, 0xB3})};
+  store.add(added);
+  ASSERT_NE(store.before(0), nullptr);
+  EXPECT_EQ(store.before(0)->when, 130);
+  EXPECT_EQ(store.before(1)->when, 100);
+  EXPECT_EQ(store.before(2), nullptr);
+  store.setfilter("request");
+  ASSERT_EQ(store.shown(), 2u);
+  EXPECT_EQ(store.before(0)->when, 130);  // the answer, out of sight
+  EXPECT_EQ(store.before(1), nullptr);
+  EXPECT_EQ(store.shownrecords(p2sr::timestyle::elapsed),
+            "0.000\t00 11 11 \tdevice type request\n"
+            "0.100\t00 B3 B3 \trevision request\n");
+}
+
 TEST(linestore, clear_empties_and_starts_the_time_again) {
   linestore store(10);
   auto lines = batch({"a", "b"}, 5000);
@@ -193,6 +241,9 @@ TEST(monitorline, texts_from_bytes_and_prefix) {
     EXPECT_EQ(l.when, 7);
   }
   EXPECT_EQ(monitorline(0, "", bytes{0x10, 0x01, 0x11}).meaning(), "acknowledge");
+  // A received line is named by what the program does with it.
+  EXPECT_EQ(monitorline(0, "Rx-", bytes{0xD0, 0x5A, 0x2A}).meaning(), "GV-2 answer 5A, no data — ends the wait");
+  EXPECT_EQ(monitorline(0, "", bytes{0xD0, 0x5A, 0x2A}).meaning(), "unknown");
 }
 
 TEST(linetime, texts) {

@@ -157,6 +157,56 @@ INSTANTIATE_TEST_SUITE_P(
         meaningcase{"toolong", {0x00, 0x11, 0x11, 0x00}, "too long, 4 bytes for a frame of 3 bytes"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Every frame either program can receive, named by what its reply parser
+// does with it: decoded as above where the table knows it, otherwise by its
+// group and what follows (a GV-2 answer of any kind ends the wait for one).
+class received : public ::testing::TestWithParam<meaningcase> {};
+
+TEST_P(received, names_what_the_program_does) {
+  EXPECT_EQ(p2sr::receivedmeaning(GetParam().line), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    frames, received,
+    ::testing::Values(
+        // Group 0: a command on the line; the device type request is the idle poll.
+        meaningcase{"devicetyperequest", withsum({0x00, 0x11}), "device type request"},
+        meaningcase{"othercommand", withsum({0x00, 0x77}), "command 77, no data — shown only"},
+        // Group 1, the replies both programs decode.
+        meaningcase{"acknowledge", withsum({0x10, 0x01}), "acknowledge"},
+        meaningcase{"devicetype", withsum({0x12, 0x11, 0x47, 0x32}), "device type: GV-2"},
+        meaningcase{"revision", withsum({0x1A, 0xB3, 0x00, 0x03, 0x01, 0x07, 0x00, 0x2A, 0x02, 0x11, 0x01, 0x05}),
+                    "revision: pcb 00 03, core 01 07 build 00 2A, main 02 11 build 01 05"},
+        meaningcase{"configurationdata", withsum({0x1A, 0xB2, 0x03, 0x00, 1, 2, 3, 4, 5, 6, 7, 8}),
+                    "configuration data, block 3 address 0x00: 01 02 03 04 05 06 07 08"},
+        meaningcase{"ledstatus", withsum({0x14, 0xB9, 0x0A, 0x00, 0x01, 0x02}), "LED status: 00 01 02"},
+        meaningcase{"statustext", withsum({0x19, 0xB9, 0x01, 'G', 'V', '-', '2', ' ', ' ', ' ', ' '}), "status report"},
+        // Group 1, the update and stem table branches.
+        meaningcase{"gv2firmwarerequest", withsum({0x11, 0xB0, 0x01}), "firmware request"},
+        meaningcase{"gv1firmwarerequest", withsum({0x10, 0xCB}), "firmware request (GV-1)"},
+        meaningcase{"namereport", withsum({0x11, 0xB0, 0x03}), "name report"},
+        meaningcase{"otherupdatereply", withsum({0x11, 0xB0, 0x0C}), "update reply 0x0C"},
+        meaningcase{"otherreply", withsum({0x12, 0x77, 0x01, 0x02}), "reply 77, 2 bytes — shown only"},
+        meaningcase{"replyonebyte", withsum({0x11, 0x02, 0x00}), "reply 02, 1 byte — shown only"},
+        // Group 6, the unit's own cyclic reports.
+        meaningcase{"cyclic", withsum({0x61, 0x0C, 0x01}), "cyclic status 0C, 1 byte — shown only"},
+        // Group D, the GV-2's answers: each ends the wait.
+        meaningcase{"qreply", withsum(join({0xD9, 0x51, 0x00}, name("Dx"))), "Q reply, row 0: \"Dx\""},
+        meaningcase{"rreply", withsum(join({0xDA, 0x52, 0x10, 0x81}, name("C"))), "R reply, row 1, O/P 2 track 2: \"C\""},
+        meaningcase{"sreply", withsum({0xD2, 0x53, 0x01, 0x00}), "S reply, solo-safe: rows 0"},
+        meaningcase{"treply", withsum({0xD2, 0x54, 0x00, 0x01}), "T reply, play-master: rows 8"},
+        meaningcase{"acknowledgebegin", withsum({0xD0, 0x40}), "acknowledge: begin stem table"},
+        meaningcase{"acknowledgelinks", withsum({0xD0, 0x48}), "acknowledge: GV-1 #2 links"},
+        meaningcase{"nothing", withsum({0xD0, 0x5A}), "GV-2 answer 5A, no data — ends the wait"},
+        meaningcase{"otheranswer", withsum({0xD2, 0x60, 0x01, 0x02}), "GV-2 answer 60, 2 bytes — ends the wait"},
+        meaningcase{"shortanswer", withsum({0xD0, 0x52}), "R reply, too short"},
+        // Anything else is only echoed.
+        meaningcase{"stemcommand", withsum({0xC0, 0x70}), "stem table command 70, no data — shown only"},
+        meaningcase{"othergroup", withsum({0x31, 0x20, 0x05}), "group 3 frame 20, 1 byte — shown only"},
+        meaningcase{"badchecksum", {0xD0, 0x5A, 0x00}, "bad checksum"},
+        meaningcase{"incomplete", {0xD1, 0x5A}, "incomplete frame, 2 of 4 bytes"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(meaning, of_dropped_bytes) {
   EXPECT_EQ(p2sr::droppedmeaning(1), "bad checksum, 1 byte dropped");
   EXPECT_EQ(p2sr::droppedmeaning(3), "bad checksum, 3 bytes dropped");
@@ -174,6 +224,10 @@ TEST(meaning, is_one_field_for_any_frame) {
         const std::string text = p2sr::meaning(withsum(f));
         ASSERT_FALSE(text.empty()) << cmd1 << " " << cmd2;
         ASSERT_EQ(text.find_first_of("\t\r\n"), std::string::npos) << text;
+        const std::string answer = p2sr::receivedmeaning(withsum(f));
+        ASSERT_FALSE(answer.empty()) << cmd1 << " " << cmd2;
+        ASSERT_EQ(answer.find_first_of("\t\r\n"), std::string::npos) << answer;
+        ASSERT_NE(answer, "unknown") << cmd1 << " " << cmd2;
       }
 }
 

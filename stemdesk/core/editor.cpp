@@ -1,6 +1,7 @@
 #include "editor.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -123,13 +124,39 @@ void stemeditor::removecontinuations(int row) {
 std::string stemeditor::Update() {
   const int row = selected();
   if (row < 0) return "Select Stem to update";
-  const int stem = doc_.table.stemrow(row);
+  stemtable& table = doc_.table;
+  const int stem = table.stemrow(row);
+  updateenabled_ = true;
+  // Fields as the row gave them: the row stays as it is, byte for byte,
+  // even where rewriting it would tidy it (a list with blank names at its
+  // end, a row read from a unit that does not say its format).
+  if (stem == readrow_ && readrevision_ == table.rowsrevision() && current() == read_) {
+    keepselection(stem);
+    return {};
+  }
+  // The GV-1 links of the continuation rows, by their distance from the
+  // stem row: the rows are made again, the links stay with them.
+  std::vector<std::array<std::string, 2>> links;
+  for (int r = stem + 1; r < table.rows() && table.iscontinuation(r); ++r)
+    links.push_back({table.cell(r, t::t_gv1), table.cell(r, t::t_gv2)});
   // Whatever the format, the old continuation rows go first; otherwise a
   // wide stem would get a second set under the first.
   removecontinuations(stem);
   Updatestem(stem);
+  int k = 1;
+  for (; k <= static_cast<int>(links.size()) && stem + k < table.rows() && table.iscontinuation(stem + k); ++k) {
+    table.setcell(stem + k, t::t_gv1, links[static_cast<std::size_t>(k - 1)][0]);
+    table.setcell(stem + k, t::t_gv2, links[static_cast<std::size_t>(k - 1)][1]);
+  }
+  // Rows beyond the old ones that Updatestem linked at the end of the table
+  // are linked again, now that the kept links are back in place.
+  for (int r = stem + k; r < table.rows() && table.iscontinuation(r); ++r) {
+    if (table.cell(r, t::t_gv1).empty() && table.cell(r, t::t_gv2).empty()) continue;
+    table.setcell(r, t::t_gv1, "");
+    table.setcell(r, t::t_gv2, "");
+    linknewrow(table, r);
+  }
   keepselection(stem);
-  updateenabled_ = true;
   return {};
 }
 
@@ -174,9 +201,13 @@ void stemeditor::Readstem(int row) {
   const stemtable& table = doc_.table;
   if (row < 0 || row >= table.rows() || table.iscontinuation(row)) return;
 
-  znstemname.text = table.cell(row, t::t_name) + "," + table.cell(row, t::t_desc);
-  const int index = table.number(row, t::t_index);
-  if (index == objectskey) {
+  std::string name = table.cell(row, t::t_name);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  znstemname.text = name + "," + table.cell(row, t::t_desc);
+  const std::string index = znsr::trim(table.cell(row, t::t_index));
+  if (index.size() != 1 || index[0] < '0' || index[0] >= '0' + formatkeys) {
+    readformat(row);
+  } else if (index[0] - '0' == objectskey) {
     // Prefix and count come from the row before objects are selected, so
     // the selection does not hang on whatever the fields held (a count
     // below 2 there would leave the previous key lit and the row would be
@@ -186,11 +217,46 @@ void stemeditor::Readstem(int row) {
     Formatkey(objectskey);
     if (litkey_ != objectskey) Settrkfmt(objectskey);  // fewer than 2 objects
   } else {
-    Formatkey(index);
+    Formatkey(index[0] - '0');
     sformat_ = table.cell(row, t::t_format);
   }
   trkfmt = table.cell(row, t::t_tracks);
   port = table.firstport(row) ? 0 : 1;
+  readrow_ = row;
+  readrevision_ = table.rowsrevision();
+  read_ = current();
+}
+
+void stemeditor::readformat(int row) {
+  const stemtable& table = doc_.table;
+  const formatmatch m = matchformat(table.cell(row, t::t_tracks));
+  if (m.key == objectskey) {
+    pfix_ = m.prefix;
+    oqty_ = std::to_string(m.count);
+    Formatkey(objectskey);
+  } else if (m.key >= 0) {
+    Formatkey(m.key);
+  } else {
+    // Neutral: no key lit, and nothing stored from the fields until the
+    // user chooses a key.
+    litkey_ = -1;
+    fmtindex_ = -1;
+    formatname_.clear();
+    sformat_ = table.cell(row, t::t_format);
+  }
+}
+
+stemeditor::fields stemeditor::current() const {
+  return {znstemname.text, trkfmt, port, litkey_, fmtindex_, sformat_, pfix_, oqty_};
+}
+
+void stemeditor::portmoved(int row) {
+  const stemtable& table = doc_.table;
+  const int held = selected();
+  if (held < 0 || row < 0 || row >= table.rows() || table.stemrow(held) != table.stemrow(row)) return;
+  port = table.firstport(table.stemrow(row)) ? 0 : 1;
+  // The table moved with the field: an Update now still changes nothing.
+  if (readrow_ == table.stemrow(row)) read_.port = port;
 }
 
 }  // namespace stemdesk

@@ -98,13 +98,19 @@ class stemeditor {
   // disables "Update" and leaves the fields; a stem row enables it and is
   // read into the fields.
   void selectrow(int row);
-  // Copies a stem row into the fields: name and description, the format of
-  // its "Index" (selected as by a click), its "Fmt/Obj" into sformat, its
-  // list into trkfmt, its port. An objects row puts "Fmt/Obj" and "Len" into
-  // the prefix and count before objects are selected, so the key lights
-  // whatever the count field held before. A continuation row, or a row
-  // outside the table, changes nothing.
+  // Copies a stem row into the fields: name and description (without the
+  // blanks a unit pads names with), the format of its "Index" (selected as
+  // by a click), its "Fmt/Obj" into sformat, its list into trkfmt, its port.
+  // An objects row puts "Fmt/Obj" and "Len" into the prefix and count before
+  // objects are selected, so the key lights whatever the count field held
+  // before. A row that does not say its format (one read from a unit) lights
+  // the key whose list its names are (matchformat), else none: the neutral
+  // state, which keeps the row's own "Index" and "Fmt/Obj" and stores no
+  // list. A continuation row, or a row outside the table, changes nothing.
   void Readstem(int row);
+  // The table's port of `row`'s stem changed (a click on its Port cell):
+  // when that stem is the one in the fields, the port field follows.
+  void portmoved(int row);
   // The "O/P 2" check box; every change is stored under "mcnformat".
   // The box set by the user, a file or a read; `known` false when a read
   // could not learn it (nothing is stored then).
@@ -132,14 +138,48 @@ class stemeditor {
   // object list is made again. Setting the text it already has does nothing.
   void setpfix(std::string text);
   void setoqty(std::string text);
-  // The prefix or count field got the focus: selects objects.
-  void fieldfocus();
+  // The user typing in the prefix or count field: the text, and objects
+  // selected. Only typing does this; the focus moving into the fields
+  // changes no key and no list.
+  void typepfix(std::string text);
+  void typeoqty(std::string text);
+
+  // The format key whose track list `tracks` is: key 0 to 4 whose list
+  // (stored or built in) has the same names, else objects when the names
+  // are a prefix numbered 1 to n (n from 2), with that prefix and count;
+  // key -1 when none is.
+  struct formatmatch {
+    int key = -1;
+    std::string prefix;
+    int count = 0;
+  };
+  formatmatch matchformat(const std::string& tracks) const;
 
  private:
   // Removes the continuation rows directly below `row`.
   void removecontinuations(int row);
   // Keeps `row` as the selection, valid for the table as it is now.
   void keepselection(int row);
+  // Readstem's outcome for a row that does not say its format.
+  void readformat(int row);
+
+  // The fields as Readstem left them, to tell an Update that changes
+  // nothing (which leaves the table alone) from one that does.
+  struct fields {
+    std::string name;
+    std::string tracks;
+    int port = 0;
+    int key = -1;
+    int index = 0;
+    std::string format;
+    std::string prefix;
+    std::string count;
+    bool operator==(const fields&) const = default;
+  };
+  fields current() const;
+  int readrow_ = -1;
+  std::uint64_t readrevision_ = 0;
+  fields read_;
 
   stemdoc& doc_;
   config::store& store_;

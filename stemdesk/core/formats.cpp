@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "editor.h"
 #include "znsr.h"
@@ -119,7 +120,9 @@ void stemeditor::updateformat(int index, const std::string& caption, const std::
 }
 
 void stemeditor::trkfmtfocuslost() {
-  if (!trkfmt.empty()) store_.putstring(formatname_, trkfmt);
+  // No key lit (a row read from a unit in no known format): no list is
+  // anyone's to store.
+  if (!trkfmt.empty() && !formatname_.empty()) store_.putstring(formatname_, trkfmt);
 }
 
 void stemeditor::setpfix(std::string text) {
@@ -134,6 +137,47 @@ void stemeditor::setoqty(std::string text) {
   if (litkey_ == objectskey) Formatkey(objectskey);
 }
 
-void stemeditor::fieldfocus() { Formatkey(objectskey); }
+void stemeditor::typepfix(std::string text) {
+  setpfix(std::move(text));
+  if (litkey_ != objectskey) Formatkey(objectskey);
+}
+
+void stemeditor::typeoqty(std::string text) {
+  setoqty(std::move(text));
+  if (litkey_ != objectskey) Formatkey(objectskey);
+}
+
+namespace {
+
+// The entries of a comma-separated list, each without its outer blanks.
+std::vector<std::string> entries(const std::string& list) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    out.push_back(znsr::trim(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+    if (comma == std::string::npos) return out;
+    from = comma + 1;
+  }
+}
+
+}  // namespace
+
+stemeditor::formatmatch stemeditor::matchformat(const std::string& tracks) const {
+  if (tracks.empty()) return {};
+  const std::vector<std::string> names = entries(tracks);
+  for (int key = 0; key < objectskey; ++key)
+    if (entries(formatlist(key)) == names) return {key, {}, 0};
+
+  // Objects: the first name ends in 1, and the n-th is the same prefix and n.
+  const std::string& first = names.front();
+  const int count = static_cast<int>(names.size());
+  if (count < 2 || count > maxobjects || first.empty() || first.back() != '1') return {};
+  const std::string prefix = first.substr(0, first.size() - 1);
+  if (!prefix.empty() && prefix.back() >= '0' && prefix.back() <= '9') return {};
+  for (int i = 0; i < count; ++i)
+    if (names[static_cast<std::size_t>(i)] != prefix + std::to_string(i + 1)) return {};
+  return {objectskey, prefix, count};
+}
 
 }  // namespace stemdesk

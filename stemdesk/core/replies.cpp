@@ -16,9 +16,12 @@ namespace code = p2sr::code;
 // Track numbers from 128 on belong to the second port.
 constexpr int secondport = 128;
 
+// A name field: byte for byte but the blanks the unit padded it with, which
+// a write puts back.
 std::string text8(const p2sr::frame& f, std::size_t first) {
-  return std::string(f.begin() + static_cast<std::ptrdiff_t>(first),
-                     f.begin() + static_cast<std::ptrdiff_t>(first + 8));
+  std::string name(f.begin() + static_cast<std::ptrdiff_t>(first), f.begin() + static_cast<std::ptrdiff_t>(first + 8));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
 }
 
 void rowsupto(stemtable& table, int row) {
@@ -45,10 +48,7 @@ void track(stemdoc& doc, const p2sr::frame& f, int row) {
   // keeps its place and the names after it keep their tracks.
   std::string tracks = table.cell(row, st::t_tracks);
   if (!firsttrack) tracks += ',';
-  // Byte for byte but the blanks the unit padded it with.
-  std::string name = text8(f, 4);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  tracks += name;
+  tracks += text8(f, 4);
   table.setcell(row, st::t_tracks, std::move(tracks));
 }
 

@@ -1,6 +1,8 @@
 #include "document.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QUndoStack>
 
 #include "config.h"
@@ -14,6 +16,12 @@ namespace stemdesk {
 namespace {
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+// A file's bytes; empty when it cannot be read.
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool samedoc(const stemdoc& a, const stemdoc& b) {
   if (a.op2 != b.op2 || a.op2known != b.op2known || a.table.rows() != b.table.rows()) return false;
@@ -61,9 +69,14 @@ layoutdocument::layoutdocument(config::store& settings, QObject* parent)
       settings_(settings),
       editor_(doc_, settings),
       identity_(std::make_shared<identity>()),
-      undo_(new QUndoStack(this)) {
+      undo_(new QUndoStack(this)),
+      watcher_(new QFileSystemWatcher(this)) {
   recorded_ = doc_;
   connect(undo_, &QUndoStack::indexChanged, this, [this] { emit titlechanged(); });
+  // The folder too: a file saved by replacing it, or deleted and made
+  // again, is no longer the one the file watch was on.
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { checkdisk(); });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { checkdisk(); });
 }
 
 layoutdocument::~layoutdocument() = default;
@@ -84,6 +97,52 @@ void layoutdocument::push(QUndoCommand* step) {
 
 void layoutdocument::markclean() {
   identity_->savedat = undo_->index();
+  watch();
+  emit titlechanged();
+}
+
+void layoutdocument::watch() {
+  if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
+    watcher_->removePaths(paths);
+  watched_ = identity_->file;
+  ondisk_.clear();
+  if (!watched_.isEmpty()) {
+    ondisk_ = contents(watched_);
+    if (QFileInfo::exists(watched_)) watcher_->addPath(watched_);
+    watcher_->addPath(QFileInfo(watched_).absolutePath());
+  }
+  if (shown_ != diskchange::none) {
+    shown_ = diskchange::none;
+    emit ondisk(shown_);
+  }
+}
+
+void layoutdocument::checkdisk() {
+  if (watched_.isEmpty()) return;
+  const bool exists = QFileInfo::exists(watched_);
+  // A file replaced by a rename is a new file to the watch.
+  if (exists && !watcher_->files().contains(watched_)) watcher_->addPath(watched_);
+  const diskchange now = !exists                          ? diskchange::gone
+                         : contents(watched_) == ondisk_ ? diskchange::none
+                                                         : diskchange::changed;
+  if (now == shown_) return;
+  shown_ = now;
+  emit ondisk(shown_);
+}
+
+bool layoutdocument::reload() {
+  if (watched_.isEmpty() || !QFileInfo::exists(watched_)) return false;
+  return open(watched_);
+}
+
+void layoutdocument::keepshown() {
+  // What is on disk now is what later changes are told against.
+  ondisk_ = contents(watched_);
+  identity_->savedat = -1;
+  if (shown_ != diskchange::none) {
+    shown_ = diskchange::none;
+    emit ondisk(shown_);
+  }
   emit titlechanged();
 }
 
@@ -128,7 +187,10 @@ void layoutdocument::applystep(const stemdoc& d, const identityref& who) {
   const bool renamed = who != identity_;
   identity_ = who;
   emit changed();
-  if (renamed) emit titlechanged();
+  if (renamed) {
+    watch();
+    emit titlechanged();
+  }
 }
 
 void layoutdocument::readfromunit() {
@@ -177,7 +239,8 @@ bool layoutdocument::save() {
 
 bool layoutdocument::saveas() {
   const QString current = identity_->file;
-  const QString suggested = current.isEmpty() ? QString("GV-2_layout.znt") : QFileInfo(current).fileName();
+  // In the file's own folder: Save As next to the file it was.
+  const QString suggested = current.isEmpty() ? QString("GV-2_layout.znt") : QFileInfo(current).absoluteFilePath();
   const QString chosen = savefile ? savefile(suggested) : QString();
   if (chosen.isEmpty()) return false;
   const std::string path = zntname(chosen.toStdString());
@@ -196,14 +259,23 @@ bool layoutdocument::saveas() {
 }
 
 bool layoutdocument::open(const QString& path) {
-  if (isbusy() || !maybesave()) return false;
-  const layoutload loaded = loadlayout(path.toStdString(), doc_.op2, doc_.op2known);
-  if (!loaded) {
-    // Nothing was read: the table, the title and "O/P 2" stay as they were.
+  if (isbusy()) return false;
+  // The file is read before the question: a file that is no layout asks
+  // nothing, and the table, the title and "O/P 2" stay as they were.
+  const auto load = [&] { return loadlayout(path.toStdString(), doc_.op2, doc_.op2known); };
+  layoutload loaded = load();
+  const auto refused = [&] {
     say(qtext(loaded.error));
     if (!QFileInfo::exists(path)) droprecent(path);
     return false;
-  }
+  };
+  if (!loaded) return refused();
+  const bool samefile = !identity_->file.isEmpty() && QFileInfo(path) == QFileInfo(identity_->file);
+  if (!maybesave()) return false;
+  // Saved over just now (a reload of the document's own file): what it
+  // holds is the table just saved.
+  if (samefile && !modified()) loaded = load();
+  if (!loaded) return refused();
   settings_.putstring(stored::layoutpath, path.toStdString());
   replace(*loaded.doc);
   auto file = std::make_shared<identity>();

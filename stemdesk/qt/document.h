@@ -6,6 +6,7 @@
 // It knows no widget. The window forwards its edits here (change), shows
 // what changed when `changed` comes, and answers the questions through the
 // hooks; a test drives it the same way without a window.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include "editor.h"
 #include "stemtable.h"
 
+class QFileSystemWatcher;
 class QUndoCommand;
 class QUndoStack;
 namespace config {
@@ -72,6 +74,17 @@ class layoutdocument : public QObject {
   // fails, and the action asking must stop.
   bool maybesave();
 
+  // The document's file as it is on disk now, against the bytes it was
+  // loaded or saved with: the same (or no file), changed, or gone.
+  enum class diskchange { none, changed, gone };
+  diskchange ondiskstate() const { return shown_; }
+  // The file changed on disk: loads it again (asking about unsaved
+  // changes first, as any Open does).
+  bool reload();
+  // The file changed or went away and the user keeps the table shown: it
+  // is no longer the file's, so it counts as unsaved.
+  void keepshown();
+
   // The recent files, newest first; a name that no longer exists is taken
   // off (false) with a message.
   QStringList recentfiles() const;
@@ -91,6 +104,9 @@ class layoutdocument : public QObject {
   void changed();
   // The file name or its unsaved state changed.
   void titlechanged();
+  // The document's file changed on disk or went away, or is as it was
+  // again (none): said once for each change of that state.
+  void ondisk(stemdesk::layoutdocument::diskchange state);
 
  private:
   // Who the document is: its file, or the unit it was read from. Every
@@ -115,6 +131,10 @@ class layoutdocument : public QObject {
   void droprecent(const QString& path);
   void say(const QString& text);
   bool isbusy() const { return busy && busy(); }
+  // Watches the document's file from now on, its bytes now the ones it is
+  // compared with.
+  void watch();
+  void checkdisk();
 
   config::store& settings_;
   stemdoc doc_;
@@ -122,6 +142,10 @@ class layoutdocument : public QObject {
   stemdoc recorded_;
   identityref identity_;
   QUndoStack* undo_ = nullptr;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QString watched_;
+  QByteArray ondisk_;
+  diskchange shown_ = diskchange::none;
 };
 
 }  // namespace stemdesk

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -95,6 +96,50 @@ stemdeskui::znkey* key(config::store& settings, const char* name, int index, QSi
 
 }  // namespace
 
+void mainwindow::buildfilebar() {
+  filebar_ = named(new QFrame, "filebar");
+  filebar_->setFrameShape(QFrame::StyledPanel);
+  filebar_->setAutoFillBackground(true);
+  filebar_->setBackgroundRole(QPalette::ToolTipBase);
+  filebar_->setForegroundRole(QPalette::ToolTipText);
+  auto* row = new QHBoxLayout(filebar_);
+  row->setContentsMargins(8, 4, 8, 4);
+  filebartext_ = named(new QLabel, "filebartext");
+  filebartext_->setWordWrap(true);
+  row->addWidget(filebartext_, 1);
+  filereload_ = named(new QPushButton("Reload"), "filereload");
+  filereload_->setToolTip("Load the file as it is on disk now");
+  filesave_ = named(new QPushButton("Save"), "filesave");
+  filesave_->setToolTip("Write the table shown to the file again");
+  auto* keep = named(new QPushButton("Keep"), "filekeep");
+  keep->setToolTip("Keep the table shown; it counts as unsaved");
+  for (QPushButton* b : {filereload_, filesave_, keep}) row->addWidget(b);
+  filebar_->hide();
+  connect(filereload_, &QPushButton::clicked, this, [this] { document_->reload(); });
+  connect(filesave_, &QPushButton::clicked, this, [this] { document_->save(); });
+  connect(keep, &QPushButton::clicked, this, [this] { document_->keepshown(); });
+  connect(document_, &layoutdocument::ondisk, this,
+          [this](layoutdocument::diskchange state) { showfilebar(state); });
+}
+
+void mainwindow::showfilebar(layoutdocument::diskchange state) {
+  const QString name = document_->shownname();
+  switch (state) {
+    case layoutdocument::diskchange::none:
+      filebar_->hide();
+      return;
+    case layoutdocument::diskchange::changed:
+      filebartext_->setText(QString("%1 was changed on disk by another program.").arg(name));
+      break;
+    case layoutdocument::diskchange::gone:
+      filebartext_->setText(QString("%1 was deleted or moved on disk; the table here is in no file now.").arg(name));
+      break;
+  }
+  filereload_->setVisible(state == layoutdocument::diskchange::changed);
+  filesave_->setVisible(state == layoutdocument::diskchange::gone);
+  filebar_->show();
+}
+
 void mainwindow::build() {
   auto* central = new QWidget;
   auto* columns = new QHBoxLayout(central);
@@ -117,6 +162,8 @@ void mainwindow::build() {
   lbstem_->setItemDelegateForColumn(stemtable::t_ssafe, flags);
   lbstem_->setItemDelegateForColumn(stemtable::t_pmast, flags);
   lbstem_->setAccessibleName("Stem table");
+  buildfilebar();
+  left->addWidget(filebar_);
   left->addWidget(lbstem_, 1);
 
   auto* lower = new QHBoxLayout;

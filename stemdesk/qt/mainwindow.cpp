@@ -4,12 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -230,11 +231,11 @@ void mainwindow::connectcontrols() {
           [this](int index) { edit([this, index] { editor().znstemname.select(index); return std::string(); }); });
   connect(trkfmt_, &QLineEdit::textEdited, this, [this](const QString& text) { editor().trkfmt = text.toStdString(); });
   connect(pfix_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { edit([&] { editor().setpfix(text.toStdString()); return std::string(); }); });
+          [this](const QString& text) { edit([&] { editor().typepfix(text.toStdString()); return std::string(); }); });
   connect(oqty_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { edit([&] { editor().setoqty(text.toStdString()); return std::string(); }); });
-  for (QWidget* w : {static_cast<QWidget*>(pfix_), static_cast<QWidget*>(oqty_), static_cast<QWidget*>(trkfmt_)})
-    w->installEventFilter(this);
+          [this](const QString& text) { edit([&] { editor().typeoqty(text.toStdString()); return std::string(); }); });
+  // Moving the focus changes no format and no list; only a format key does.
+  trkfmt_->installEventFilter(this);
 
   // Clicks on the table are cell clicks; the selection follows the editor.
   lbstem_->viewport()->installEventFilter(this);
@@ -277,13 +278,6 @@ bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
     lbstem_->setFocus(Qt::MouseFocusReason);
     if (mouse->button() == Qt::LeftButton && at.isValid()) cellclicked(at.row(), at.column());
     return true;
-  }
-  if (type == QEvent::FocusIn && (watched == pfix_ || watched == oqty_)) {
-    // The user moving into the field selects objects; the field getting the
-    // focus back with its window (or after a popup) is not such a move.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-      edit([this] { editor().fieldfocus(); return std::string(); });
   }
   if (type == QEvent::FocusOut && watched == trkfmt_) editor().trkfmtfocuslost();
   return QMainWindow::eventFilter(watched, event);
@@ -357,8 +351,10 @@ void mainwindow::cellclicked(int row, int column) {
       editor().setop2(true);
       [[fallthrough]];
     case clickaction::toggled:
-      // A port change moves the whole stem and renumbers "Start" of every row.
-      refreshtable();
+      // A port change moves the whole stem and renumbers "Start" of every
+      // row; the editor holding that stem shows its new port.
+      if (column == stemtable::t_port) editor().portmoved(row);
+      mirror();
       document_->record(qtext(std::string(stemtable::headings()[static_cast<std::size_t>(column)])) + " " +
                         document_->stemname(row));
       break;
@@ -382,7 +378,10 @@ void mainwindow::formatkeydown(int index, bool contextual) {
 
 void mainwindow::loadclicked() {
   if (busy()) return;
-  const QString chosen = openfile ? openfile("format.znt") : QString();
+  // The dialog starts in the open file's folder, where the next file
+  // usually is; with no file, in the usual place.
+  const QString folder = document_->filename().isEmpty() ? QString() : QFileInfo(document_->filename()).absolutePath();
+  const QString chosen = openfile ? openfile(folder.isEmpty() ? "format.znt" : QDir(folder).filePath("format.znt")) : QString();
   if (!chosen.isEmpty()) document_->open(chosen);
 }
 

@@ -19,6 +19,7 @@ class QCheckBox;
 class QMenu;
 class QUndoStack;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -155,6 +156,10 @@ class mainwindow : public QMainWindow {
   void abortclicked();
   void writestopped(const QString& text, const QString& backup);
   void message(const QString& text);
+  // The bar above the table that says the open file changed or went away
+  // on disk, with Reload (or Save) and Keep.
+  void buildfilebar();
+  void showfilebar(layoutdocument::diskchange state);
   // Runs `change` on the editor; a message it returns is shown; `step`
   // names the undo step.
   void edit(const std::function<std::string()>& change, const QString& step = {});
@@ -177,6 +182,10 @@ class mainwindow : public QMainWindow {
   QAction* verifyafter_ = nullptr;
   QAction* backupfirst_ = nullptr;
   znlistbox* lbstem_ = nullptr;
+  QFrame* filebar_ = nullptr;
+  QLabel* filebartext_ = nullptr;
+  QPushButton* filereload_ = nullptr;
+  QPushButton* filesave_ = nullptr;
   QComboBox* znstemname_ = nullptr;
   std::array<QRadioButton*, 2> rbport_{};
   std::array<stemdeskui::znkey*, stemeditor::formatkeys> fmt_{};

@@ -40,7 +40,7 @@ QString documents() {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-const char* zntfilter = "zntxt (*.znt)";
+const char* zntfilter = "zntxt (*.znt);;All files (*)";
 
 }  // namespace
 

@@ -211,7 +211,7 @@ TEST_F(editortest, updating_an_objects_stem_in_the_middle_replaces_its_continuat
   EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"A", "Ob", "Ob1", "C"}));
   EXPECT_EQ(column(t::t_len), (std::vector<std::string>{"2", "20", "4", "2"}));
   EXPECT_EQ(column(t::t_start), (std::vector<std::string>{"1", "3", "19", "23"}));
-  EXPECT_EQ(cell(2, t::t_gv1), "");  // inserted, not appended
+  EXPECT_EQ(cell(2, t::t_gv1), "Stem 3");  // made again, with the link it had
   EXPECT_EQ(cell(3, t::t_gv1), "Stem 5");
   EXPECT_EQ(ed.selected(), 1);
 }
@@ -410,6 +410,141 @@ TEST_F(editortest, port_2_sets_op2_and_clear_all_clears_it) {
   ed.setop2(true);
   temp.reopen(reread);
   EXPECT_EQ(reread.getstring("mcnformat"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+// A row as a read leaves it: no "Index", no "Fmt/Obj", the names the unit
+// holds. Clicked, it lights the key whose list those names are (the lists
+// written out here, not taken from the editor), or none; either way an
+// Update without an edit leaves the table as it was, and the fields keep
+// no pad blanks.
+TEST_F(editortest, a_row_read_from_a_unit_shows_its_format_and_update_alone_changes_nothing) {
+  ed.updateformat(4, "Quad", "FL,FR,BL,BR");  // a user's own format
+  struct testcase {
+    const char* tracks;
+    int key;
+    const char* prefix;
+    const char* count;
+  };
+  const testcase cases[] = {
+      {"M", 0, "", ""},
+      {"L,R", 1, "", ""},
+      {"L,C,R,Ls,Rs,LFE", 2, "", ""},
+      {"L,R,C,LFE,Ls,Rs,Lb,Rb", 3, "", ""},
+      {"FL,FR,BL,BR", 4, "", ""},
+      {"O1,O2,O3", 5, "O", "3"},
+      {"Ch1,Ch2", 5, "Ch", "2"},
+      {"DlgL,DlgR", -1, "", ""},
+      {"L,R,C,LFE,Ls,Rs,Lb,Rb,Lt,Rt", -1, "", ""},  // 9.1 was replaced by Quad
+      {"O1,O3", -1, "", ""},
+      {"O1", -1, "", ""},
+      {",R,", -1, "", ""},  // blank first and last names: three tracks
+      {"", -1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tracks);
+    doc.table.clear();
+    const int row = doc.table.addrow();
+    doc.table.setcell(row, t::t_name, "Mx");
+    doc.table.setcell(row, t::t_tracks, c.tracks);
+    doc.table.setcell(row, t::t_start, "1");
+    int count = 1;
+    for (const char* p = c.tracks; *p; ++p) count += *p == ',';
+    doc.table.setcell(row, t::t_len, std::to_string(c.tracks[0] ? count : 1));
+    doc.table.setcell(row, t::t_gv1, "?");
+    doc.table.setcell(row, t::t_port, "O/P 1");
+    const std::vector<std::string> before = snapshot();
+
+    ed.Formatkey(1);  // whatever was lit before
+    ed.selectrow(row);
+    EXPECT_EQ(ed.litkey(), c.key);
+    EXPECT_EQ(ed.trkfmt, c.tracks);
+    EXPECT_EQ(ed.znstemname.text, "Mx,");
+    if (c.key == stemeditor::objectskey) {
+      EXPECT_EQ(ed.pfix(), c.prefix);
+      EXPECT_EQ(ed.oqty(), c.count);
+    }
+    // Leaving the track field in the neutral state stores no key's list.
+    const std::string stereo = ed.formatlist(1);
+    ed.trkfmtfocuslost();
+    if (c.key < 0) {
+      EXPECT_EQ(ed.formatlist(1), stereo);
+    }
+
+    EXPECT_EQ(ed.Update(), "");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ed.selected(), row);
+  }
+}
+
+// An edit after a read row was clicked is written with the lit key, or in
+// the neutral state with the row's own index and format, and the links of
+// the continuation rows stay with them.
+TEST_F(editortest, an_edited_read_row_is_written_with_what_the_fields_show) {
+  const auto readrow = [&](const std::string& name, const std::string& tracks, int len) {
+    const int row = doc.table.addrow();
+    doc.table.setcell(row, t::t_name, name);
+    doc.table.setcell(row, t::t_tracks, tracks);
+    doc.table.setcell(row, t::t_len, std::to_string(len));
+    doc.table.setcell(row, t::t_port, "O/P 1");
+    doc.table.setcell(row, t::t_gv1, "?");
+    return row;
+  };
+  readrow("Dx", "L,C,R,Ls,Rs,LFE", 6);
+  readrow("Fx", "Fa,Fb", 2);
+  readrow("Ob", tracklist(20, "O"), 16);
+  const int more = doc.table.addrow();
+  doc.table.setcell(more, t::t_name, "Ob1");
+  doc.table.setcell(more, t::t_index, "6");
+  doc.table.setcell(more, t::t_len, "4");
+  doc.table.setcell(more, t::t_port, "O/P 1");
+  doc.table.setcell(more, t::t_gv1, "?");
+  doc.table.numberboth();
+
+  ed.selectrow(0);
+  ed.znstemname.text = "Dia,";
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(cell(0, t::t_name), "Dia");
+  EXPECT_EQ(cell(0, t::t_index), "2");
+  EXPECT_EQ(cell(0, t::t_format), "5.1");
+
+  ed.selectrow(1);
+  ed.znstemname.text = "Fox,";
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(cell(1, t::t_name), "Fox");
+  EXPECT_EQ(cell(1, t::t_index), "");
+  EXPECT_EQ(cell(1, t::t_format), "");
+  EXPECT_EQ(cell(1, t::t_tracks), "Fa,Fb");
+
+  ed.selectrow(2);
+  ASSERT_EQ(ed.litkey(), stemeditor::objectskey);
+  ed.znstemname.text = "Obj,";
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"Dia", "Fox", "Obj", "Obj1"}));
+  EXPECT_EQ(cell(3, t::t_gv1), "?");  // the link no read could learn is still unknown
+}
+
+// A click on the Port cell of the stem in the editor moves the port field
+// with it, so that the next Update does not move it back.
+TEST_F(editortest, port_cell_click_moves_the_editors_port_with_the_stem) {
+  addtracks("A, First", 2);
+  addtracks("B, Second", 20);
+  ed.selectrow(1);
+  ASSERT_EQ(ed.port, 0);
+  doc.table.cellclick(2, t::t_port);  // its continuation row
+  ed.portmoved(2);
+  EXPECT_EQ(ed.port, 1);
+  ed.portmoved(0);  // another stem's row: not the one in the fields
+  EXPECT_EQ(ed.port, 1);
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
+  ed.znstemname.text = "Bee, Second";
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(cell(1, t::t_port), "O/P 2 (I/P)");
+  EXPECT_EQ(cell(2, t::t_port), "O/P 2 (I/P)");
 }
 
 }  // namespace

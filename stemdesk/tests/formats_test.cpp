@@ -126,7 +126,7 @@ TEST_F(formatstest, field_edits_remake_the_list_only_while_objects_are_lit) {
   ed.setoqty("3");
   EXPECT_EQ(ed.trkfmt, "L,R");
 
-  ed.fieldfocus();
+  ed.Formatkey(5);
   EXPECT_EQ(ed.litkey(), 5);
   EXPECT_EQ(ed.trkfmt, "Ch1,Ch2,Ch3");
 

@@ -107,10 +107,14 @@ TEST_F(gv2, track_255_is_the_last_track_of_the_second_port) {
   EXPECT_TRUE(doc.op2);
 }
 
-TEST_F(gv2, name_reply_keeps_its_blanks) {
+// The unit pads names with blanks; the table holds the name (a write pads
+// it again), so it is not saved or edited with them.
+TEST_F(gv2, name_reply_comes_without_its_pad_blanks) {
   reply(nameframe(2, "Dx"));
   ASSERT_EQ(doc.table.rows(), 3);
-  EXPECT_EQ(cell(2, stemtable::t_name), "Dx      ");
+  EXPECT_EQ(cell(2, stemtable::t_name), "Dx");
+  reply(nameframe(3, " a b"));
+  EXPECT_EQ(cell(3, stemtable::t_name), " a b");
 }
 
 TEST_F(gv2, flag_replies_mark_only_their_rows) {
@@ -240,7 +244,7 @@ TEST(replies, a_read_through_the_parser_fills_the_table) {
     w.parser.parsep2(makeframe(padded({0xDA, 0x52, 0x00, static_cast<std::uint8_t>(track)}, "T" + std::to_string(track))));
   w.parser.parsep2(makeframe({0xD2, 0x54, 0x01, 0x00}));
   EXPECT_FALSE(w.gv2flag);
-  EXPECT_EQ(w.doc.table.getrow(0), "\tDx      \t\t\t\tT0,T1\t\t2\t1\t\tPM\tO/P 1");
+  EXPECT_EQ(w.doc.table.getrow(0), "\tDx\t\t\t\tT0,T1\t\t2\t1\t\tPM\tO/P 1");
 }
 
 TEST(replies, empty_members_ignore_their_replies) {

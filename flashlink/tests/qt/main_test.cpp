@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the run, never a box waiting for an answer.
         runcase{"screenshots_without_a_unit", {"--screenshots", "FOLDER/shots", "--port", "FOLDER/none"}, 1,
                 "flashlink: no unit connected: FOLDER/none"},
+        // An image named alone is chosen in the window; --batch takes its
+        // own.
+        runcase{"two_images", {"IMAGE", "IMAGE"}, 2, "flashlink: one IMAGE at most"},
+        runcase{"image_with_batch", {"--batch", "--simulate", "gv2", "--image", "IMAGE", "IMAGE"}, 2,
+                "flashlink: an IMAGE is chosen in the window, not with --batch"},
         runcase{"batch_done", {"--batch", "--simulate", "gv2", "--image", "IMAGE"}, 0,
                 "simulated GV-2 received 64 bytes, identical to the image"}),
     [](const auto& row) { return std::string(row.param.name); });

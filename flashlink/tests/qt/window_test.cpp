@@ -357,6 +357,40 @@ TEST_F(windowtest, images_refused_with_nothing_sent) {
   EXPECT_TRUE(get<QLabel>("imageinfo")->text().endsWith(", about 1 s at 38,400 bit/s"));
 }
 
+// An image named at start (flashlink IMAGE) is chosen as File chooses it,
+// with the same messages for a file it refuses, but nothing goes to the
+// unit until Enable; then Start sends it.
+TEST_F(windowtest, image_named_at_start_is_chosen_and_sent_after_enable) {
+  make();
+  const QString good = image(300, 3);
+  window->chooseimage(good);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  EXPECT_TRUE(get<QLabel>("imageinfo")->text().startsWith("300 bytes, SHA-256 "));
+  EXPECT_EQ(states(), (buttons{true, false, false, true, true}));  // idle: Enable first
+  click("kenabsw");
+  EXPECT_EQ(states(), (buttons{true, true, true, true, true}));
+  click("kstart");
+  ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }));
+  EXPECT_EQ(unit->image(), imagebytes);
+  const auto w = wire();
+  EXPECT_EQ(std::count(w.begin(), w.end(), "02 B0 0B 00"), 0);  // chosen before Enable, not selected on the unit
+
+  const QString empty = dir.filePath("empty.bin");
+  QFile(empty).open(QIODevice::WriteOnly);
+  click("kenabsw");
+  for (const QString& path : {dir.filePath("missing.bin"), empty, dir.path()}) {
+    messages.clear();
+    window->chooseimage(path);
+    const QStringList atstart = messages;
+    messages.clear();
+    picked = path;
+    click("kfile");
+    ASSERT_EQ(messages.size(), 1) << path.toStdString();
+    EXPECT_EQ(atstart, messages) << path.toStdString();
+    EXPECT_EQ(get<QLabel>("imageinfo")->text(), "");
+  }
+}
+
 // Quit, and closing the window, during a download ask first; no keeps the
 // download going, yes stops it with the restart as Abort does.
 TEST_F(windowtest, leaving_during_a_download_asks) {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -24,6 +25,7 @@
 #include "lineview.h"
 #include "p2parse.h"
 #include "qtsupport.h"
+#include "tracefile.h"
 
 namespace {
 
@@ -249,6 +251,54 @@ TEST_F(p2viewtest, view_follows_new_lines_only_at_the_top) {
   EXPECT_EQ(list->visualRect(list->indexAt(point)), place);
 }
 
+// Without "Autoscroll" the lines in sight stay, at the top too; checked
+// again, it shows the newest line and follows.
+TEST_F(p2viewtest, autoscroll_off_holds_the_lines_in_sight) {
+  auto* list = view.findChild<lineview*>("p2list");
+  auto* autoscroll = view.findChild<QCheckBox*>("autoscroll");
+  ASSERT_NE(autoscroll, nullptr);
+  EXPECT_EQ(autoscroll->text(), "Autoscroll");
+  EXPECT_TRUE(autoscroll->isChecked());
+  for (int i = 0; i < 200; ++i) sendpath.p2write(p2sr::makeframe({0x01, 0xB0, static_cast<std::uint8_t>(i)}));
+  QTRY_COMPARE_WITH_TIMEOUT(list->verticalScrollBar()->maximum(), 200 - list->rowsinsight(), 5000);
+  ASSERT_EQ(list->toprow(), 0);
+  const QPoint point(list->header()->sectionViewportPosition(p2lines::linecolumn) + 2, 2);
+  auto shown = [&] { return list->indexAt(point).data().toString().toStdString(); };
+
+  autoscroll->setChecked(false);
+  for (int i = 0; i < 3; ++i) sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+  EXPECT_EQ(list->toprow(), 3);
+  EXPECT_EQ(shown(), "01 B0 C7 78 ");  // still 199
+
+  autoscroll->setChecked(true);
+  EXPECT_EQ(list->toprow(), 0);
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));
+  EXPECT_EQ(list->toprow(), 0);
+  EXPECT_EQ(shown(), "00 B3 B3 ");
+}
+
+// Received lines in a colour of their own, from the palette: readable on a
+// light and on a dark base, and following a change of palette.
+TEST_F(p2viewtest, received_lines_have_their_own_readable_colour) {
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+  view.showframe(asframe(p2sr::makeframe({0x10, 0x01})), "Rx-");
+  auto colour = [&](int row) { return view.lines()->index(row, p2lines::linecolumn).data(Qt::ForegroundRole).value<QColor>(); };
+  for (const bool dark : {false, true}) {
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
+    palette.setColor(QPalette::Text, dark ? QColor(230, 230, 230) : QColor(0, 0, 0));
+    palette.setColor(QPalette::Highlight, QColor(40, 100, 200));
+    view.setPalette(palette);
+    const QColor received = colour(0), sent = colour(1);
+    ASSERT_TRUE(received.isValid() && sent.isValid());
+    EXPECT_EQ(sent, palette.color(QPalette::Text));
+    EXPECT_NE(received, sent);
+    EXPECT_EQ(view.lines()->index(0, p2lines::meaningcolumn).data(Qt::ForegroundRole).value<QColor>(), received);
+    // Far enough from the base in lightness to read.
+    EXPECT_GE(std::abs(received.lightness() - palette.color(QPalette::Base).lightness()), 90) << dark;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -419,6 +469,134 @@ TEST_F(p2viewcolumns, copy_and_save) {
   EXPECT_EQ(records[1].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: GV-2"}));
   EXPECT_EQ(records[2][1], "C9 41 03 44 69 61 6C 6F 67 20 20 9D ");
   for (const auto& r : records) EXPECT_TRUE(dated.match(r[0]).hasMatch()) << r[0].toStdString();
+}
+
+// "Hide idle poll" takes the watchdog's 00 11 and its answer out of sight
+// and keeps them; unchecked, they are back.
+TEST_F(p2viewcolumns, hide_idle_poll) {
+  traffic();
+  auto* hide = get<QCheckBox>("hideidle");
+  ASSERT_NE(hide, nullptr);
+  EXPECT_EQ(hide->text(), "Hide idle poll");
+  EXPECT_FALSE(hide->isChecked());
+  QTest::mouseClick(hide, Qt::LeftButton);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"C9 41 03 44 69 61 6C 6F 67 20 20 9D "}));
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+  view->showframe(asframe(p2sr::makeframe({0x12, 0x11, 0x47, 0x32})), "Rx-");
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"00 B3 B3 ", "C9 41 03 44 69 61 6C 6F 67 20 20 9D "}));
+  QTest::mouseClick(hide, Qt::LeftButton);
+  EXPECT_EQ(view->lines()->count(), 6);
+}
+
+// Δt: the time since the line before, listed or not; empty for the first.
+TEST(p2lines, delta_is_the_time_since_the_line_before) {
+  p2lines model;
+  EXPECT_EQ(model.headerData(p2lines::deltacolumn, Qt::Horizontal, Qt::DisplayRole).toString(), "Δt");
+  std::vector<p2sr::monitorline> lines{p2sr::monitorline(5000, "", std::vector<std::uint8_t>{0x00, 0x11, 0x11}),
+                                       p2sr::monitorline(5012, "Rx-", std::vector<std::uint8_t>{0x12, 0x11, 0x47, 0x32, 0x9C}),
+                                       p2sr::monitorline(7250, "", std::vector<std::uint8_t>{0x00, 0xB3, 0xB3})};
+  model.add(lines);
+  auto delta = [&](int row) { return model.index(row, p2lines::deltacolumn).data().toString(); };
+  EXPECT_EQ(delta(0), "2.238");
+  EXPECT_EQ(delta(1), "0.012");
+  EXPECT_EQ(delta(2), "");
+  model.setfilter("request");
+  EXPECT_EQ(delta(0), "2.238");  // after the answer, which is out of sight
+}
+
+// Save offers "Visible lines only" while lines are out of sight (a filter,
+// or the idle poll hidden) and then writes only those, oldest first.
+TEST_F(p2viewcolumns, save_visible_lines_only) {
+  traffic();
+  auto* only = get<QCheckBox>("visibleonly");
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->text(), "Visible lines only");
+  EXPECT_FALSE(only->isEnabled());
+  const QString file = folder.filePath("visible.txt");
+  view->pickfile = [&] { return file; };
+  auto saved = [&] {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& record : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+      lines << record.section('\t', 1);
+    return lines;
+  };
+
+  get<QLineEdit>("filter")->setText("request");
+  EXPECT_TRUE(only->isEnabled());
+  only->setChecked(true);
+  QTest::mouseClick(get<QPushButton>("save"), Qt::LeftButton);
+  EXPECT_EQ(saved(), QStringList{"00 11 11 \tdevice type request"});
+
+  get<QLineEdit>("filter")->clear();
+  EXPECT_FALSE(only->isEnabled());
+  QTest::mouseClick(get<QPushButton>("save"), Qt::LeftButton);
+  EXPECT_EQ(saved().size(), 3);  // nothing hidden: every line
+
+  get<QCheckBox>("hideidle")->setChecked(true);
+  EXPECT_TRUE(only->isEnabled());
+  QTest::mouseClick(get<QPushButton>("save"), Qt::LeftButton);
+  EXPECT_EQ(saved(), QStringList{"C9 41 03 44 69 61 6C 6F 67 20 20 9D \tstem name, O/P 1 track 4: \"Dialog\""});
+}
+
+// A trace started from the monitor is the trace --trace writes: the same
+// records, line for line, from a trace file opened the way the programs
+// open it for --trace at the same time. It sees everything (hidden,
+// paused or filtered lines, dropped bytes) and stops with the key.
+TEST_F(p2viewcolumns, trace_from_the_window_as_the_command_line_writes_it) {
+  auto* key = get<QPushButton>("trace");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->text(), "Start trace…");
+  const QString mine = folder.filePath("monitor-trace.txt");
+  const QString theirs = folder.filePath("command-line-trace.txt");
+  view->picktrace = [&] { return mine; };
+  auto commandline = std::make_unique<tracefile>(sendpath);
+  ASSERT_EQ(commandline->open(theirs), "");
+  QTest::mouseClick(key, Qt::LeftButton);
+  ASSERT_TRUE(view->tracing());
+  EXPECT_EQ(key->text(), "Stop trace");
+
+  get<QCheckBox>("pf")->setChecked(true);
+  get<QLineEdit>("filter")->setText("nothing shown");
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+  const std::string answer = p2sr::makeframe({0x12, 0x11, 0x47, 0x32});
+  sendpath.arrived(asframe(answer));
+  sendpath.dropped(std::vector<std::uint8_t>{0x30, 0x00});
+  const std::string nothing = p2sr::makeframe({0xD0, 0x5A});
+  sendpath.arrived(asframe(nothing));
+  QTest::mouseClick(key, Qt::LeftButton);
+  EXPECT_FALSE(view->tracing());
+  EXPECT_EQ(key->text(), "Start trace…");
+  sendpath.p2write(p2sr::makeframe({0x00, 0xB3}));  // after the stop: not in the monitor's trace
+  commandline.reset();
+
+  auto records = [](const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  };
+  const QStringList a = records(mine), b = records(theirs);
+  ASSERT_EQ(a.size(), 4) << a.join('|').toStdString();
+  ASSERT_EQ(b.size(), 5) << b.join('|').toStdString();
+  for (int i = 0; i < a.size(); ++i) {
+    // Each writer takes its own time: the same form, the rest alike.
+    EXPECT_TRUE(dated.match(a[i].section('\t', 0, 0)).hasMatch()) << a[i].toStdString();
+    EXPECT_EQ(a[i].section('\t', 1), b[i].section('\t', 1));
+  }
+  EXPECT_EQ(a[3].section('\t', 1), "Rx-D0 5A 2A \tGV-2 answer 5A, no data — ends the wait");
+}
+
+TEST_F(p2viewcolumns, trace_that_cannot_start_says_so) {
+  QStringList messages;
+  view->showmessage = [&](const QString& m) { messages << m; };
+  view->picktrace = [&] { return folder.filePath("no/such/folder/trace.txt"); };
+  QTest::mouseClick(get<QPushButton>("trace"), Qt::LeftButton);
+  EXPECT_FALSE(view->tracing());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Cannot write " + folder.filePath("no/such/folder/trace.txt")));
+  EXPECT_EQ(get<QPushButton>("trace")->text(), "Start trace…");
 }
 
 TEST_F(p2viewcolumns, save_that_fails_says_so_and_keeps_the_old_file) {

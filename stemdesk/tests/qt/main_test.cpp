@@ -3,8 +3,10 @@
 // with a box waiting for an answer. Runs the built stemdesk without a display.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -40,7 +42,40 @@ INSTANTIATE_TEST_SUITE_P(
         runcase{"screenshots_without_a_unit", {"--screenshots", "FOLDER/shots", "--port", "FOLDER/none"}, 1,
                 "stemdesk: No unit connected: FOLDER/none"},
         runcase{"batch_without_a_unit", {"--batch", "--port", "FOLDER/none", "--read", "FOLDER/read.znt"}, 1,
-                "stemdesk: cannot open serial port FOLDER/none"}),
+                "stemdesk: cannot open serial port FOLDER/none"},
+        // A layout named alone opens in the window; the windowless modes
+        // name theirs with their own options.
+        runcase{"two_layouts", {"FOLDER/a.znt", "FOLDER/b.znt"}, 2, "stemdesk: one layout FILE at most"},
+        runcase{"layout_with_batch", {"--batch", "--simulate", "gv2", "--write", "FOLDER/a.znt", "FOLDER/b.znt"}, 2,
+                "stemdesk: a layout FILE opens in the window, not with --batch"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// stemdesk FILE, as a file manager starts it for a double-clicked layout:
+// the window opens the file, which it remembers as the last layout.
+TEST(program, opens_the_layout_it_is_given) {
+  QTemporaryDir dir;
+  const QString layout = dir.filePath("from the unit.znt");
+  QProcess reader;
+  reader.start(STEMDESK_PROGRAM, {"--config-dir", dir.filePath("reading"), "--batch", "--simulate", "gv2", "--read", layout});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+
+  QProcess program;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(environment);
+  // From the file's folder, by a relative name: it is remembered whole.
+  program.setWorkingDirectory(dir.path());
+  program.start(STEMDESK_PROGRAM, {"--config-dir", dir.filePath("settings"), "from the unit.znt"});
+  ASSERT_TRUE(program.waitForStarted(60000));
+  const auto remembered = [&] {
+    QFile settings(dir.filePath("settings/gv-2.ini"));
+    return settings.open(QIODevice::ReadOnly) && settings.readAll().contains(("znt_absolutepath\n" + layout + "\n").toUtf8());
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(remembered(), 60000);
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.kill();
+  program.waitForFinished(60000);
+}
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSet>
+#include <QUndoStack>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QPushButton>
@@ -148,23 +152,76 @@ TEST_F(windowtest, track_list_edited_for_a_key_is_kept_when_the_field_is_left) {
   make();
   clickkey(fmt(1));
   type(get<QLineEdit>("trkfmt"), "Lt,Rt");
-  get<QLineEdit>("pfix")->setFocus();  // leaving the field; the prefix field selects objects
-  EXPECT_TRUE(fmt(5)->lit);
+  get<QLineEdit>("pfix")->setFocus();  // leaving the field
+  EXPECT_TRUE(fmt(1)->lit);
+  clickkey(fmt(0));
   clickkey(fmt(1));
   EXPECT_EQ(text("trkfmt"), "Lt,Rt");
 }
 
-TEST_F(windowtest, object_fields_select_objects_only_when_the_user_moves_into_them) {
+// Moving into the object fields changes no key and no list; typing in
+// them selects objects.
+TEST_F(windowtest, object_fields_select_objects_when_typed_in_not_when_focused) {
   make();
-  get<QLineEdit>("oqty")->setFocus();
+  clickkey(fmt(1));
+  type(get<QLineEdit>("trkfmt"), "DlgL,DlgR");
+  for (const char* field : {"pfix", "oqty"}) {
+    get<QLineEdit>(field)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(fmt(1)->lit) << field;
+    EXPECT_EQ(text("trkfmt"), "DlgL,DlgR") << field;
+  }
+  type(get<QLineEdit>("oqty"), "3");
   EXPECT_TRUE(fmt(5)->lit);
-  clickkey(fmt(2));  // the keys take no focus: the count field keeps it
-  ASSERT_TRUE(fmt(2)->lit);
-  // The field getting the focus back with its window changes nothing.
-  QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-  QCoreApplication::sendEvent(get<QLineEdit>("oqty"), &back);
-  EXPECT_TRUE(fmt(2)->lit);
-  EXPECT_EQ(text("trkfmt"), "L,C,R,Ls,Rs,LFE");
+  EXPECT_EQ(text("trkfmt"), "O1,O2,O3");
+}
+
+// Tab through every control of the window with a typed list, then Add:
+// the focus moving changes neither the key nor the list.
+TEST_F(windowtest, tab_through_the_editor_keeps_a_typed_list) {
+  make();
+  addstem("Mx, Music", 0);
+  clickkey(fmt(1));
+  type(get<QLineEdit>("trkfmt"), "DlgL,DlgR");
+  QWidget* const start = QApplication::focusWidget();
+  ASSERT_NE(start, nullptr);
+  QSet<QWidget*> visited;
+  for (int i = 0; i < 60; ++i) {
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    visited.insert(at);
+    QTest::keyClick(at, Qt::Key_Tab);
+  }
+  EXPECT_TRUE(visited.contains(get<QLineEdit>("pfix")));
+  EXPECT_TRUE(visited.contains(get<QLineEdit>("oqty")));
+  EXPECT_TRUE(fmt(1)->lit);
+  EXPECT_EQ(text("trkfmt"), "DlgL,DlgR");
+  typename_("Dlg, Dialogue");
+  click("kadd");
+  ASSERT_EQ(rows(), 2);
+  EXPECT_EQ(cell(1, t::t_tracks), "DlgL,DlgR");
+  EXPECT_EQ(cell(1, t::t_len), "2");
+  EXPECT_EQ(cell(1, t::t_index), "1");
+}
+
+// A click on the Port cell of the stem in the editor moves the editor's
+// port with it: the next Update keeps the stem where it was moved.
+TEST_F(windowtest, port_cell_click_moves_the_editors_port_too) {
+  make();
+  addstem("Dx, Dialogue", 0);
+  addstem("Mx, Music", 1);
+  clickcell(0, t::t_name);
+  ASSERT_TRUE(member<QRadioButton>("rbport", 0)->isChecked());
+  clickcell(0, t::t_port);
+  EXPECT_TRUE(member<QRadioButton>("rbport", 1)->isChecked());
+  EXPECT_EQ(cell(0, t::t_port), "O/P 2 (I/P)");
+  const auto undos = window->document().undostack()->count();
+  click("kupdate");
+  EXPECT_EQ(cell(0, t::t_port), "O/P 2 (I/P)");
+  EXPECT_EQ(window->document().undostack()->count(), undos) << "an Update that changes nothing is no step";
+  // The other stem's port cell leaves the editor's port alone.
+  clickcell(1, t::t_port);
+  EXPECT_TRUE(member<QRadioButton>("rbport", 1)->isChecked());
+  EXPECT_EQ(cell(0, t::t_port), "O/P 2 (I/P)");
 }
 
 TEST_F(windowtest, stem_name_typed_is_the_name_added_without_completion) {

@@ -375,3 +375,31 @@ TEST_F(unittest, a_read_table_is_clean_until_edited) {
   window->close();
   EXPECT_EQ(savequestions, QStringList{"the table read from the GV-2"});
 }
+
+namespace {
+
+// The GV-1 links are what no read learns: after a second read they are as
+// unknown as after the first, and a write still asks before it clears them.
+TEST_F(unittest, read_twice_then_write_asks_about_the_links) {
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  start(o);
+  for (int read = 0; read < 2; ++read) {
+    click("kread");
+    ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
+    ASSERT_TRUE(waitfor([&] { return idle() && rows() > 0; }));
+    for (int r = 0; r < rows(); ++r) EXPECT_EQ(cell(r, t::t_gv1), "?") << "read " << read + 1 << ", row " << r;
+  }
+  QStringList asked;
+  window->confirmwrite = [&](const QString& text) {
+    asked << text;
+    return false;
+  };
+  const auto sent = exchange().size();
+  click("kwrite");
+  EXPECT_EQ(asked.size(), 1);
+  QTest::qWait(100);
+  EXPECT_EQ(exchange().size(), sent);
+}
+
+}  // namespace

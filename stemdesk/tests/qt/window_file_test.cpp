@@ -6,11 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
 #include "config.h"
+#include "demotable.h"
 #include "layoutfile.h"
 #include "windowfixture.h"
 
@@ -47,7 +51,8 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
 
   chosen = file;
   click("kload");
-  EXPECT_EQ(suggested, "format.znt");
+  // In the open file's folder.
+  EXPECT_EQ(suggested, dir.filePath("format.znt"));
   ASSERT_EQ(rows(), 3);
   for (int r = 0; r < rows(); ++r) EXPECT_EQ(cells(r), saved[static_cast<std::size_t>(r)]) << r;
   EXPECT_TRUE(get<QCheckBox>("znop2")->isChecked());
@@ -62,6 +67,37 @@ TEST_F(windowtest, save_then_load_gives_back_the_table_and_op2) {
   EXPECT_EQ(window->windowTitle(), "stemdesk — mylayout.znt[*]");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().contains("missing.znt")) << messages.front().toStdString();
+}
+
+// A file named at start (stemdesk FILE) is opened as Load opens it: the
+// same message for a file that is missing or no layout, the table for one
+// that is.
+TEST_F(windowtest, file_named_at_start_opens_as_load_does) {
+  make();
+  const QString prose = dir.filePath("notes.znt");
+  {
+    QFile file(prose);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Dear diary,\nnothing to see.\n");
+  }
+  for (const QString& path : {dir.filePath("missing.znt"), prose}) {
+    messages.clear();
+    chosen = path;
+    click("kload");
+    ASSERT_EQ(messages.size(), 1) << path.toStdString();
+    const QString byload = messages.front();
+    messages.clear();
+    EXPECT_FALSE(window->openlayout(path));
+    EXPECT_EQ(messages, QStringList{byload});
+  }
+  addstem("Dx, Dialogue Stem", 0);
+  chosen = dir.filePath("start");
+  click("ksave");
+  click("kclear");
+  ASSERT_EQ(rows(), 0);
+  EXPECT_TRUE(window->openlayout(dir.filePath("start.znt")));
+  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(window->windowTitle(), "stemdesk — start.znt[*]");
 }
 
 // Files that are not layouts are refused whole: binary, prose, empty. The
@@ -110,7 +146,8 @@ TEST_F(windowtest, unsaved_changes_are_asked_about_before_they_are_lost) {
   window->close();
   click("kclear");
   action(*window, "FileQuit")->trigger();
-  chosen = dir.filePath("other.znt");
+  chosen = dir.filePath("other.znt");  // a layout: Load asks only about one
+  ASSERT_EQ(stemdesk::savelayout(chosen.toStdString(), stemdesk::demotable()), "");
   click("kload");
   EXPECT_EQ(savequestions, QStringList({"untitled", "untitled", "untitled", "untitled"}));
   EXPECT_EQ(quits, 0);
@@ -262,3 +299,84 @@ TEST_F(windowtest, undo_after_load_restores_the_file_it_belongs_to) {
   window->close();
   EXPECT_TRUE(savequestions.isEmpty());
 }
+
+namespace {
+
+void writefile(const QString& path, const std::string& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// The open file changed by another program, or deleted: a bar above the
+// table says so; Reload loads it as it is now, Keep keeps the table as an
+// unsaved change, Save writes it back. The program's own saves say nothing.
+TEST_F(windowtest, the_open_file_changed_or_deleted_on_disk_is_told_in_a_bar) {
+  make();
+  const QString file = dir.filePath("show.znt");
+  stemdesk::stemdoc demo = stemdesk::demotable();
+  writefile(file, stemdesk::writelayout(demo));
+  ASSERT_TRUE(window->document().open(file));
+  auto* bar = get<QFrame>("filebar");
+  EXPECT_FALSE(bar->isVisible());
+
+  // Saved here: nothing to tell.
+  clickcell(0, t::t_ssafe);
+  window->document().save();
+  QTest::qWait(200);
+  EXPECT_FALSE(bar->isVisible());
+
+  // Changed elsewhere: Reload brings the file's table.
+  demo.table.setcell(0, t::t_name, "Else");
+  writefile(file, stemdesk::writelayout(demo));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+  EXPECT_TRUE(get<QLabel>("filebartext")->text().contains("show.znt was changed on disk"))
+      << get<QLabel>("filebartext")->text().toStdString();
+  EXPECT_TRUE(get<QPushButton>("filereload")->isVisible());
+  click("filereload");
+  EXPECT_EQ(cell(0, t::t_name), "Else");
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(window->isWindowModified());
+
+  // Deleted: Keep leaves the table, now unsaved, and closing asks.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+  EXPECT_TRUE(get<QLabel>("filebartext")->text().contains("deleted")) << get<QLabel>("filebartext")->text().toStdString();
+  EXPECT_FALSE(get<QPushButton>("filereload")->isVisible());
+  click("filekeep");
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_EQ(cell(0, t::t_name), "Else");
+
+  // Save writes it back where it was.
+  window->document().save();
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(window->isWindowModified());
+  QTest::qWait(200);
+  EXPECT_FALSE(bar->isVisible());
+
+  // Deleted again, then Save from the bar.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+  click("filesave");
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// Load reads the chosen file before it asks about the table shown: a file
+// that is no layout asks nothing and changes nothing.
+TEST_F(windowtest, load_of_a_file_that_is_no_layout_asks_nothing) {
+  make();
+  addstem("Dx, Dialogue", 0);
+  ASSERT_TRUE(window->isWindowModified());
+  const QString bad = dir.filePath("notes.txt");
+  writefile(bad, "shopping list\n");
+  chosen = bad;
+  click("kload");
+  EXPECT_TRUE(savequestions.isEmpty());
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_EQ(rows(), 1);
+  EXPECT_TRUE(window->isWindowModified());
+}
+
+}  // namespace

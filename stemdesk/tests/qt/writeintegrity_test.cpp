@@ -389,7 +389,9 @@ int fromenvironment(const char* variable, int otherwise) {
 //    table is byte for byte what it was;
 //  - read into a new file, the links are unknown: the write is refused and
 //    sends nothing, unless --clear-unknown;
-//  - saved and loaded, the file means the same table.
+//  - saved and loaded, the file means the same table;
+//  - every stem row of a read table, clicked and Updated without an edit,
+//    leaves the table as it was.
 TEST_F(writeintegrity, random_tables_arrive_track_by_track) {
   const int tables = fromenvironment("STEMDESK_PROPERTY_TABLES", 25);
   const int base = fromenvironment("STEMDESK_PROPERTY_SEED", 1);
@@ -450,6 +452,21 @@ TEST_F(writeintegrity, random_tables_arrive_track_by_track) {
     // Read into a new file: the links are not known, so a plain write is
     // refused with nothing sent.
     const stemdoc fresh = read(sim);
+    for (const stemdoc& from : {back, fresh}) {
+      stemdoc edited;
+      stemdesktest::tempstore temp;
+      stemdesk::stemeditor editor(edited, temp.store);
+      editor.open();
+      edited = from;
+      const std::string unchanged = stemdesk::writelayout(from);
+      for (int row = 0; row < edited.table.rows(); ++row) {
+        if (edited.table.iscontinuation(row)) continue;
+        editor.selectrow(row);
+        EXPECT_EQ(editor.Update(), "");
+        const std::string after = stemdesk::writelayout(edited);
+        EXPECT_TRUE(after == unchanged) << "Update of row " << row + 1 << " made\n" << after;
+      }
+    }
     const std::size_t frames = sim.receivedcount();
     const auto refused = write(sim, fresh, false);
     EXPECT_EQ(refused.status, 1) << refused.messages;
