@@ -20,6 +20,7 @@
 #include "screenshots.h"
 #include "tracefile.h"
 #include "unitlink.h"
+#include "znkey.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ int run(int argc, char** argv) {
   // Pictures are taken with nobody to answer a box: what the link would
   // show goes to stderr.
   if (parser.isSet(screenshots)) link.setunattended("flashlink");
+  installaccessibility();
   // The monitor exists, hidden, from the start.
   p2view monitor(flashlink::monitoroptions(), link.wire(), configuration);
   monitor.show();

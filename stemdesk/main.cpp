@@ -24,6 +24,7 @@
 #include "stemmonitor.h"
 #include "tracefile.h"
 #include "unitlink.h"
+#include "znkey.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
   // Pictures are taken with nobody to answer a box: what the link would
   // show goes to stderr.
   if (parser.isSet(screenshots)) link.setunattended("stemdesk");
+  installaccessibility();
   p2view monitor(stemdesk::monitoroptions(), link.wire(), configuration);
   stemdesk::mainwindow main(link, configuration, &monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;

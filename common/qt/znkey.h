@@ -6,6 +6,10 @@
 //
 // Sizes (textsize, rad) are in the key's own pixels, as the drawing
 // geometry reckons with them.
+//
+// A key is a control like any button: Tab reaches it, Space and Return
+// press it as a click does, a ring shows the focus, and an assistive tool
+// sees a named button (or check box) through installaccessibility().
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -46,6 +50,9 @@ class znkeyface : public QWidget {
   int kursor = 0;
   int Tag;
   bool border = true;
+  // Lit marks the user's choice among keys (a format, a display option),
+  // not an indicator: the key is a check box to an assistive tool.
+  bool checkable = false;
 
   virtual void redraw(QPainter& g) = 0;
   virtual void setcaption(const QString& text) = 0;
@@ -58,7 +65,36 @@ class znkeyface : public QWidget {
   void settextsize(int n);
   void settextfont(const QString& family);
 
+  // The text on the face now.
+  virtual QString shown() const { return caption; }
+  // Held down by the mouse or a key.
+  virtual bool down() const { return false; }
+  // What a click does, for the keyboard and assistive tools; a disabled key
+  // does nothing.
+  void press();
+
  protected:
   znkeyface(QWidget* parent, QColor off, QColor textoff, int tag);
+  // The two halves of a click, as the mouse button goes down and comes up.
+  // contextual: the press names the key instead of choosing it (a right
+  // click, or the menu key).
+  virtual void pressdown(bool contextual) = 0;
+  virtual void pressup() = 0;
+  // The focus went while a key held the key down: no click.
+  virtual void presscancel() {}
+  // Tells an assistive tool that the caption or the lit state changed.
+  void announce();
+
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // The key that went down on this key, until it comes up.
+  int keydown_ = 0;
 };
+
+// Makes keys visible to assistive tools; once per program, before its
+// windows are built. Further calls do nothing.
+void installaccessibility();

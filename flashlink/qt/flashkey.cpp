@@ -32,7 +32,7 @@ void znkey::redraw(QPainter& g) {
     p.setPen(Qt::NoPen);
     p.setBrush(lit ? litcolor : offcolor);
     roundrect(p, QRect(1, 1, w - 1, h - 1), rad);
-    const QString text = lit && flitcaption ? litcaption : caption;
+    const QString text = shown();
     if (!text.isEmpty()) {
       QFont font(textfont);
       font.setBold(Bold);
@@ -50,6 +50,7 @@ void znkey::redraw(QPainter& g) {
 void znkey::setcaption(const QString& text) {
   caption = text;
   update();
+  announce();
 }
 
 void znkey::setcolor(const QString& name) {
@@ -80,9 +81,13 @@ void znkey::Setlitcaption(const QString& text) {
   if (text == litcaption) return;
   litcaption = text;
   flitcaption = !text.isEmpty();
-  if (lit) update();
+  if (!lit) return;
+  update();
+  announce();
 }
 
 void znkey::mousePressEvent(QMouseEvent*) { emit action(); }
+
+void znkey::pressdown(bool) { emit action(); }
 
 }  // namespace flashlinkui

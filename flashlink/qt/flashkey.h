@@ -32,6 +32,7 @@ class znkey : public znkeyface {
   void setheight(int h) override;
   void setrad(int n);
   void Setlitcaption(const QString& text);
+  QString shown() const override { return lit && flitcaption ? litcaption : caption; }
 
  signals:
   // Raised as the mouse button goes down.
@@ -39,6 +40,9 @@ class znkey : public znkeyface {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // The key acts as it goes down, whatever presses it.
+  void pressdown(bool contextual) override;
+  void pressup() override {}
 
  private:
   config::store& settings_;

@@ -208,6 +208,7 @@ void mainwindow::build() {
   dl->addLayout(buttons);
   desc_ = new QListWidget;
   desc_->setObjectName("desc");
+  desc_->setAccessibleName("Image file");
   desc_->setMaximumHeight(40);
   dl->addWidget(desc_);
   imageinfo_ = label("imageinfo", "");
@@ -246,6 +247,8 @@ void mainwindow::build() {
   debugrow->addWidget(label("Label4", "$"));
   dbugaddr_ = new QLineEdit;
   dbugaddr_->setObjectName("dbugaddr");
+  dbugaddr_->setAccessibleName("Watch address");
+  dbugaddr_->setAccessibleDescription("Hexadecimal address of the value to watch");
   // Two address bytes go to the unit: four hexadecimal digits at most.
   dbugaddr_->setMaxLength(4);
   dbugaddr_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,4}"), dbugaddr_));
@@ -261,6 +264,7 @@ void mainwindow::build() {
   debuglayout->addWidget(dbugstate_);
   dbugvalues_ = new QListWidget;
   dbugvalues_->setObjectName("dbugvalues");
+  dbugvalues_->setAccessibleName("Watched values");
   debuglayout->addWidget(dbugvalues_, 1);
   TabPanel1_->addTab(debugtab, "Debug");
   layout->addWidget(TabPanel1_, 1);
@@ -302,12 +306,18 @@ void mainwindow::build() {
   kabort_ = new flashlinkui::znkey(settings_);
   kabort_->setObjectName("kabort");
   kabort_->setFixedSize(130, 24);
+  kcoms_->setToolTip("Lit while the unit answers");
+  kabort_->setToolTip("Stop the download");
   keys->addWidget(kcoms_);
   keys->addWidget(kabort_);
   keys->addStretch();
   lower->addLayout(keys);
   layout->addLayout(lower);
   setCentralWidget(central);
+  // The keys stand level with the buttons beside them: Tab reads across.
+  for (auto [from, to] : {std::pair<QWidget*, QWidget*>{kview_, kcoms_}, {kcoms_, kreadeprom_},
+                          {kreadeprom_, kabort_}, {kabort_, zngv1_}, {zngv1_, kclose_}})
+    setTabOrder(from, to);
 
   // Key controls as the window opens.
   for (auto* key : {kcoms_, kabort_}) {

@@ -30,6 +30,7 @@ portselect::portselect(p2serial& port, config::store& settings, QWidget* parent)
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
   setToolTip("Choose a port, or type a device path and press Return");
+  lineEdit()->setAccessibleName("Serial port");
   connect(this, &QComboBox::currentIndexChanged, this, &portselect::changed);
   connect(lineEdit(), &QLineEdit::returnPressed, this, &portselect::typed);
   connect(lineEdit(), &QLineEdit::editingFinished, this, &portselect::editdone);

@@ -161,6 +161,7 @@ void mainwindow::build() {
   auto* flags = new bolddelegate(lbstem_->itemDelegate(), lbstem_);
   lbstem_->setItemDelegateForColumn(stemtable::t_ssafe, flags);
   lbstem_->setItemDelegateForColumn(stemtable::t_pmast, flags);
+  lbstem_->setAccessibleName("Stem table");
   buildfilebar();
   left->addWidget(filebar_);
   left->addWidget(lbstem_, 1);
@@ -203,6 +204,10 @@ void mainwindow::build() {
   znop2_ = named(new QCheckBox("O/P 2"), "znop2", "The table uses the second output port");
   unitgrid->addWidget(znop2_, 1, 3);
   lower->addWidget(unit);
+  // Tab reads the grid by rows, as the eye does.
+  for (auto [from, to] : {std::pair<QWidget*, QWidget*>{kwrite_, kabort_}, {kabort_, kcoms_}, {kcoms_, gv1x2_},
+                          {gv1x2_, kread_}, {kread_, znop2_}})
+    setTabOrder(from, to);
 
   auto* test = group("Test");
   auto* testrows = new QVBoxLayout(test);
@@ -225,6 +230,7 @@ void mainwindow::build() {
   auto* namerows = new QHBoxLayout(namebox);
   znstemname_ = named(new QComboBox, "znstemname", "Select/Enter Stem Name");
   znstemname_->setEditable(true);
+  znstemname_->lineEdit()->setAccessibleName("Stem name");
   znstemname_->setInsertPolicy(QComboBox::NoInsert);
   // Inline completion would show a text the editor never received.
   znstemname_->setCompleter(nullptr);
@@ -254,6 +260,8 @@ void mainwindow::build() {
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
     fmt_[static_cast<std::size_t>(i)] = key(settings_, "fmt", i, QSize(54, 24));
     fmt_[static_cast<std::size_t>(i)]->setToolTip(keyhelp);
+    // The lit key is the chosen format.
+    fmt_[static_cast<std::size_t>(i)]->checkable = true;
   }
   for (int i = 0; i < stemeditor::objectskey; ++i) keyrow->addWidget(fmt_[static_cast<std::size_t>(i)]);
   keyrow->addStretch();

@@ -221,6 +221,9 @@ QWidget* prefw::buildconfig() {
     key->offcolor = keyoff;
     key->border = true;
     key->setFixedSize(130, 28);
+    // The lit key is the display option last sent to the unit.
+    key->checkable = true;
+    key->setToolTip(i == 0 ? "Show the unit's stems by logical number" : "Show the unit's stems with their tracks");
     connect(key, &stemdeskui::znkey::open1, this,
             [key, i] { key->setcaption(i == 0 ? "Logical" : "Stem & track"); });
     connect(key, &stemdeskui::znkey::action, this, [this, i] { znkey1_Action(i); });
@@ -270,12 +273,14 @@ QWidget* prefw::buildenet() {
 
   Listbox1_ = new QListView;
   Listbox1_->setObjectName("Listbox1");
+  Listbox1_->setAccessibleName("Network log");
   Listbox1_->setModel(network_->log());
   Listbox1_->setUniformItemSizes(true);
   Listbox1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   units_ = new lbenet;
   units_->setObjectName(unitlistname);
+  units_->setAccessibleName("Units found");
   units_->setModel(network_->units());
 
   auto* top = new QHBoxLayout;

@@ -56,6 +56,7 @@ void znkey::setcaption(const QString& text) {
   if (!objectName().isEmpty()) settings_.putconfig(captionkey(), text.toStdString());
   caption = text;
   update();
+  announce();
 }
 
 void znkey::setcolor(const QString& name) {
@@ -73,31 +74,44 @@ void znkey::Togkey() { Togglelit(); }
 void znkey::Togglelit() {
   lit = !lit;
   update();
+  announce();
 }
 
 void znkey::Setvisible(bool flag) { setVisible(flag); }
 
 void znkey::Setwidth(int w) { resize(w, height()); }
 
+void znkey::pressdown(bool contextual) {
+  kdown = true;
+  update();
+  emit mousedown1(contextual);
+}
+
+void znkey::pressup() { release(rect().center()); }
+
+void znkey::presscancel() {
+  kdown = false;
+  update();
+}
+
+void znkey::release(QPoint at) {
+  kdown = false;
+  update();
+  emit action();
+  emit mouseup1(at.x(), at.y());
+}
+
 void znkey::mousePressEvent(QMouseEvent* event) {
   // Qt gives the pressed widget the mouse until release, so the key also
   // sees the release of a press that wandered off it.
-  kdown = true;
-  update();
 #ifdef Q_OS_MACOS
   constexpr auto control = Qt::MetaModifier;
 #else
   constexpr auto control = Qt::ControlModifier;
 #endif
-  emit mousedown1(event->button() == Qt::RightButton || (event->modifiers() & control));
+  pressdown(event->button() == Qt::RightButton || (event->modifiers() & control));
 }
 
-void znkey::mouseReleaseEvent(QMouseEvent* event) {
-  kdown = false;
-  update();
-  emit action();
-  const QPoint at = event->position().toPoint();
-  emit mouseup1(at.x(), at.y());
-}
+void znkey::mouseReleaseEvent(QMouseEvent* event) { release(event->position().toPoint()); }
 
 }  // namespace stemdeskui

@@ -52,6 +52,7 @@ class znkey : public znkeyface {
   void Setvisible(bool flag);
   void Setwidth(int w);
   void drawring(QPainter& g);
+  bool down() const override { return kdown; }
 
  signals:
   void open1();
@@ -63,8 +64,14 @@ class znkey : public znkeyface {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // From the keyboard or an assistive tool the release is at the centre.
+  void pressdown(bool contextual) override;
+  void pressup() override;
+  void presscancel() override;
 
  private:
+  void release(QPoint at);
+
   config::store& settings_;
   bool opened_ = false;
 };
