@@ -15,6 +15,13 @@ QAction* menuitem(QMenu* menu, const char* name, const QString& text, const QKey
 }
 
 QMenu* addeditmenu(QMenuBar* bar, std::function<void()> undo, std::function<void()> redo) {
+  edithooks hooks;
+  hooks.undo = std::move(undo);
+  hooks.redo = std::move(redo);
+  return addeditmenu(bar, std::move(hooks));
+}
+
+QMenu* addeditmenu(QMenuBar* bar, edithooks hooks) {
   auto* edit = bar->addMenu("&Edit");
   edit->setObjectName("EditMenu");
   auto item = [edit](const char* name, const QString& text, auto op, const QKeySequence& keys = {},
@@ -29,14 +36,14 @@ QMenu* addeditmenu(QMenuBar* bar, std::function<void()> undo, std::function<void
         otherwise();
     });
   };
-  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(undo));
-  item("EditRedo", "&Redo", &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(redo));
+  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(hooks.undo));
+  item("EditRedo", "&Redo", &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(hooks.redo));
   edit->addSeparator()->setObjectName("UntitledMenu1");
-  item("EditCut", "Cu&t", &QLineEdit::cut, QKeySequence("Ctrl+X"));
-  item("EditCopy", "&Copy", &QLineEdit::copy, QKeySequence("Ctrl+C"));
-  item("EditPaste", "&Paste", &QLineEdit::paste, QKeySequence("Ctrl+V"));
-  item("EditClear", "&Delete", &QLineEdit::del);
+  item("EditCut", "Cu&t", &QLineEdit::cut, QKeySequence("Ctrl+X"), std::move(hooks.cut));
+  item("EditCopy", "&Copy", &QLineEdit::copy, QKeySequence("Ctrl+C"), std::move(hooks.copy));
+  item("EditPaste", "&Paste", &QLineEdit::paste, QKeySequence("Ctrl+V"), std::move(hooks.paste));
+  item("EditClear", "&Delete", &QLineEdit::del, {}, std::move(hooks.del));
   edit->addSeparator()->setObjectName("UntitledMenu0");
-  item("EditSelectAll", "Select &All", &QLineEdit::selectAll, QKeySequence("Ctrl+A"));
+  item("EditSelectAll", "Select &All", &QLineEdit::selectAll, QKeySequence("Ctrl+A"), std::move(hooks.selectall));
   return edit;
 }

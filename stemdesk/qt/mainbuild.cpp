@@ -96,6 +96,20 @@ stemdeskui::znkey* key(config::store& settings, const char* name, int index, QSi
 
 }  // namespace
 
+void mainwindow::buildhelpmenu(QMenu* help) {
+  connect(menuitem(help, "helpGuide", "stemdesk &User Guide", QKeySequence::HelpContents), &QAction::triggered, this,
+          [this] {
+            if (showguide) showguide();
+          });
+  connect(menuitem(help, "helpManuals", "Product &Manuals…"), &QAction::triggered, this, [this] {
+    if (showmanuals) showmanuals();
+  });
+  help->addSeparator();
+  connect(menuitem(help, "helpAbout", "&About stemdesk"), &QAction::triggered, this, [this] {
+    if (showabout) showabout();
+  });
+}
+
 void mainwindow::buildfilebar() {
   filebar_ = named(new QFrame, "filebar");
   filebar_->setFrameShape(QFrame::StyledPanel);
@@ -150,6 +164,7 @@ void mainwindow::build() {
   auto* left = new QVBoxLayout;
   lbstem_ = named(new znlistbox(document_->edittable().table.grid()), "lbstem");
   lbstem_->setShowGrid(true);
+  lbstem_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lbstem_->setGridStyle(Qt::SolidLine);
   lbstem_->horizontalHeader()->setHighlightSections(false);
   lbstem_->verticalHeader()->setDefaultSectionSize(20);
@@ -342,6 +357,25 @@ void mainwindow::fillrecent() {
 }
 
 void mainwindow::buildunitmenu(QMenu* unit) {
+  // The exchange's keys by keyboard. Ctrl+W closes windows on most
+  // desktops, so the unit's keys take Shift as well; Escape stops a read
+  // or write, and only while one runs.
+  const auto unitkey = [this, unit](const char* name, const QString& text, const QKeySequence& keys,
+                                    QToolButton* button) {
+    QAction* a = menuitem(unit, name, text, keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    button->setToolTip(button->toolTip() + " (" + keys.toString(QKeySequence::NativeText) + ")");
+    connect(a, &QAction::triggered, button, [button] {
+      if (button->isEnabled()) button->click();
+    });
+    return a;
+  };
+  unitkey("unitRead", "&Read from the GV-2", QKeySequence("Ctrl+Shift+R"), kread_);
+  unitkey("unitWrite", "&Write to the GV-2", QKeySequence("Ctrl+Shift+W"), kwrite_);
+  abortitem_ = unitkey("unitAbort", "&Abort", QKeySequence(Qt::Key_Escape), kabort_);
+  abortitem_->setEnabled(false);
+  unit->addSeparator();
+
   paced_ = menuitem(unit, "unitPaced", "Paced exchange (one frame per 50 ms)");
   paced_->setCheckable(true);
   paced_->setChecked(exchange_->paced());
@@ -380,9 +414,23 @@ void mainwindow::buildmenus() {
 
   // Undo and Redo take back changes of the table unless a text field has the
   // focus, which keeps its own.
-  auto* edit = addeditmenu(
-      bar, [this] { if (!busy()) document_->undostack()->undo(); },
-      [this] { if (!busy()) document_->undostack()->redo(); });
+  // Copy, Cut, Paste, Delete and Select All act on the table's rows when
+  // no text field has the focus.
+  edithooks hooks;
+  hooks.undo = [this] { if (!busy()) document_->undostack()->undo(); };
+  hooks.redo = [this] { if (!busy()) document_->undostack()->redo(); };
+  hooks.copy = [this] { copyselected(); };
+  hooks.cut = [this] {
+    copyselected();
+    deleteselected();
+  };
+  hooks.paste = [this] { pasteclipboard(); };
+  hooks.del = [this] { deleteselected(); };
+  hooks.selectall = [this] {
+    lbstem_->setFocus(Qt::ShortcutFocusReason);
+    lbstem_->selectAll();
+  };
+  auto* edit = addeditmenu(bar, std::move(hooks));
   auto* undoitem = edit->findChild<QAction*>("EditUndo");
   auto* redoitem = edit->findChild<QAction*>("EditRedo");
   // The items as context: the stack, deleted after them, still signals.
@@ -403,6 +451,10 @@ void mainwindow::buildmenus() {
     w->raise();
   });
   connect(menuitem(view, "viewP2Cmds", "P2 Cmds"), &QAction::triggered, this, [this] { showmonitor(); });
+
+  auto* help = bar->addMenu("&Help");
+  help->setObjectName("HelpMenu");
+  buildhelpmenu(help);
 }
 
 void mainwindow::fitdescription() {

@@ -4,18 +4,63 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QDialog>
+#include <QFile>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <memory>
 
+#include "gvversion.h"
 #include "mainwindow.h"
+#include "manuals.h"
 #include "pickers.h"
 
 namespace stemdesk {
+
+namespace {
+
+QString abouttext() {
+  return QString("<p><b>stemdesk %1</b></p>"
+                 "<p>Reads, edits and writes the stem table of a GV-2 over its RS-422 line.</p>"
+                 "<p>Built with Qt %2, running on Qt %3.</p>"
+                 "<p>Proprietary licence; all rights reserved. See /usr/share/doc/stemdesk/copyright.</p>")
+      .arg(GV_VERSION, QT_VERSION_STR, qVersion());
+}
+
+QWidget* guidewindow(QWidget* parent) {
+  // One window, shown again and raised when asked for again.
+  if (auto* open = parent->findChild<QDialog*>("guidewindow")) {
+    open->raise();
+    return open;
+  }
+  auto* window = new QDialog(parent);
+  window->setObjectName("guidewindow");
+  window->setWindowTitle("stemdesk User Guide");
+  auto* text = new QTextBrowser(window);
+  text->setObjectName("guide");
+  text->setOpenExternalLinks(true);
+  QFile guide(":/stemdesk/guide.md");
+  if (guide.open(QIODevice::ReadOnly)) text->setMarkdown(QString::fromUtf8(guide.readAll()));
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(text);
+  window->resize(640, 560);
+  return window;
+}
+
+}  // namespace
 
 void mainwindow::askwithboxes() {
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "stemdesk", text); };
   savefile = [this](const QString& name) { return saveaszntfile(this, name); };
   openfile = [this](const QString& name) { return openzntfile(this, name); };
+  showguide = [this] { guidewindow(this)->show(); };
+  showmanuals = [this] {
+    // The unit's manuals serve both programs: flashlink's folders count too.
+    if (const QString none = openmanual(this, manualfolders({"stemdesk", "flashlink"})); !none.isEmpty())
+      QMessageBox::information(this, "stemdesk", none);
+  };
+  showabout = [this] { QMessageBox::about(this, "About stemdesk", abouttext()); };
   askquestion = [this] {
     auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", "Communications error do you want to restart",
                                 QMessageBox::NoButton, this);

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +29,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
 
 #include "config.h"
@@ -36,6 +40,7 @@
 #include "prefw.h"
 #include "records.h"
 #include "replies.h"
+#include "rowclip.h"
 #include "storednames.h"
 #include "unitlink.h"
 #include "verify.h"
@@ -240,10 +245,18 @@ void mainwindow::connectcontrols() {
   // Clicks on the table are cell clicks; the selection follows the editor.
   lbstem_->viewport()->installEventFilter(this);
   connect(lbstem_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    // A row chosen with the keyboard is offered to the editor as a click.
-    if (mirroring_) return;
+    // A row chosen with the keyboard is offered to the editor as a click;
+    // several rows (Shift or Ctrl) are a choice for Copy and Delete only.
+    if (mirroring_ || selectedrows().size() > 1) return;
     edit([this] { editor().selectrow(lbstem_->selectedrow()); return std::string(); });
   });
+  // Return loads the current row into the editor; Delete deletes the stems
+  // of the selected rows, one undo step.
+  connect(lbstem_, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
+    if (at.isValid()) edit([this, row = at.row()] { editor().selectrow(row); return std::string(); });
+  });
+  auto* del = new QShortcut(QKeySequence::Delete, lbstem_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(del, &QShortcut::activated, this, [this] { deleteselected(); });
 }
 
 void mainwindow::connectexchange() {
@@ -276,6 +289,8 @@ bool mainwindow::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex at = lbstem_->indexAt(mouse->position().toPoint());
     lbstem_->setFocus(Qt::MouseFocusReason);
+    // Shift or Ctrl with a click chooses rows, as in any list.
+    if (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) return false;
     if (mouse->button() == Qt::LeftButton && at.isValid()) cellclicked(at.row(), at.column());
     return true;
   }
@@ -438,6 +453,7 @@ prefw* mainwindow::comportifmade() const { return prefw_.data(); }
 void mainwindow::lockedit(bool locked) {
   if (locked == locked_) return;
   locked_ = locked;
+  if (abortitem_) abortitem_->setEnabled(locked);
   for (QWidget* w : std::initializer_list<QWidget*>{kadd_, kupdate_, kdelete_, kclear_, kclearselected_, kload_,
                                                     kwrite_, kread_, znop2_})
     w->setEnabled(!locked);
@@ -452,6 +468,51 @@ void mainwindow::answerrestart(bool restart) {
   exchange_->answerrestart(restart);
   lockedit(busy());
   refreshtable();
+}
+
+std::vector<int> mainwindow::selectedrows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& at : lbstem_->selectionModel()->selectedRows()) rows.push_back(at.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void mainwindow::copyselected() {
+  const std::vector<int> rows = selectedrows();
+  if (rows.empty()) return;
+  QGuiApplication::clipboard()->setText(qtext(copyrows(doc().table, rows)));
+  statusBar()->showMessage(QString("Copied %1 %2").arg(rows.size()).arg(rows.size() == 1 ? "row" : "rows"));
+}
+
+void mainwindow::deleteselected() {
+  const std::vector<int> rows = selectedrows();
+  if (busy() || rows.empty()) return;
+  int stems = 0;
+  edit([&] {
+    stems = deletestems(document_->edittable().table, rows);
+    editor().selectrow(-1);
+    return std::string();
+  });
+  document_->record(stems == 1 ? "Delete 1 stem" : QString("Delete %1 stems").arg(stems));
+}
+
+void mainwindow::pasteclipboard() {
+  if (busy()) return;
+  const std::string text = QGuiApplication::clipboard()->text().toStdString();
+  pasteresult pasted;
+  edit([&] {
+    pasted = pasterows(document_->edittable().table, text);
+    return pasted.error;
+  });
+  if (!pasted.error.empty()) return;
+  document_->record(pasted.count == 1 ? "Paste 1 row" : QString("Paste %1 rows").arg(pasted.count));
+  const bool was = mirroring_;
+  mirroring_ = true;
+  lbstem_->clearSelection();
+  for (int r = pasted.first; r < pasted.first + pasted.count; ++r)
+    lbstem_->selectionModel()->select(lbstem_->model()->index(r, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  mirroring_ = was;
 }
 
 void mainwindow::message(const QString& text) {

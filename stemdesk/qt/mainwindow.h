@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "document.h"
 #include "exchange.h"
@@ -61,6 +62,10 @@ class mainwindow : public QMainWindow {
   std::function<void(const QString&)> showmessage;
   std::function<QString(const QString& defaultname)> savefile;
   std::function<QString(const QString& defaultname)> openfile;
+  // Help: the user guide, the product manuals, About.
+  std::function<void()> showguide;
+  std::function<void()> showmanuals;
+  std::function<void()> showabout;
   std::function<void()> askquestion;
   std::function<void()> quit;
   // A question with the given text and an action button "Write" (true) and
@@ -159,6 +164,14 @@ class mainwindow : public QMainWindow {
   // The bar above the table that says the open file changed or went away
   // on disk, with Reload (or Save) and Keep.
   void buildfilebar();
+  void buildhelpmenu(QMenu* help);
+  // The table's rows by keyboard and clipboard: the selected rows, sorted;
+  // Copy puts them on the clipboard as text with a header line, Delete
+  // removes their stems, Paste appends rows given in that form.
+  std::vector<int> selectedrows() const;
+  void copyselected();
+  void deleteselected();
+  void pasteclipboard();
   void showfilebar(layoutdocument::diskchange state);
   // Runs `change` on the editor; a message it returns is shown; `step`
   // names the undo step.
@@ -181,6 +194,7 @@ class mainwindow : public QMainWindow {
   QAction* paced_ = nullptr;
   QAction* verifyafter_ = nullptr;
   QAction* backupfirst_ = nullptr;
+  QAction* abortitem_ = nullptr;
   znlistbox* lbstem_ = nullptr;
   QFrame* filebar_ = nullptr;
   QLabel* filebartext_ = nullptr;
