@@ -15,7 +15,7 @@ QAction* menuitem(QMenu* menu, const char* name, const QString& text, const QKey
 }
 
 QMenu* addeditmenu(QMenuBar* bar, std::function<void()> undo, std::function<void()> redo) {
-  auto* edit = bar->addMenu("&Edit");
+  auto* edit = bar->addMenu(QCoreApplication::translate("menus", "&Edit"));
   edit->setObjectName("EditMenu");
   auto item = [edit](const char* name, const QString& text, auto op, const QKeySequence& keys = {},
                      std::function<void()> otherwise = {}) {
@@ -29,14 +29,14 @@ QMenu* addeditmenu(QMenuBar* bar, std::function<void()> undo, std::function<void
         otherwise();
     });
   };
-  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(undo));
-  item("EditRedo", "&Redo", &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(redo));
+  item("EditUndo", QCoreApplication::translate("menus", "&Undo"), &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(undo));
+  item("EditRedo", QCoreApplication::translate("menus", "&Redo"), &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(redo));
   edit->addSeparator()->setObjectName("UntitledMenu1");
-  item("EditCut", "Cu&t", &QLineEdit::cut, QKeySequence("Ctrl+X"));
-  item("EditCopy", "&Copy", &QLineEdit::copy, QKeySequence("Ctrl+C"));
-  item("EditPaste", "&Paste", &QLineEdit::paste, QKeySequence("Ctrl+V"));
-  item("EditClear", "&Delete", &QLineEdit::del);
+  item("EditCut", QCoreApplication::translate("menus", "Cu&t"), &QLineEdit::cut, QKeySequence("Ctrl+X"));
+  item("EditCopy", QCoreApplication::translate("menus", "&Copy"), &QLineEdit::copy, QKeySequence("Ctrl+C"));
+  item("EditPaste", QCoreApplication::translate("menus", "&Paste"), &QLineEdit::paste, QKeySequence("Ctrl+V"));
+  item("EditClear", QCoreApplication::translate("menus", "&Delete"), &QLineEdit::del);
   edit->addSeparator()->setObjectName("UntitledMenu0");
-  item("EditSelectAll", "Select &All", &QLineEdit::selectAll, QKeySequence("Ctrl+A"));
+  item("EditSelectAll", QCoreApplication::translate("menus", "Select &All"), &QLineEdit::selectAll, QKeySequence("Ctrl+A"));
   return edit;
 }
