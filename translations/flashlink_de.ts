@@ -172,11 +172,11 @@
     </message>
     <message>
         <source>No Coms</source>
-        <translation>Keine Verbindung</translation>
+        <translation>Kein Empfang</translation>
     </message>
     <message>
         <source>Good Coms</source>
-        <translation>Verbindung gut</translation>
+        <translation>Empfang gut</translation>
     </message>
     <message>
         <source>Abort</source>
