@@ -85,9 +85,9 @@ int run(int argc, char** argv) {
                                        "DIR");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
   const QCommandLineOption lang("lang",
-                                "Speak LANGUAGE in the window (de, en) instead of the one LANGUAGE, LC_ALL, "
+                                "The window's language CODE (de, en) instead of the one LANGUAGE, LC_ALL, "
                                 "LC_MESSAGES or LANG names; --help and --batch stay English.",
-                                "LANGUAGE");
+                                "CODE");
   parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace, lang});
   parser.addPositionalArgument("IMAGE", "Choose this firmware image in the window, as File does.", "[IMAGE]");
   if (!parser.parse(arguments)) {

@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
   const QCommandLineOption lang("lang",
-                                "Speak LANGUAGE in the window (de, en) instead of the one LANGUAGE, LC_ALL, "
+                                "The window's language CODE (de, en) instead of the one LANGUAGE, LC_ALL, "
                                 "LC_MESSAGES or LANG names; --help, --batch and --discover stay English.",
-                                "LANGUAGE");
+                                "CODE");
   parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, backup, discover,
                     ip, wait, trace, lang});
   parser.addPositionalArgument("FILE", "Open this layout file in the window, as Load does.", "[FILE]");

@@ -25,8 +25,6 @@ bool install(QCoreApplication& app, const QLocale& locale, const QString& name, 
 }  // namespace
 
 bool installtranslators(QCoreApplication& app, const QString& program, const QLocale& locale) {
-  // Numbers and dates follow the chosen language too.
-  QLocale::setDefault(locale);
   // A language without a file of ours stays English throughout, buttons of
   // Qt's own dialogs included: half a translation reads worse than none.
   if (!QTranslator().load(locale, program, "_", ":/i18n")) return false;

@@ -102,7 +102,6 @@ class germantest : public ::testing::Test {
       QCoreApplication::removeTranslator(t);
       delete t;
     }
-    QLocale::setDefault(QLocale::c());
   }
 
   struct windows {
