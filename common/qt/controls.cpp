@@ -1,9 +1,10 @@
 #include "controls.h"
 
 #include <QLabel>
+#include <QString>
 #include <QToolButton>
 
-QToolButton* bevel(const char* name, const char* caption) {
+QToolButton* bevel(const char* name, const QString& caption) {
   auto* b = new QToolButton;
   b->setObjectName(name);
   b->setText(caption);

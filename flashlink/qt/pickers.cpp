@@ -1,5 +1,6 @@
 #include "pickers.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -14,7 +15,8 @@ QString openbinfile(QWidget* parent) {
   // likes to start.
   QString start = QDir::rootPath() + "Documents";
   if (!QFileInfo(start).isDir()) start = QDir::homePath();
-  return QFileDialog::getOpenFileName(parent, "Select a Bin file", start, "binary (*.bin)");
+  return QFileDialog::getOpenFileName(parent, QCoreApplication::translate("flashlink", "Select a Bin file"), start,
+                                      QCoreApplication::translate("flashlink", "binary (*.bin)"));
 }
 
 QStringList manualfolders() {
@@ -29,7 +31,8 @@ QString manualfolder(const QStringList& folders) {
 }
 
 QString nomanuals(const QStringList& folders) {
-  return QString("No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).")
+  return QCoreApplication::translate(
+             "flashlink", "No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).")
       .arg(folders.value(0), folders.value(1));
 }
 
@@ -37,7 +40,8 @@ QString openpdffile(QWidget* parent) {
   const QStringList folders = manualfolders();
   const QString folder = manualfolder(folders);
   if (folder.isEmpty()) return nomanuals(folders);
-  const QString file = QFileDialog::getOpenFileName(parent, "Select a pdf file", folder, "PDFfile (*.pdf)");
+  const QString file = QFileDialog::getOpenFileName(parent, QCoreApplication::translate("flashlink", "Select a pdf file"), folder,
+                                                    QCoreApplication::translate("flashlink", "PDFfile (*.pdf)"));
   if (!file.isEmpty() && QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
   return {};
 }
