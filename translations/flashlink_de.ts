@@ -12,18 +12,6 @@
         <translation>Binärdatei (*.bin)</translation>
     </message>
     <message>
-        <source>No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).</source>
-        <translation>Keine Produkthandbücher gefunden. Legen Sie die PDF-Handbücher in %1 (für alle) oder %2 (nur für Sie) ab.</translation>
-    </message>
-    <message>
-        <source>Select a pdf file</source>
-        <translation>PDF-Datei auswählen</translation>
-    </message>
-    <message>
-        <source>PDFfile (*.pdf)</source>
-        <translation>PDF-Datei (*.pdf)</translation>
-    </message>
-    <message>
         <source>Cannot read the image file %1</source>
         <translation>Die Abbilddatei %1 kann nicht gelesen werden</translation>
     </message>
