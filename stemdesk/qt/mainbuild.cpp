@@ -185,18 +185,21 @@ void mainwindow::build() {
   auto* lower = new QHBoxLayout;
   auto* clear = group("Clear");
   auto* clearrows = new QVBoxLayout(clear);
+  clearrows->setContentsMargins(6, 4, 6, 4);
   clearrows->addWidget(kclear_ = bevel("kclear", "All", "Remove every stem"));
   clearrows->addWidget(kclearselected_ = bevel(stored::clearselectedkey, "Selected", "Remove the selected row"));
   lower->addWidget(clear);
 
   auto* disk = group("Disk");
   auto* diskrows = new QVBoxLayout(disk);
+  diskrows->setContentsMargins(6, 4, 6, 4);
   diskrows->addWidget(ksave_ = bevel("ksave", "Save", "Save layout to disc"));
   diskrows->addWidget(kload_ = bevel("kload", "Load", "Load layout from Disc"));
   lower->addWidget(disk);
 
   auto* unit = group("GV-1/2");
   auto* unitgrid = new QGridLayout(unit);
+  unitgrid->setContentsMargins(6, 4, 6, 4);
   unitgrid->addWidget(kwrite_ = bevel("kwrite", "Write", "Write the stem table to the GV-2"), 0, 0);
   unitgrid->addWidget(kread_ = bevel("kread", "Read", "Read the stem table from the GV-2"), 1, 0);
   unitgrid->addWidget(kabort_ = bevel(stored::abortkey, "Abort", "Stop the write or read"), 0, 1);
@@ -227,6 +230,7 @@ void mainwindow::build() {
 
   auto* test = group("Test");
   auto* testrows = new QVBoxLayout(test);
+  testrows->setContentsMargins(6, 4, 6, 4);
   testrows->addWidget(ktest_ = bevel(stored::testkey, "Test", "Send a test frame to the GV-2"));
   testrows->addWidget(kp2view_ = bevel("kp2view", "view comms", "Show the communications monitor"));
   lower->addWidget(test);
