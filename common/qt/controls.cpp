@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QToolButton>
 
 QToolButton* bevel(const char* name, const char* caption) {
@@ -14,4 +15,8 @@ QLabel* label(const char* name, const QString& text) {
   auto* l = new QLabel(text);
   l->setObjectName(name);
   return l;
+}
+
+void namebymessage(QStatusBar* bar) {
+  QObject::connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) { bar->setAccessibleName(text); });
 }

@@ -3,9 +3,13 @@
 #include <QString>
 
 class QLabel;
+class QStatusBar;
 class QToolButton;
 
 // A bevel button: a tool button with its objectName and caption.
 QToolButton* bevel(const char* name, const char* caption);
 // A label with its objectName.
 QLabel* label(const char* name, const QString& text);
+// The status bar's message is painted, not held by a child: a screen
+// reader learns it as the bar's name, which follows every message.
+void namebymessage(QStatusBar* bar);

@@ -128,6 +128,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   build();
   buildmenus();
   statusBar()->addPermanentWidget(new linestatus(link_));
+  namebymessage(statusBar());
   // The chooser opens the remembered port (or the one named on the command
   // line) while the window is built; then the link is set up once more.
   if (!port.isEmpty()) portselect1_->setoverride(port);
@@ -217,6 +218,8 @@ void mainwindow::build() {
   auto* countrow = new QHBoxLayout;
   countrow->addWidget(label("Label1", "Byte Count"));
   lcount_ = label("lcount", "0");
+  // A reader hears the count or the end ("Finished") as the label's name.
+  lcount_->setAccessibleDescription("Byte Count");
   countrow->addWidget(lcount_, 1);
   lrate_ = label("lrate", "");
   countrow->addWidget(lrate_);
@@ -255,6 +258,7 @@ void mainwindow::build() {
   debugrow->addWidget(dbugaddr_);
   dbuglen_ = new QComboBox;
   dbuglen_->setObjectName("dbuglen");
+  dbuglen_->setAccessibleName("Watch length");
   dbuglen_->addItems({"Off", "1", "2", "3", "4"});
   debugrow->addWidget(dbuglen_);
   debugrow->addStretch();
@@ -277,6 +281,10 @@ void mainwindow::build() {
   pcbrev_ = label("pcbrev", "?.?");
   corerev_ = label("corerev", "?.?");
   mainrev_ = label("mainrev", "?.?");
+  // Until the unit reports, all three read "?.?": the description tells them apart.
+  pcbrev_->setAccessibleDescription("PCB revision");
+  corerev_->setAccessibleDescription("Core revision");
+  mainrev_->setAccessibleDescription("Main revision");
   for (auto* l : {pcbrev_, corerev_, mainrev_}) {
     // After an update a label holds the earlier revision beside the new one.
     l->setWordWrap(true);

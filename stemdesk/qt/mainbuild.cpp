@@ -79,6 +79,8 @@ class bolddelegate : public QStyledItemDelegate {
 QGroupBox* group(const char* caption) {
   auto* g = new QGroupBox(caption);
   g->setObjectName(caption);
+  // Unnamed, a group inside another is read out by the outer one's title.
+  g->setAccessibleName(caption);
   return g;
 }
 
@@ -289,12 +291,17 @@ void mainwindow::build() {
   auto* objectrow = new QHBoxLayout(objectbox);
   objectrow->addWidget(fmt_[stemeditor::objectskey]);
   objectrow->addSpacing(8);
-  objectrow->addWidget(new QLabel("Prefix"));
+  // Each field is read out by its label, not by the group's title.
+  auto* prefix = new QLabel("Prefix");
+  objectrow->addWidget(prefix);
   pfix_ = field("pfix", "Object name prefix");
+  prefix->setBuddy(pfix_);
   pfix_->setFixedWidth(48);
   objectrow->addWidget(pfix_);
-  objectrow->addWidget(new QLabel("Qty"));
+  auto* quantity = new QLabel("Qty");
+  objectrow->addWidget(quantity);
   oqty_ = field("oqty", "Number of objects");
+  quantity->setBuddy(oqty_);
   oqty_->setFixedWidth(40);
   objectrow->addWidget(oqty_);
   for (const char* sign : {"+", "-"}) {
