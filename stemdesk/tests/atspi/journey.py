@@ -1,180 +1,107 @@
 #!/usr/bin/env python3
-"""stemdesk as a screen reader meets it: on its simulated GV-2, the Read key
-is found by name and role in the AT-SPI tree, pressed through its action,
-and the stem table fills.
+"""stemdesk as a screen reader meets it, on its simulated GV-2: every key is
+found by name and role in the AT-SPI tree; Read is pressed through its
+action and the stem table fills; a row is chosen through the table, its
+stem name set through the text field's EditableText interface, Update and
+Write pressed (the question about what a read cannot learn answered in its
+own box), and the status bar says what was written.
 
-Runs stemdesk under a private X server (Xvfb) and a private session bus
-(dbus-run-session). Exits 77 (a skip) with the reason when one of them, the
+Exits 77 (a skip) with the reason when Xvfb, dbus-run-session, the
 accessibility bus or pyatspi is missing.
 
-usage: readkey.py STEMDESK
+usage: journey.py STEMDESK
 """
 import os
-import shutil
-import socket
-import subprocess
 import sys
 import tempfile
-import time
 
-SKIP = 77
-DEADLINE = 60  # seconds; generous, the read itself takes a few
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "atspi"))
+import atspisession as at  # noqa: E402
 
-
-def skip(reason):
-    print("SKIP: " + reason)
-    sys.exit(SKIP)
-
-
-def fail(reason):
-    print("FAIL: " + reason)
-    sys.exit(1)
-
-
-def wait(what, probe, program=None):
-    end = time.monotonic() + DEADLINE
-    while time.monotonic() < end:
-        if program is not None and program.poll() is not None:
-            fail("stemdesk ended (status %d) while waiting for %s" % (program.returncode, what))
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.2)
-    fail("no " + what + " within %d s" % DEADLINE)
-
-
-def walk(node, depth=0):
-    """Every accessible under node, depth first."""
-    if node is None or depth > 40:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def answers(path):
-    """Something takes connections at the socket path ("@..." abstract)."""
-    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    try:
-        probe.connect("\0" + path[1:] if path.startswith("@") else path)
-        return True
-    except OSError:
-        return False
-    finally:
-        probe.close()
-
-
-def startx():
-    """An Xvfb of our own that takes connections, and its display number.
-
-    X clients try the abstract socket first, which another server may hold
-    that our /tmp does not show (a second container on the machine): a
-    display is free only when neither its lock file nor either socket is
-    taken."""
-    first = 100 + os.getpid() % 400
-    for number in range(first, first + 40):
-        display = str(number)
-        sockets = ("@/tmp/.X11-unix/X" + display, "/tmp/.X11-unix/X" + display)
-        if os.path.exists("/tmp/.X%s-lock" % display) or any(answers(p) for p in sockets):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", ":" + display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
-                                stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 10
-        while xvfb.poll() is None and time.monotonic() < end:
-            if all(answers(p) for p in sockets):
-                return xvfb, display
-            time.sleep(0.1)
-        xvfb.terminate()
-        xvfb.wait()
-    skip("Xvfb did not start")
-
-
-def outer(program):
-    """Starts the X server and the session bus around a second run."""
-    for tool in ("Xvfb", "dbus-run-session"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed (packages xvfb, dbus)")
-    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        skip("no accessibility bus to start (package at-spi2-core)")
-    if subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode != 0:
-        skip("pyatspi is not importable by " + sys.executable + " (package python3-pyatspi)")
-    xvfb, display = startx()
-    try:
-        env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        env.pop("WAYLAND_DISPLAY", None)
-        run = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner", program],
-                             env=env, timeout=DEADLINE * 4)
-        return run.returncode
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+CHECKBOXES = ("Mono", "Stereo", "5.1", "7.1", "9.1", "Obj", "O/P 2", "show all")
+BUTTONS = ("Connect", "Write", "Read", "Abort", "Add", "Update", "Delete", "Remove", "+", "-",
+           "All", "Selected", "Save", "Load", "Test", "view comms")
+NEWNAME = "Vox"
 
 
 def inner(program):
     import pyatspi
 
-    with tempfile.TemporaryDirectory() as config:
+    with tempfile.TemporaryDirectory() as home:
         # An empty settings file: no box about a missing one stands in the way.
-        open(os.path.join(config, "gv-2.ini"), "w").close()
-        app = subprocess.Popen([program, "--simulate", "gv2", "--config-dir", config])
-        try:
-            desktop = pyatspi.Registry.getDesktop(0)
+        open(os.path.join(home, "gv-2.ini"), "w").close()
+        # The backup taken before the write goes to the test's folder.
+        os.environ["XDG_DATA_HOME"] = home
+        with at.started([program, "--simulate", "gv2", "--config-dir", home]) as app:
+            root = at.application("stemdesk", app)
+            window = at.wait("main window", lambda: at.find(root, pyatspi.ROLE_FRAME, None, showing=True), app)
 
-            def application():
-                for i in range(desktop.childCount):
-                    a = desktop.getChildAtIndex(i)
-                    if a is not None and a.name == "stemdesk":
-                        return a
-                return None
+            def shown(role, name):
+                return lambda: at.find(window, role, name, showing=True)
 
-            found = wait("stemdesk on the accessibility bus", application, app)
-
-            def named(role, name):
-                return lambda: next((n for n in walk(found) if n.getRole() == role and n.name == name), None)
-
-            read = wait("push button named Read", named(pyatspi.ROLE_PUSH_BUTTON, "Read"), app)
-            table = wait("table named Stem table", named(pyatspi.ROLE_TABLE, "Stem table"))
-            keys = [(n.getRoleName(), n.name) for n in walk(found)
-                    if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX)]
+            read = at.wait("push button named Read", shown(pyatspi.ROLE_PUSH_BUTTON, "Read"), app)
+            keys = at.keys(window)
             for role, name in keys:
                 print("%s: %s" % (role, name))
-            for role, name in (("check box", "Mono"), ("check box", "Obj"), ("push button", "Connect")):
-                if (role, name) not in keys:
-                    fail("no %s named %s among the keys" % (role, name))
+            missing = [("check box", n) for n in CHECKBOXES if ("check box", n) not in keys]
+            missing += [("push button", n) for n in BUTTONS if ("push button", n) not in keys]
+            if missing:
+                at.fail("keys missing: " + ", ".join("%s named %s" % m for m in missing))
 
-            rows = table.queryTable().nRows
-            action = read.queryAction()
-            press = [i for i in range(action.nActions) if action.getName(i).lower() == "press"]
-            if not press:
-                fail("Read offers no press action")
-            action.doAction(press[0])
-            filled = wait("row in the stem table after Read", lambda: table.queryTable().nRows > rows)
-            print("Read pressed through AT-SPI: the table holds %d rows" % table.queryTable().nRows)
-            return 0 if filled else 1
-        finally:
-            app.terminate()
-            try:
-                app.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                app.kill()
+            table = at.wait("table named Stem table", shown(pyatspi.ROLE_TABLE, "Stem table"))
+            status = at.wait("status bar", shown(pyatspi.ROLE_STATUS_BAR, None))
+            grid = table.queryTable()
+            namecolumn = next((c for c in range(grid.nColumns) if grid.getColumnDescription(c) == "Name"), None)
+            if namecolumn is None:
+                at.fail("the table names no column Name: " +
+                        ", ".join(grid.getColumnDescription(c) for c in range(grid.nColumns)))
 
+            def cell(row):
+                return grid.getAccessibleAt(row, namecolumn).name
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
-        sys.exit(inner(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__)
-        sys.exit(2)
-    sys.exit(outer(sys.argv[1]))
+            at.press(read)
+            at.wait("status bar saying Read", lambda: status.name.startswith("Read "), app)
+            rows = grid.nRows
+            if rows < 2:
+                at.fail("Read gave %d rows" % rows)
+            print("Read pressed through AT-SPI: %d rows; the status bar says %r" % (rows, status.name))
+
+            # The second row, chosen through the table, comes into the editor.
+            old = cell(1)
+            if not grid.addRowSelection(1):
+                at.fail("the table refused to select row 1")
+            field = at.wait("text field named Stem name", shown(pyatspi.ROLE_TEXT, "Stem name"))
+            at.wait("row 1 (%s) in the editor" % old, lambda: at.text(field).startswith(old + ","), app)
+            field.queryEditableText().setTextContents(NEWNAME + ", lead vocal")
+
+            update = at.wait("push button named Update", shown(pyatspi.ROLE_PUSH_BUTTON, "Update"))
+            at.press(update)
+            at.wait("row 1 named %s after Update" % NEWNAME, lambda: cell(1) == NEWNAME, app)
+
+            # A read cannot learn the GV-1 links: Write asks first, in a box
+            # of its own with a Write of its own.
+            at.press(at.find(window, pyatspi.ROLE_PUSH_BUTTON, "Write", showing=True), asks=True)
+
+            def question():
+                for role in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+                    box = at.find(root, role, None, showing=True)
+                    if box is not None:
+                        return box
+                return None
+
+            box = at.wait("the question before the write", question, app)
+            said = [n.name for n in at.walk(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
+            print("asked: %s" % " / ".join(said))
+            at.press(at.wait("Write in the question", lambda: at.find(box, pyatspi.ROLE_PUSH_BUTTON, "Write")))
+
+            # The write is read back and compared; the line says both.
+            at.wait("status bar saying Wrote … verified",
+                    lambda: status.name.startswith("Wrote ") and "verified" in status.name, app)
+            print("Write pressed through AT-SPI: the status bar says %r" % status.name)
+            if cell(1) != NEWNAME:
+                at.fail("row 1 is %r after the write" % cell(1))
+            return 0
 
 
 if __name__ == "__main__":
-    main()
+    at.run(__file__, inner, __doc__)
