@@ -52,6 +52,9 @@ const char* helptext =
 QPushButton* button(const char* name, const char* caption) {
   auto* b = new QPushButton(caption);
   b->setObjectName(name);
+  // Return presses the focused button as Space does; outside a dialog a
+  // push button takes Return only when it is an auto-default one.
+  b->setAutoDefault(true);
   return b;
 }
 
