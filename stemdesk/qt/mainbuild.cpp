@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "config.h"
+#include "controls.h"
 #include "mainwindow.h"
 #include "menus.h"
 #include "p2view.h"
@@ -49,14 +50,18 @@ T* named(T* w, const char* name, const char* help = nullptr) {
   return w;
 }
 
+// Return presses a focused button as Space does, as the keys take it.
 QPushButton* button(const char* name, const char* caption, const char* help = nullptr) {
-  return named(new QPushButton(caption), name, help);
+  auto* b = named(new QPushButton(caption), name, help);
+  pressonreturn(b);
+  return b;
 }
 
 QToolButton* bevel(const char* name, const char* caption, const char* help = nullptr) {
   auto* b = named(new QToolButton, name, help);
   b->setText(caption);
   b->setMinimumWidth(56);
+  pressonreturn(b);
   return b;
 }
 

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <algorithm>
@@ -186,6 +188,34 @@ TEST_F(keyboardtest, TheMenuKeyOpensSetFormatAsARightClickDoes) {
   QTest::keyClick(k, Qt::Key_Menu);
   ASSERT_EQ(downs.size(), 1);
   EXPECT_TRUE(downs[0][0].toBool());
+}
+
+// Return and Enter press every push and tool button with the focus, as
+// Space does; the keys' own ways are tested above.
+TEST_F(keyboardtest, ReturnAndEnterPressEveryButton) {
+  make();
+  for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->comport())}) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    int pressed = 0;
+    for (auto* b : w->findChildren<QAbstractButton*>()) {
+      if ((!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) || b->window() != w ||
+          !b->isVisible() || !b->isEnabled() || b->focusPolicy() == Qt::NoFocus)
+        continue;
+      for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        // A press may open or close another window; the focus goes back.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        b->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        QTest::keyClick(b, key, modifiers);
+        EXPECT_EQ(clicks.size(), 1) << describe(w) << ": " << describe(b) << " " << b->text().toStdString();
+      }
+      ++pressed;
+    }
+    EXPECT_GE(pressed, 3) << describe(w);
+  }
 }
 
 // No control a keyboard reaches is nameless or without a role.
