@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "demotable.h"
 #include "gvsim.h"
@@ -86,6 +87,9 @@ TEST_F(journey, read_edit_a_row_and_write_by_keyboard) {
   ASSERT_TRUE(waitfor([&] { return unit->table().complete && idle(); }));
   EXPECT_TRUE(holds("Vox")) << ::testing::PrintToString(held());
   EXPECT_FALSE(holds(second));
+  // The status bar's line is its name to a screen reader.
+  const QString said = QAccessible::queryAccessibleInterface(window->statusBar())->text(QAccessible::Name);
+  EXPECT_TRUE(said.startsWith("Wrote ")) << said.toStdString();
 }
 
 // An assistive tool sets a field's text whole (setText, no typing); the

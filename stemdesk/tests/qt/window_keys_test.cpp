@@ -229,6 +229,26 @@ TEST_F(keyboardtest, EveryFocusableControlHasANameAndARole) {
   }
 }
 
+// Each field and group is read out by its own label or title, not by the
+// title of the group around it.
+TEST_F(keyboardtest, FieldsAndGroupsAreNamedByTheirOwnCaptions) {
+  make();
+  const struct {
+    const char* object;
+    const char* name;
+  } names[] = {{"pfix", "Prefix"},
+               {"oqty", "Qty"},
+               {"trkfmt", "Track Format"},
+               {"Port", "Port"},
+               {"Objects", "Objects"},
+               {"StemName, Description", "StemName, Description"}};
+  for (const auto& n : names) {
+    auto* w = window->findChild<QWidget*>(n.object);
+    ASSERT_NE(w, nullptr) << n.object;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString(), n.name) << n.object;
+  }
+}
+
 // Tab goes through each window, and each tab of the Comm Port window, in
 // reading order: rows top to bottom, each row left to right.
 TEST_F(keyboardtest, TabFollowsTheControlsInReadingOrder) {
