@@ -114,6 +114,9 @@ TEST_F(keystest, SpaceReturnAndTheActionPressAKeyOnce) {
 // Return and Enter press the window's push and tool buttons as Space does
 // (Close is left out: it ends the program).
 TEST_F(keystest, ReturnAndEnterPressTheButtons) {
+  // View Comms shows the monitor: nothing here looks at its pixels, and Qt
+  // paints large areas on a thread pool ThreadSanitizer cannot see.
+  monitor->setUpdatesEnabled(false);
   auto* tabs = window->findChild<QTabWidget*>("TabPanel1");
   const struct {
     const char* name;
@@ -124,7 +127,7 @@ TEST_F(keystest, ReturnAndEnterPressTheButtons) {
     ASSERT_NE(b, nullptr) << row.name;
     tabs->setCurrentIndex(row.tab);
     for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
-      // View Comms shows the monitor; the focus comes back.
+      // The focus comes back from the monitor.
       window->activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
       b->setFocus(Qt::TabFocusReason);
