@@ -115,6 +115,11 @@ rate, injects faults (silence, delay, noise, byte-by-byte replies, a vanishing
 port), answers network discovery, and writes the firmware image and stem
 table it received.")
 
+# The programs carry their own translations inside them; the buttons of
+# Qt's dialogs speak the same language when Qt's translations are there.
+set(CPACK_DEBIAN_STEMDESK_PACKAGE_RECOMMENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_FLASHLINK_PACKAGE_RECOMMENDS qt6-translations-l10n)
+
 foreach(p IN LISTS gvpackages)
   string(TOUPPER ${p} P)
   set(CPACK_DEBIAN_${P}_PACKAGE_NAME ${p})

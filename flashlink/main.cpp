@@ -15,6 +15,7 @@
 #include "flashmonitor.h"
 #include "gvsim.h"
 #include "gvversion.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "p2view.h"
 #include "screenshots.h"
@@ -44,10 +45,12 @@ class application : public base {
 
  private:
   void unexpected(const char* what) {
-    const QString text = *what ? QString("Unexpected error: %1").arg(what) : QString("Unexpected error");
     if constexpr (std::is_base_of_v<QApplication, base>) {
+      const QString text = *what ? QCoreApplication::translate("flashlink", "Unexpected error: %1").arg(what)
+                                 : QCoreApplication::translate("flashlink", "Unexpected error");
       QMessageBox::critical(nullptr, "flashlink", text);
     } else {
+      const QString text = *what ? QString("Unexpected error: %1").arg(what) : QString("Unexpected error");
       std::fprintf(stderr, "flashlink: %s\n", qPrintable(text));
       std::exit(1);
     }
@@ -82,10 +85,18 @@ int run(int argc, char** argv) {
   const QCommandLineOption screenshots("screenshots", "Render the window's tabs and the monitor to PNG files in DIR.",
                                        "DIR");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
-  parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace});
+  const QCommandLineOption lang("lang",
+                                "The window's language CODE (de, en) instead of the one LANGUAGE, LC_ALL, "
+                                "LC_MESSAGES or LANG names; --help and --batch stay English.",
+                                "CODE");
+  parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace, lang});
   parser.addPositionalArgument("IMAGE", "Choose this firmware image in the window, as File does.", "[IMAGE]");
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "flashlink: %s\n", qPrintable(parser.errorText()));
+    return 2;
+  }
+  if (parser.isSet(lang) && !language::known(parser.value(lang))) {
+    std::fprintf(stderr, "flashlink: --lang takes a language such as de or en\n");
     return 2;
   }
   const QString simulated = parser.value(simulate).toLower();
@@ -123,6 +134,9 @@ int run(int argc, char** argv) {
   }
   if (parser.isSet(help)) parser.showHelp(0);
   if (parser.isSet(version)) parser.showVersion();
+  // The window speaks the chosen language; the batch mode's lines are read
+  // by scripts and stay English.
+  if (!parser.isSet(batch)) language::installtranslators(*app, "flashlink", language::chosen(parser.value(lang)));
 
   // A file left beside the program by an older flashlink is moved once.
   const QString folder = config::folderfor("flashlink");

@@ -16,6 +16,7 @@
 #include "demotable.h"
 #include "gvsim.h"
 #include "gvversion.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "p2view.h"
 #include "rundiscover.h"
@@ -63,8 +64,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
+  const QCommandLineOption lang("lang",
+                                "The window's language CODE (de, en) instead of the one LANGUAGE, LC_ALL, "
+                                "LC_MESSAGES or LANG names; --help, --batch and --discover stay English.",
+                                "CODE");
   parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, backup, discover,
-                    ip, wait, trace});
+                    ip, wait, trace, lang});
   parser.addPositionalArgument("FILE", "Open this layout file in the window, as Load does.", "[FILE]");
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
   if (parser.isSet(discover) &&
       (parser.isSet(port) || parser.isSet(simulate) || parser.isSet(screenshots) || parser.isSet(trace)))
     return usage("--discover takes only --ip and --wait");
+  if (parser.isSet(lang) && !language::known(parser.value(lang)))
+    return usage("--lang takes a language such as de or en");
   double seconds = 2;
   if (parser.isSet(wait)) {
     bool ok = false;
@@ -117,6 +124,9 @@ int main(int argc, char** argv) {
   if (parser.isSet(version)) parser.showVersion();
 
   if (parser.isSet(discover)) return rundiscover(parser.value(ip), seconds);
+  // The window speaks the chosen language; the windowless modes' lines are
+  // read by scripts and stay English.
+  if (!windowless) language::installtranslators(*app, "stemdesk", language::chosen(parser.value(lang)));
 
   // The program's settings, opened below for the windows; the link
   // remembers its port there. Both before anything that sends or watches,

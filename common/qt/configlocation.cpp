@@ -1,5 +1,6 @@
 #include "configlocation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,15 +30,15 @@ QString movesettings(const std::string& basename, const QString& folder, const Q
 
 QString movedmessage(const QString& from, const QString& folder, const std::string& basename) {
   const QString to = QDir(folder).filePath(QString::fromStdString(basename) + ".ini");
-  return QString("Settings moved from %1 to %2").arg(from, to);
+  return QCoreApplication::translate("config", "Settings moved from %1 to %2").arg(from, to);
 }
 
 QString missingmessage(openresult result) {
   switch (result) {
     case openresult::nofolder:
-      return "config directory missing";
+      return QCoreApplication::translate("config", "config directory missing");
     case openresult::nofile:
-      return "config file missing";
+      return QCoreApplication::translate("config", "config file missing");
     default:
       return {};
   }

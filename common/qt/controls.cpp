@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <QString>
 #include <QToolButton>
 
 namespace {
@@ -30,7 +31,7 @@ class returnpress : public QObject {
 
 void pressonreturn(QAbstractButton* button) { button->installEventFilter(new returnpress(button)); }
 
-QToolButton* bevel(const char* name, const char* caption) {
+QToolButton* bevel(const char* name, const QString& caption) {
   auto* b = new QToolButton;
   b->setObjectName(name);
   b->setText(caption);

@@ -9,7 +9,7 @@ class QToolButton;
 
 // A bevel button: a tool button with its objectName and caption, pressed
 // by Return as well as Space.
-QToolButton* bevel(const char* name, const char* caption);
+QToolButton* bevel(const char* name, const QString& caption);
 // A label with its objectName.
 QLabel* label(const char* name, const QString& text);
 // The status bar's message is painted, not held by a child: a screen

@@ -1,5 +1,6 @@
 #include "manuals.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -22,14 +23,16 @@ QString manualfolder(const QStringList& folders) {
 }
 
 QString nomanuals(const QStringList& folders) {
-  return QString("No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).")
+  return QCoreApplication::translate("manuals",
+                                     "No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).")
       .arg(folders.value(0), folders.value(folders.size() / 2));
 }
 
 QString openmanual(QWidget* parent, const QStringList& folders) {
   const QString folder = manualfolder(folders);
   if (folder.isEmpty()) return nomanuals(folders);
-  const QString file = QFileDialog::getOpenFileName(parent, "Select a pdf file", folder, "PDFfile (*.pdf)");
+  const QString file = QFileDialog::getOpenFileName(parent, QCoreApplication::translate("manuals", "Select a pdf file"), folder,
+                                                    QCoreApplication::translate("manuals", "PDFfile (*.pdf)"));
   if (!file.isEmpty() && QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
   return {};
 }

@@ -22,7 +22,7 @@ QMenu* addeditmenu(QMenuBar* bar, std::function<void()> undo, std::function<void
 }
 
 QMenu* addeditmenu(QMenuBar* bar, edithooks hooks) {
-  auto* edit = bar->addMenu("&Edit");
+  auto* edit = bar->addMenu(QCoreApplication::translate("menus", "&Edit"));
   edit->setObjectName("EditMenu");
   auto item = [edit](const char* name, const QString& text, auto op, const QKeySequence& keys = {},
                      std::function<void()> otherwise = {}) {
@@ -36,14 +36,14 @@ QMenu* addeditmenu(QMenuBar* bar, edithooks hooks) {
         otherwise();
     });
   };
-  item("EditUndo", "&Undo", &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(hooks.undo));
-  item("EditRedo", "&Redo", &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(hooks.redo));
+  item("EditUndo", QCoreApplication::translate("menus", "&Undo"), &QLineEdit::undo, QKeySequence("Ctrl+Z"), std::move(hooks.undo));
+  item("EditRedo", QCoreApplication::translate("menus", "&Redo"), &QLineEdit::redo, QKeySequence("Ctrl+Shift+Z"), std::move(hooks.redo));
   edit->addSeparator()->setObjectName("UntitledMenu1");
-  item("EditCut", "Cu&t", &QLineEdit::cut, QKeySequence("Ctrl+X"), std::move(hooks.cut));
-  item("EditCopy", "&Copy", &QLineEdit::copy, QKeySequence("Ctrl+C"), std::move(hooks.copy));
-  item("EditPaste", "&Paste", &QLineEdit::paste, QKeySequence("Ctrl+V"), std::move(hooks.paste));
-  item("EditClear", "&Delete", &QLineEdit::del, {}, std::move(hooks.del));
+  item("EditCut", QCoreApplication::translate("menus", "Cu&t"), &QLineEdit::cut, QKeySequence("Ctrl+X"), std::move(hooks.cut));
+  item("EditCopy", QCoreApplication::translate("menus", "&Copy"), &QLineEdit::copy, QKeySequence("Ctrl+C"), std::move(hooks.copy));
+  item("EditPaste", QCoreApplication::translate("menus", "&Paste"), &QLineEdit::paste, QKeySequence("Ctrl+V"), std::move(hooks.paste));
+  item("EditClear", QCoreApplication::translate("menus", "&Delete"), &QLineEdit::del, {}, std::move(hooks.del));
   edit->addSeparator()->setObjectName("UntitledMenu0");
-  item("EditSelectAll", "Select &All", &QLineEdit::selectAll, QKeySequence("Ctrl+A"), std::move(hooks.selectall));
+  item("EditSelectAll", QCoreApplication::translate("menus", "Select &All"), &QLineEdit::selectAll, QKeySequence("Ctrl+A"), std::move(hooks.selectall));
   return edit;
 }

@@ -1,9 +1,38 @@
 #include "windowplace.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
 #include "config.h"
+
+QWidget* scrollable(QWidget* content) {
+  auto* area = new QScrollArea;
+  area->setObjectName("scrollarea");
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  // The controls inside take the focus, not the area around them.
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setWidget(content);
+  return area;
+}
+
+void fitonscreen(QWidget* window) {
+  // Pictures and tests draw windows off any screen, at their own size.
+  if (QGuiApplication::platformName() == "offscreen") return;
+  const QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // Room for the title bar and the frame the window manager adds.
+  const QRect area = screen->availableGeometry().adjusted(0, 0, 0, -32);
+  const QSize size = window->size().boundedTo(area.size());
+  if (size != window->size()) window->resize(size);
+  const int x = std::clamp(window->x(), area.left(), std::max(area.left(), area.right() - size.width()));
+  const int y = std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() - size.height()));
+  if (QPoint(x, y) != window->pos()) window->move(x, y);
+}
 
 namespace config {
 

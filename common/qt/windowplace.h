@@ -5,6 +5,14 @@
 
 class QWidget;
 
+// A window's content in a scroll area without a frame: the window may be
+// made smaller than its controls want, and they scroll rather than overlap.
+QWidget* scrollable(QWidget* content);
+// Makes the window no larger than the free area of its screen (the first
+// screen when it is on none), and moves it into that area: a size kept on
+// a larger screen, or at twice the scale, still fits.
+void fitonscreen(QWidget* window);
+
 namespace config {
 
 class store;

@@ -123,6 +123,12 @@ std::string download::summary(bool gv1) const {
   return open_ ? imagesummary(image_, gv1) : std::string();
 }
 
+std::optional<imagefacts> download::facts(bool gv1) const {
+  std::lock_guard lock(lock_);
+  if (!open_) return std::nullopt;
+  return factsof(image_, gv1);
+}
+
 imageerror download::start(bool gv1) {
   std::lock_guard lock(lock_);
   if (!open_) return imageerror::nofile;
@@ -302,15 +308,19 @@ double expectedseconds(std::int64_t size, bool gv1) {
   return static_cast<double>(bytes) / linebytes;
 }
 
+imagefacts factsof(const std::vector<std::uint8_t>& image, bool gv1) {
+  return {static_cast<std::int64_t>(image.size()), sha256::hex(image.data(), image.size()).substr(0, 16),
+          std::llround(std::ceil(expectedseconds(static_cast<std::int64_t>(image.size()), gv1)))};
+}
+
 std::string imagesummary(const std::vector<std::uint8_t>& image, bool gv1) {
-  const std::string digest = sha256::hex(image.data(), image.size()).substr(0, 16);
-  const long long seconds = std::llround(std::ceil(expectedseconds(static_cast<std::int64_t>(image.size()), gv1)));
+  const auto [size, digest, seconds] = factsof(image, gv1);
   char time[48];
   if (seconds < 60)
     std::snprintf(time, sizeof time, "%lld s", seconds);
   else
     std::snprintf(time, sizeof time, "%lld min %lld s", seconds / 60, seconds % 60);
-  return std::to_string(image.size()) + " bytes, SHA-256 " + digest + ", about " + time + " at 38,400 bit/s";
+  return std::to_string(size) + " bytes, SHA-256 " + digest + ", about " + time + " at 38,400 bit/s";
 }
 
 }  // namespace flashlink

@@ -13,6 +13,7 @@
 // call back into the download.
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ class downloadview {
 // Enable erased its flash without firmware; one past the limit is not a
 // unit's firmware.
 enum class imageerror { none, nofile, unreadable, folder, empty, toolarge, toolargeforgv1 };
+
+// What the summary of an image says: its size, the first 16 digits of its
+// SHA-256 and the whole seconds a download takes.
+struct imagefacts {
+  std::int64_t size = 0;
+  std::string digest;
+  long long seconds = 0;
+};
 
 class download {
  public:
@@ -95,6 +104,8 @@ class download {
   // The open image's size, the first 16 digits of its SHA-256 and the time
   // it takes at the line rate in the given variant; empty when none is open.
   std::string summary(bool gv1) const;
+  // The same as numbers, for a window that words them in its language.
+  std::optional<imagefacts> facts(bool gv1) const;
   bool filechosen() const;
   std::string file() const;
   std::int64_t size() const;
@@ -138,6 +149,7 @@ std::string imagemessage(imageerror e, const std::string& file, std::int64_t lim
 // frame and the unit's reply to it cross the line one after the other.
 double expectedseconds(std::int64_t size, bool gv1);
 // "65536 bytes, SHA-256 de2f256064a0af79, about 41 s at 38,400 bit/s".
+imagefacts factsof(const std::vector<std::uint8_t>& image, bool gv1);
 std::string imagesummary(const std::vector<std::uint8_t>& image, bool gv1);
 
 }  // namespace flashlink

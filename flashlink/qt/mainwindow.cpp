@@ -38,18 +38,20 @@
 #include "unitlink.h"
 #include "progresstext.h"
 #include "flashkey.h"
+#include "wording.h"
 
 namespace flashlink {
 
 namespace {
 
-const char* helptext =
+const char* helptext = QT_TRANSLATE_NOOP(
+    "flashlink::mainwindow",
     "<h3>Updating a unit</h3>"
     "<p>Connect port B of the RS-422 adapter to the input port of the GV-1.</p>"
     "<p>The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit's "
-    "answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.</p>";
+    "answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.</p>");
 
-QPushButton* button(const char* name, const char* caption) {
+QPushButton* button(const char* name, const QString& caption) {
   auto* b = new QPushButton(caption);
   b->setObjectName(name);
   // Return presses the focused button as Space does; outside a dialog a
@@ -99,8 +101,9 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   };
   h.Rxack = [this] {
     gui_.post([this] {
-      if (!watch_.isEmpty() && dbugstate_->text().endsWith("sent"))
-        dbugstate_->setText(dbugstate_->text() + ", acknowledged");
+      const QString acknowledged = tr(", acknowledged");
+      if (!watch_.isEmpty() && !dbugstate_->text().endsWith(acknowledged))
+        dbugstate_->setText(dbugstate_->text() + acknowledged);
     });
   };
   if (monitor_) {
@@ -112,7 +115,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   download_.setlimit(configuredlimit(settings_));
 
   link_.handler = [this](const p2sr::frame& f) { p2serial1_parseinput(f); };
-  connect(&link_, &unitlink::statechanged, this, [this] { kportopen_->setText(link_.isopen() ? "Close" : "Open"); });
+  connect(&link_, &unitlink::statechanged, this, [this] { kportopen_->setText(link_.isopen() ? tr("Close") : tr("Open")); });
   connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
   // Another port may hold another unit.
   connect(p2serial1_, &p2serial::newname, this, [this] {
@@ -149,7 +152,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   connect(answertimer_, &QTimer::timeout, this, [this] {
     startwaiting_ = false;
     kstart_->setEnabled(download_.imageopen());
-    message(QString::fromStdString(noanswer(device().toStdString())));
+    message(noanswertext(device()));
   });
   // After an update the unit is asked once a second until it answers.
   restarttimer_ = new QTimer(this);
@@ -184,45 +187,45 @@ void mainwindow::build() {
 
   // Select Port
   auto* porttab = new QWidget;
-  auto* portgroup = new QGroupBox("RS-422 Port");
+  auto* portgroup = new QGroupBox(tr("RS-422 Port"));
   auto* portrow = new QHBoxLayout(portgroup);
   portselect1_ = new portselect(*p2serial1_, settings_);
   portselect1_->setObjectName("portselect1");
-  krefresh_ = bevel("krefresh", "Refresh");
-  kportopen_ = bevel(openkeyname, link_.isopen() ? "Close" : "Open");
+  krefresh_ = bevel("krefresh", tr("Refresh"));
+  kportopen_ = bevel(openkeyname, link_.isopen() ? tr("Close") : tr("Open"));
   portrow->addWidget(portselect1_, 1);
   portrow->addWidget(kportopen_);
   portrow->addWidget(krefresh_);
   auto* portlayout = new QVBoxLayout(porttab);
   portlayout->addWidget(portgroup);
   portlayout->addStretch();
-  TabPanel1_->addTab(porttab, "Select Port");
+  TabPanel1_->addTab(porttab, tr("Select Port"));
 
   // Update S/W
   auto* updatetab = new QWidget;
-  auto* dlbox = new QGroupBox("Update Firmware");
+  auto* dlbox = new QGroupBox(tr("Update Firmware"));
   dlbox->setObjectName("dlbox");
   auto* dl = new QVBoxLayout(dlbox);
   auto* buttons = new QHBoxLayout;
-  kenabsw_ = button("kenabsw", "Enable");
-  kfile_ = button("kfile", "File");
-  kstart_ = button("kstart", "Start");
-  KReset_ = button("KReset", "Reset");
+  kenabsw_ = button("kenabsw", tr("Enable"));
+  kfile_ = button("kfile", tr("File"));
+  kstart_ = button("kstart", tr("Start"));
+  KReset_ = button("KReset", tr("Reset"));
   for (auto* b : {kenabsw_, kfile_, kstart_, KReset_}) buttons->addWidget(b);
   dl->addLayout(buttons);
   desc_ = new QListWidget;
   desc_->setObjectName("desc");
-  desc_->setAccessibleName("Image file");
+  desc_->setAccessibleName(tr("Image file"));
   desc_->setMaximumHeight(40);
   dl->addWidget(desc_);
   imageinfo_ = label("imageinfo", "");
   imageinfo_->setWordWrap(true);
   dl->addWidget(imageinfo_);
   auto* countrow = new QHBoxLayout;
-  countrow->addWidget(label("Label1", "Byte Count"));
+  countrow->addWidget(label("Label1", tr("Byte Count")));
   lcount_ = label("lcount", "0");
   // A reader hears the count or the end ("Finished") as the label's name.
-  lcount_->setAccessibleDescription("Byte Count");
+  lcount_->setAccessibleDescription(tr("Byte Count"));
   countrow->addWidget(lcount_, 1);
   lrate_ = label("lrate", "");
   countrow->addWidget(lrate_);
@@ -236,16 +239,16 @@ void mainwindow::build() {
   auto* updatelayout = new QVBoxLayout(updatetab);
   updatelayout->addWidget(dlbox);
   updatelayout->addStretch();
-  TabPanel1_->addTab(updatetab, "Update S/W");
+  TabPanel1_->addTab(updatetab, tr("Update S/W"));
 
   // Help
   auto* helptab = new QWidget;
-  auto* Label2 = label("Label2", helptext);
+  auto* Label2 = label("Label2", tr(helptext));
   Label2->setWordWrap(true);
   auto* helplayout = new QVBoxLayout(helptab);
   helplayout->addWidget(Label2);
   helplayout->addStretch();
-  TabPanel1_->addTab(helptab, "Help");
+  TabPanel1_->addTab(helptab, tr("Help"));
 
   // Debug
   auto* debugtab = new QWidget;
@@ -253,41 +256,41 @@ void mainwindow::build() {
   debugrow->addWidget(label("Label4", "$"));
   dbugaddr_ = new QLineEdit;
   dbugaddr_->setObjectName("dbugaddr");
-  dbugaddr_->setAccessibleName("Watch address");
-  dbugaddr_->setAccessibleDescription("Hexadecimal address of the value to watch");
+  dbugaddr_->setAccessibleName(tr("Watch address"));
+  dbugaddr_->setAccessibleDescription(tr("Hexadecimal address of the value to watch"));
   // Two address bytes go to the unit: four hexadecimal digits at most.
   dbugaddr_->setMaxLength(4);
   dbugaddr_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,4}"), dbugaddr_));
   debugrow->addWidget(dbugaddr_);
   dbuglen_ = new QComboBox;
   dbuglen_->setObjectName("dbuglen");
-  dbuglen_->setAccessibleName("Watch length");
-  dbuglen_->addItems({"Off", "1", "2", "3", "4"});
+  dbuglen_->setAccessibleName(tr("Watch length"));
+  dbuglen_->addItems({tr("Off"), "1", "2", "3", "4"});
   debugrow->addWidget(dbuglen_);
   debugrow->addStretch();
   auto* debuglayout = new QVBoxLayout(debugtab);
   debuglayout->addLayout(debugrow);
-  dbugstate_ = label("dbugstate", "Watch off");
+  dbugstate_ = label("dbugstate", tr("Watch off"));
   debuglayout->addWidget(dbugstate_);
   dbugvalues_ = new QListWidget;
   dbugvalues_->setObjectName("dbugvalues");
-  dbugvalues_->setAccessibleName("Watched values");
+  dbugvalues_->setAccessibleName(tr("Watched values"));
   debuglayout->addWidget(dbugvalues_, 1);
-  TabPanel1_->addTab(debugtab, "Debug");
+  TabPanel1_->addTab(debugtab, tr("Debug"));
   layout->addWidget(TabPanel1_, 1);
 
   // Below the tabs
   auto* lower = new QHBoxLayout;
-  auto* GroupBox5 = new QGroupBox("F/W Revision and Build");
+  auto* GroupBox5 = new QGroupBox(tr("F/W Revision and Build"));
   GroupBox5->setObjectName("GroupBox5");
   auto* revisions = new QVBoxLayout(GroupBox5);
   pcbrev_ = label("pcbrev", "?.?");
   corerev_ = label("corerev", "?.?");
   mainrev_ = label("mainrev", "?.?");
   // Until the unit reports, all three read "?.?": the description tells them apart.
-  pcbrev_->setAccessibleDescription("PCB revision");
-  corerev_->setAccessibleDescription("Core revision");
-  mainrev_->setAccessibleDescription("Main revision");
+  pcbrev_->setAccessibleDescription(tr("PCB revision"));
+  corerev_->setAccessibleDescription(tr("Core revision"));
+  mainrev_->setAccessibleDescription(tr("Main revision"));
   for (auto* l : {pcbrev_, corerev_, mainrev_}) {
     // After an update a label holds the earlier revision beside the new one.
     l->setWordWrap(true);
@@ -296,14 +299,14 @@ void mainwindow::build() {
   lower->addWidget(GroupBox5, 1);
 
   auto* side = new QVBoxLayout;
-  kview_ = bevel("kview", "View Comms");
-  kreadeprom_ = button("kreadeprom", "Read Version");
+  kview_ = bevel("kview", tr("View Comms"));
+  kreadeprom_ = button("kreadeprom", tr("Read Version"));
   auto* gv1box = new QGroupBox("Gv-1");
   auto* gv1row = new QHBoxLayout(gv1box);
   zngv1_ = new QCheckBox;
   zngv1_->setObjectName("zngv1");
   gv1row->addWidget(zngv1_);
-  kclose_ = button("kclose", "Close");
+  kclose_ = button("kclose", tr("Close"));
   side->addWidget(kview_);
   side->addWidget(kreadeprom_);
   side->addWidget(gv1box);
@@ -317,8 +320,8 @@ void mainwindow::build() {
   kabort_ = new flashlinkui::znkey(settings_);
   kabort_->setObjectName("kabort");
   kabort_->setFixedSize(130, 24);
-  kcoms_->setToolTip("Lit while the unit answers");
-  kabort_->setToolTip("Stop the download");
+  kcoms_->setToolTip(tr("Lit while the unit answers"));
+  kabort_->setToolTip(tr("Stop the download"));
   keys->addWidget(kcoms_);
   keys->addWidget(kabort_);
   keys->addStretch();
@@ -338,12 +341,12 @@ void mainwindow::build() {
     key->setrad(6);
     key->border = true;
   }
-  kcoms_->setcaption("No Coms");
-  kcoms_->Setlitcaption("Good Coms");
+  kcoms_->setcaption(tr("No Coms"));
+  kcoms_->Setlitcaption(tr("Good Coms"));
   kcoms_->litcolor = QColor(0xC5, 0xFF, 0xC5);
   kabort_->offcolor = QColor(0xFF, 0x00, 0x00);
   kabort_->TextOffColor = QColor(0xFF, 0xFF, 0xFF);
-  kabort_->setcaption("Abort");
+  kabort_->setcaption(tr("Abort"));
   kabort_->hide();
 
   // Idle phase.
@@ -376,20 +379,20 @@ void mainwindow::build() {
 void mainwindow::buildmenus() {
   auto* bar = menuBar();
   bar->setObjectName("MenuBar1");
-  auto* file = bar->addMenu("&File");
+  auto* file = bar->addMenu(tr("&File"));
   file->setObjectName("FileMenu");
   // Quit asks during a download, as closing the window does.
-  connect(menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q")), &QAction::triggered, this, [this] {
+  connect(menuitem(file, "FileQuit", tr("&Quit"), QKeySequence("Ctrl+Q")), &QAction::triggered, this, [this] {
     if (mayleave() && quitprogram) quitprogram();
   });
-  connect(menuitem(file, "FileAbort", "Abort"), &QAction::triggered, this, [this] { Abort(); });
+  connect(menuitem(file, "FileAbort", tr("Abort")), &QAction::triggered, this, [this] { Abort(); });
 
   addeditmenu(bar);
 
-  bar->addMenu("View")->setObjectName("ViewMenu");
-  auto* help = bar->addMenu("Help");
+  bar->addMenu(tr("View"))->setObjectName("ViewMenu");
+  auto* help = bar->addMenu(tr("Help"));
   help->setObjectName("HelpMenu");
-  connect(menuitem(help, "Helppdf", "Product PDF Manuals"), &QAction::triggered, this, [this] {
+  connect(menuitem(help, "Helppdf", tr("Product PDF Manuals")), &QAction::triggered, this, [this] {
     if (const QString text = znsr::openpdffile(this); !text.isEmpty()) message(text);
   });
 }
@@ -400,12 +403,11 @@ void mainwindow::message(const QString& text) {
 
 void mainwindow::imagefailed(imageerror e, const QString& file) {
   imageinfo_->clear();
-  if (const auto text = imagemessage(e, file.toStdString(), download_.limit()); !text.empty())
-    message(QString::fromStdString(text));
+  if (const auto text = imagetext(e, file, download_.limit()); !text.isEmpty()) message(text);
 }
 
 void mainwindow::showimage() {
-  imageinfo_->setText(QString::fromStdString(download_.summary(zngv1_->isChecked())));
+  imageinfo_->setText(summarytext(download_.facts(zngv1_->isChecked())));
 }
 
 QString mainwindow::device() const {
@@ -452,7 +454,7 @@ void mainwindow::revisionreported(const p2sr::frame& f) {
 
 void mainwindow::kenabsw_Action() {
   if (!p2serial1_->serialopen()) {
-    message("Serial Not Open");
+    message(tr("Serial Not Open"));
     return;
   }
   stopwaiting();
@@ -517,9 +519,9 @@ void mainwindow::kstart_Action() {
     return;
   }
   if (download_.imageopen()) {
-    if (const auto refusal = modelrefusal(model_, zngv1_->isChecked(), device().toStdString(), modelbytes_);
-        !refusal.empty()) {
-      message(QString::fromStdString(refusal));
+    if (const auto refusal = refusaltext(model_, zngv1_->isChecked(), device(), QString::fromStdString(modelbytes_));
+        !refusal.isEmpty()) {
+      message(refusal);
       return;
     }
   }
@@ -561,7 +563,7 @@ void mainwindow::kclose_Action() {
 
 bool mainwindow::mayleave() {
   if (!downloading_ || leaving_) return true;
-  if (!askquestion || !askquestion("A download is running; stop it and leave the unit unfinished?")) return false;
+  if (!askquestion || !askquestion(tr("A download is running; stop it and leave the unit unfinished?"))) return false;
   // Asked once: the close that follows a Quit does not ask again.
   leaving_ = true;
   Abort();
@@ -616,13 +618,15 @@ void mainwindow::dbuglen_Change() {
   const auto bytes = QString::fromStdString(p2view::line("", sent)).trimmed();
   if (length == 0) {
     watch_.clear();
-    dbugstate_->setText("Watch off: " + bytes + " sent");
+    dbugstate_->setText(tr("Watch off: %1 sent").arg(bytes));
   } else {
     const int address = hexaddress(dbugaddr_->text().toStdString());
     watch_ = QString("$%1").arg(address, 4, 16, QChar('0')).toUpper();
     dbugvalues_->clear();
-    dbugstate_->setText(
-        QString("Watch on %1, %2 byte%3: %4 sent").arg(watch_).arg(length).arg(length > 1 ? "s" : "").arg(bytes));
+    dbugstate_->setText((length > 1 ? tr("Watch on %1, %2 bytes: %3 sent") : tr("Watch on %1, %2 byte: %3 sent"))
+                            .arg(watch_)
+                            .arg(length)
+                            .arg(bytes));
   }
 }
 
@@ -646,9 +650,9 @@ void mainwindow::p2serial1_parseinput(const p2sr::frame& frame) {
 void mainwindow::portlost(const QString& name) {
   if (downloading_) {
     Abort();
-    message(QString("The serial port %1 failed during the download; the unit was not finished.").arg(name));
+    message(tr("The serial port %1 failed during the download; the unit was not finished.").arg(name));
   } else {
-    message(QString("The serial port %1 failed.").arg(name));
+    message(tr("The serial port %1 failed.").arg(name));
   }
 }
 
@@ -696,8 +700,7 @@ void mainwindow::showprogress() {
   // place of "Aborted"; after a finished download it shows the last count.
   if (downloading_ || (sent > 0 && !aborted_)) lcount_->setText(QString::number(sent));
   if (downloading_ && downloadclock_.isValid())
-    lrate_->setText(
-        QString::fromStdString(ratetext(sent, total, static_cast<double>(downloadclock_.elapsed()) / 1000.0)));
+    lrate_->setText(ratecaption(sent, total, static_cast<double>(downloadclock_.elapsed()) / 1000.0));
 }
 
 void mainwindow::gv1ticked() {
@@ -717,13 +720,13 @@ void mainwindow::endphase(const QString& text) {
   pbar_->hide();
   lcount_->setText(text);
   kabort_->hide();
-  aborted_ = text == "Aborted";
+  aborted_ = text == tr("Aborted");
   downloading_ = false;
 }
 
 void mainwindow::finished() {
   gui_.post([this] {
-    endphase("Finished");
+    endphase(tr("Finished"));
     // The unit restarts into its new firmware; once it answers again its
     // revisions are read and shown beside the ones from before (nothing
     // asks for them during the download).
@@ -735,7 +738,7 @@ void mainwindow::finished() {
 }
 
 void mainwindow::aborted() {
-  gui_.post([this] { endphase("Aborted"); });
+  gui_.post([this] { endphase(tr("Aborted")); });
 }
 
 }  // namespace flashlink

@@ -1,11 +1,14 @@
 #include "pickers.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "manuals.h"
 
 namespace znsr {
 
@@ -14,32 +17,17 @@ QString openbinfile(QWidget* parent) {
   // likes to start.
   QString start = QDir::rootPath() + "Documents";
   if (!QFileInfo(start).isDir()) start = QDir::homePath();
-  return QFileDialog::getOpenFileName(parent, "Select a Bin file", start, "binary (*.bin)");
+  return QFileDialog::getOpenFileName(parent, QCoreApplication::translate("flashlink", "Select a Bin file"), start,
+                                      QCoreApplication::translate("flashlink", "binary (*.bin)"));
 }
 
-QStringList manualfolders() {
-  return {"/usr/share/doc/flashlink/manuals",
-          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/flashlink/manuals"};
-}
+// The manuals are looked for where any of the programs keeps them.
+QStringList manualfolders() { return ::manualfolders({"flashlink"}); }
 
-QString manualfolder(const QStringList& folders) {
-  for (const auto& folder : folders)
-    if (!QDir(folder).entryList({"*.pdf", "*.PDF"}, QDir::Files | QDir::Readable).isEmpty()) return folder;
-  return {};
-}
+QString manualfolder(const QStringList& folders) { return ::manualfolder(folders); }
 
-QString nomanuals(const QStringList& folders) {
-  return QString("No product manuals found. Put the PDF manuals in %1 (for everyone) or %2 (for you).")
-      .arg(folders.value(0), folders.value(1));
-}
+QString nomanuals(const QStringList& folders) { return ::nomanuals(folders); }
 
-QString openpdffile(QWidget* parent) {
-  const QStringList folders = manualfolders();
-  const QString folder = manualfolder(folders);
-  if (folder.isEmpty()) return nomanuals(folders);
-  const QString file = QFileDialog::getOpenFileName(parent, "Select a pdf file", folder, "PDFfile (*.pdf)");
-  if (!file.isEmpty() && QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-  return {};
-}
+QString openpdffile(QWidget* parent) { return ::openmanual(parent, manualfolders()); }
 
 }  // namespace znsr

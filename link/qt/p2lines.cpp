@@ -39,9 +39,9 @@ QVariant p2lines::data(const QModelIndex& index, int role) const {
 QVariant p2lines::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case linecolumn: return QString("Line");
-    case timecolumn: return QString(style_ == p2sr::timestyle::elapsed ? "Time (s)" : "Time");
-    case meaningcolumn: return QString("Meaning");
+    case linecolumn: return tr("Line");
+    case timecolumn: return style_ == p2sr::timestyle::elapsed ? tr("Time (s)") : tr("Time");
+    case meaningcolumn: return tr("Meaning");
     case deltacolumn: return QString("Δt");
     default: return {};
   }

@@ -155,7 +155,7 @@ void p2serial::portopen(int index) {
     serialopen_ = false;
     portname_ = "None";
     device_.clear();
-    if (index >= 0) showmessage("Error opening Controller serial port");
+    if (index >= 0) showmessage(tr("Error opening Controller serial port"));
   } else {
     QString device = names[index];
     bool ok = false;
@@ -174,7 +174,7 @@ void p2serial::portopen(int index) {
       serialopen_ = false;
       portname_ = "None";
       device_.clear();
-      showmessage("Error opening Controller serial port");
+      showmessage(tr("Error opening Controller serial port"));
     }
   }
   emit newname(portname_);

@@ -40,7 +40,7 @@ constexpr int gatherms = 40;
 const char* const timechoices[] = {"first", "clock", "none"};
 constexpr int notime = 2;
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   return b;
@@ -55,22 +55,22 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
       settings_(settings),
       lines_(new p2lines(this)),
       p2list_(new lineview(this)),
-      pf_(new QCheckBox("Pause", this)),
+      pf_(new QCheckBox(tr("Pause"), this)),
       filter_(new QLineEdit(this)),
       timemode_(new QComboBox(this)),
-      showmeaning_(new QCheckBox("Meaning", this)),
+      showmeaning_(new QCheckBox(tr("Meaning"), this)),
       lineuse_(new QLabel(this)),
-      hideidle_(new QCheckBox("Hide idle poll", this)),
-      autoscroll_(new QCheckBox("Autoscroll", this)),
-      visibleonly_(new QCheckBox("Visible lines only", this)),
+      hideidle_(new QCheckBox(tr("Hide idle poll"), this)),
+      autoscroll_(new QCheckBox(tr("Autoscroll"), this)),
+      visibleonly_(new QCheckBox(tr("Visible lines only"), this)),
       tracekey_(new QPushButton(this)) {
-  setWindowTitle(options.title);
+  setWindowTitle(tr(options.title.toUtf8().constData()));
   // Wide enough for a time, the longest usual line and its meaning.
   resize(760, options.height);
   showmessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
   p2list_->setObjectName("p2list");
-  p2list_->setAccessibleName("Frames");
+  p2list_->setAccessibleName(tr("Frames"));
   p2list_->setModel(lines_);
   p2list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   p2list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -87,17 +87,17 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   lines_->setcolours(palette().color(QPalette::Text), receivedcolour(palette()));
 
   filter_->setObjectName("filter");
-  filter_->setPlaceholderText("Filter");
+  filter_->setPlaceholderText(tr("Filter"));
   filter_->setClearButtonEnabled(true);
   // A placeholder is no name to a screen reader, nor is the clear button's icon.
-  filter_->setAccessibleName("Filter");
-  for (auto* clear : filter_->findChildren<QToolButton*>()) clear->setAccessibleName("Clear filter");
+  filter_->setAccessibleName(tr("Filter"));
+  for (auto* clear : filter_->findChildren<QToolButton*>()) clear->setAccessibleName(tr("Clear filter"));
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     lines_->setfilter(text);
     showfiltering();
   });
   hideidle_->setObjectName("hideidle");
-  hideidle_->setToolTip("Hide the watchdog's device type requests (00 11) and their answers");
+  hideidle_->setToolTip(tr("Hide the watchdog's device type requests (00 11) and their answers"));
   connect(hideidle_, &QCheckBox::toggled, this, [this](bool on) {
     lines_->sethideidle(on);
     showfiltering();
@@ -106,7 +106,7 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   autoscroll_->setChecked(true);
   connect(autoscroll_, &QCheckBox::toggled, p2list_, &lineview::setfollow);
   timemode_->setObjectName("timemode");
-  timemode_->addItems({"Time since first line", "Clock time", "No time"});
+  timemode_->addItems({tr("Time since first line"), tr("Clock time"), tr("No time")});
   showmeaning_->setObjectName("showmeaning");
   lineuse_->setObjectName("lineuse");
   lineuse_->setText(QString::fromStdString(p2sr::lineuse::text({})));
@@ -128,12 +128,12 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
     settings_.putstring("monitormeaning", on ? "true" : "false");
   });
 
-  auto* close = button("BevelButton1", "Close", this);
-  auto* clear = button("BevelButton2", "Clear", this);
-  auto* copykey = button("copy", "Copy", this);
-  auto* savekey = button("save", "Save…", this);
+  auto* close = button("BevelButton1", tr("Close"), this);
+  auto* clear = button("BevelButton2", tr("Clear"), this);
+  auto* copykey = button("copy", tr("Copy"), this);
+  auto* savekey = button("save", tr("Save…"), this);
   visibleonly_->setObjectName("visibleonly");
-  visibleonly_->setToolTip("Save only the lines the filter and \"Hide idle poll\" leave in sight");
+  visibleonly_->setToolTip(tr("Save only the lines the filter and \"Hide idle poll\" leave in sight"));
   tracekey_->setObjectName("trace");
   connect(tracekey_, &QPushButton::clicked, this, &p2view::toggletrace);
   showfiltering();
@@ -167,7 +167,7 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   status->addStretch();
   status->addWidget(lineuse_);
   if (options.noack) {
-    auto* group = new QGroupBox("No Ack", this);
+    auto* group = new QGroupBox(tr("No Ack"), this);
     lnoack_ = new QLabel("0", group);
     lnoack_->setObjectName("lnoack");
     auto* inside = new QHBoxLayout(group);
@@ -297,7 +297,7 @@ bool p2view::save(const QString& path, bool visibleonly) {
   const std::string text = visibleonly ? store.shownrecords(lines_->timestyle()) : store.records(lines_->timestyle());
   // Whole or not at all: an old file stays as it was when the save fails.
   if (const std::error_code error = files::savefile(QFile::encodeName(path).toStdString(), text)) {
-    if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, QString::fromStdString(error.message())));
+    if (showmessage) showmessage(tr("Cannot write %1: %2").arg(path, QString::fromStdString(error.message())));
     return false;
   }
   return true;
@@ -305,7 +305,7 @@ bool p2view::save(const QString& path, bool visibleonly) {
 
 void p2view::saveas() {
   const QString path =
-      pickfile ? pickfile() : QFileDialog::getSaveFileName(this, "Save", QString(), "Text files (*.txt);;All files (*)");
+      pickfile ? pickfile() : QFileDialog::getSaveFileName(this, tr("Save"), QString(), tr("Text files (*.txt);;All files (*)"));
   if (!path.isEmpty()) save(path, visibleonly_->isEnabled() && visibleonly_->isChecked());
 }
 
@@ -317,11 +317,11 @@ void p2view::showfiltering() {
 bool p2view::starttrace(const QString& path) {
   auto trace = std::make_unique<tracefile>(wire_);
   if (const QString problem = trace->open(path); !problem.isEmpty()) {
-    if (showmessage) showmessage(QString("Cannot write %1: %2").arg(path, problem));
+    if (showmessage) showmessage(tr("Cannot write %1: %2").arg(path, problem));
     return false;
   }
   connect(trace.get(), &tracefile::stopped, this, [this] {
-    const QString text = QString("Trace %1 stopped: %2").arg(trace_->path(), trace_->error());
+    const QString text = tr("Trace %1 stopped: %2").arg(trace_->path(), trace_->error());
     // Not from inside the trace's own timer.
     QTimer::singleShot(0, this, [this, text] {
       stoptrace();
@@ -346,14 +346,14 @@ void p2view::toggletrace() {
   }
   const QString path =
       picktrace ? picktrace()
-                : QFileDialog::getSaveFileName(this, "Start trace", QString(), "Text files (*.txt);;All files (*)");
+                : QFileDialog::getSaveFileName(this, tr("Start trace"), QString(), tr("Text files (*.txt);;All files (*)"));
   if (!path.isEmpty()) starttrace(path);
 }
 
 void p2view::showtrace() {
-  tracekey_->setText(tracing() ? "Stop trace" : "Start trace…");
-  tracekey_->setToolTip(tracing() ? "Writing every frame to " + trace_->path()
-                                  : "Write every frame sent and received to a file, as --trace does");
+  tracekey_->setText(tracing() ? tr("Stop trace") : tr("Start trace…"));
+  tracekey_->setToolTip(tracing() ? tr("Writing every frame to %1").arg(trace_->path())
+                                  : tr("Write every frame sent and received to a file, as --trace does"));
 }
 
 QColor p2view::receivedcolour(const QPalette& palette) {

@@ -103,7 +103,8 @@ class p2lines : public QAbstractTableModel {
 
 // How a program wants its monitor; each program's start-up fills one.
 struct p2viewoptions {
-  QString title = "P2 Communications View";
+  // Translated as the window opens, when it is this one.
+  QString title = QT_TRANSLATE_NOOP("p2view", "P2 Communications View");
   int height = 394;  // the window's first height; it is 760 wide
   // A "No Ack" count of the commands the unit did not acknowledge.
   bool noack = false;

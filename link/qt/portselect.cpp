@@ -29,8 +29,8 @@ portselect::portselect(p2serial& port, config::store& settings, QWidget* parent)
   // another port's name behind the user's back.
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  setToolTip("Choose a port, or type a device path and press Return");
-  lineEdit()->setAccessibleName("Serial port");
+  setToolTip(tr("Choose a port, or type a device path and press Return"));
+  lineEdit()->setAccessibleName(tr("Serial port"));
   connect(this, &QComboBox::currentIndexChanged, this, &portselect::changed);
   connect(lineEdit(), &QLineEdit::returnPressed, this, &portselect::typed);
   connect(lineEdit(), &QLineEdit::editingFinished, this, &portselect::editdone);
@@ -59,7 +59,7 @@ QHash<QString, QString> portselect::stablenames() const {
 void portselect::refresh() {
   quiet_ = true;
   clear();
-  addItem("none", QString("none"));
+  addItem(tr("none"), QString("none"));
   const QHash<QString, QString> stable = stablenames();
   for (const QString& device : port_.portlist()) {
     const QString name = stable.value(resolved(location(device)));

@@ -122,9 +122,9 @@ QString unitlink::statustext() const {
   static const QString dot = QString::fromUtf8(" \u00B7 ");
   QString what;
   switch (state_) {
-    case state::connected: what = "connected"; break;
-    case state::closed: what = "closed"; break;
-    case state::lost: what = "lost, waiting for it to come back"; break;
+    case state::connected: what = tr("connected"); break;
+    case state::closed: what = tr("closed"); break;
+    case state::lost: what = tr("lost, waiting for it to come back"); break;
   }
   return (device_.isEmpty() ? QString() : device_ + dot) + line + dot + what;
 }

@@ -26,6 +26,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "config.h"
 #include "controls.h"
 #include "mainwindow.h"
@@ -60,7 +62,8 @@ QPushButton* button(const char* name, const char* caption, const char* help = nu
 QToolButton* bevel(const char* name, const char* caption, const char* help = nullptr) {
   auto* b = named(new QToolButton, name, help);
   b->setText(caption);
-  b->setMinimumWidth(56);
+  // Never narrower than its caption, whatever the font and the scale.
+  b->setMinimumWidth(std::max(56, b->sizeHint().width()));
   pressonreturn(b);
   return b;
 }
@@ -164,8 +167,6 @@ void mainwindow::showfilebar(layoutdocument::diskchange state) {
 void mainwindow::build() {
   auto* central = new QWidget;
   auto* columns = new QHBoxLayout(central);
-  // The window may be made smaller than its controls want; they are cut.
-  columns->setSizeConstraint(QLayout::SetNoConstraint);
 
   // The stem table and the groups below it.
   auto* left = new QVBoxLayout;
@@ -245,11 +246,17 @@ void mainwindow::build() {
 
   // The stem editor.
   auto* editorgroup = group("Add/Modify Stem");
-  editorgroup->setFixedWidth(330);
+  // At least its designed width, wider where a larger font needs it.
+  editorgroup->setMinimumWidth(330);
+  editorgroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  // Tight enough that the editor fits the window's first height.
   auto* editorrows = new QVBoxLayout(editorgroup);
+  editorrows->setContentsMargins(6, 4, 6, 4);
+  editorrows->setSpacing(2);
 
   auto* namebox = group("StemName, Description");
   auto* namerows = new QHBoxLayout(namebox);
+  namerows->setContentsMargins(6, 4, 6, 4);
   znstemname_ = named(new QComboBox, "znstemname", "Select/Enter Stem Name");
   znstemname_->setEditable(true);
   znstemname_->lineEdit()->setAccessibleName("Stem name");
@@ -260,13 +267,14 @@ void mainwindow::build() {
   kstemnameadd_ = button("kstemname_add1", "Add", "Add to List");
   kstemnamedelete_ = button("kstemname_del1", "Remove", "Remove From List");
   for (auto* b : {kstemnameadd_, kstemnamedelete_}) {
-    b->setFixedWidth(64);
+    b->setMinimumWidth(64);
     namerows->addWidget(b);
   }
   editorrows->addWidget(namebox);
 
   auto* portbox = group("Port");
   auto* portrow = new QHBoxLayout(portbox);
+  portrow->setContentsMargins(6, 4, 6, 4);
   for (int i = 0; i < 2; ++i) {
     rbport_[static_cast<std::size_t>(i)] = named(new QRadioButton(QString::fromUtf8(porttext(i).data())), "rbport");
     rbport_[static_cast<std::size_t>(i)]->setProperty("index", i);
@@ -278,6 +286,7 @@ void mainwindow::build() {
   const char* keyhelp = "Select format, Right Click to name";
   auto* formatbox = group("Track Format");
   auto* formatrows = new QVBoxLayout(formatbox);
+  formatrows->setContentsMargins(6, 4, 6, 4);
   auto* keyrow = new QHBoxLayout;
   for (int i = 0; i < stemeditor::formatkeys; ++i) {
     fmt_[static_cast<std::size_t>(i)] = key(settings_, "fmt", i, QSize(54, 24));
@@ -294,6 +303,7 @@ void mainwindow::build() {
 
   auto* objectbox = group("Objects");
   auto* objectrow = new QHBoxLayout(objectbox);
+  objectrow->setContentsMargins(6, 4, 6, 4);
   objectrow->addWidget(fmt_[stemeditor::objectskey]);
   objectrow->addSpacing(8);
   // Each field is read out by its label, not by the group's title.
@@ -301,19 +311,22 @@ void mainwindow::build() {
   objectrow->addWidget(prefix);
   pfix_ = field("pfix", "Object name prefix");
   prefix->setBuddy(pfix_);
-  pfix_->setFixedWidth(48);
+  pfix_->setMinimumWidth(48);
+  pfix_->setMaximumWidth(48 * 2);
   objectrow->addWidget(pfix_);
   auto* quantity = new QLabel("Qty");
   objectrow->addWidget(quantity);
   oqty_ = field("oqty", "Number of objects");
   quantity->setBuddy(oqty_);
-  oqty_->setFixedWidth(40);
+  oqty_->setMinimumWidth(40);
+  oqty_->setMaximumWidth(40 * 2);
   objectrow->addWidget(oqty_);
   for (const char* sign : {"+", "-"}) {
     auto* b = button("kincdec", sign, *sign == '+' ? "One object more" : "One object less");
     b->setProperty("index", *sign == '+' ? 0 : 1);
     kincdec_[*sign == '+' ? 0 : 1] = b;
-    b->setFixedWidth(28);
+    b->setMinimumWidth(28);
+    b->setMaximumWidth(28 * 2);
     objectrow->addWidget(b);
   }
   objectrow->addStretch();
@@ -328,7 +341,8 @@ void mainwindow::build() {
   editorrows->addStretch();
   columns->addWidget(editorgroup);
 
-  setCentralWidget(central);
+  // Smaller than its controls want, the window scrolls them.
+  setCentralWidget(scrollable(central));
 }
 
 void mainwindow::buildfilemenu(QMenu* file) {
@@ -520,6 +534,7 @@ void mainwindow::restoreplace() {
   const bool onscreen = QGuiApplication::screenAt(QPoint(x() + 40, y() + 10)) ||
                         QGuiApplication::screenAt(QPoint(x() + width() - 40, y() + 10));
   if (first && !onscreen) move(first->availableGeometry().topLeft());
+  fitonscreen(this);
 }
 
 void mainwindow::moveEvent(QMoveEvent* event) {

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         runcase{"image_with_batch", {"--batch", "--simulate", "gv2", "--image", "IMAGE", "IMAGE"}, 2,
                 "flashlink: an IMAGE is chosen in the window, not with --batch"},
         runcase{"batch_done", {"--batch", "--simulate", "gv2", "--image", "IMAGE"}, 0,
-                "simulated GV-2 received 64 bytes, identical to the image"}),
+                "simulated GV-2 received 64 bytes, identical to the image"},
+        runcase{"unknown_language", {"--lang", "xx"}, 2, "flashlink: --lang takes a language such as de or en"},
+        // Scripts read the batch mode's lines: they stay English.
+        runcase{"batch_in_german", {"--lang", "de", "--batch", "--simulate", "gv2", "--image", "FOLDER"}, 1,
+                "flashlink: The image FOLDER is a folder, not a file"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A burnix.ini left beside the program by an older flashlink is moved into

@@ -41,7 +41,7 @@ TEST_F(bykeyboard, rows_are_chosen_loaded_copied_deleted_and_pasted_by_keyboard)
   focustable();
 
   // Arrows choose a row; Return loads it into the editor.
-  press(Qt::Key_Down);
+  press(QKeySequence(Qt::CTRL | Qt::Key_Home));
   press(Qt::Key_Down);
   press(Qt::Key_Return);
   const QString second = QString::fromStdString(cell(1, t::t_name));

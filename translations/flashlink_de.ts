@@ -1,0 +1,266 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>flashlink</name>
+    <message>
+        <source>Select a Bin file</source>
+        <translation>Bin-Datei auswählen</translation>
+    </message>
+    <message>
+        <source>binary (*.bin)</source>
+        <translation>Binärdatei (*.bin)</translation>
+    </message>
+    <message>
+        <source>Cannot read the image file %1</source>
+        <translation>Die Abbilddatei %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The image %1 is a folder, not a file</source>
+        <translation>Das Abbild %1 ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>The image file %1 is empty; nothing was sent</source>
+        <translation>Die Abbilddatei %1 ist leer; es wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>The image file %1 is larger than a unit takes (%2 bytes, the &quot;imagelimit&quot; setting)</source>
+        <translation>Die Abbilddatei %1 ist größer, als ein Gerät aufnimmt (%2 Byte, Einstellung „imagelimit“)</translation>
+    </message>
+    <message>
+        <source>The image file %1 is larger than a GV-1 takes (65536 bytes)</source>
+        <translation>Die Abbilddatei %1 ist größer, als ein GV-1 aufnimmt (65536 Byte)</translation>
+    </message>
+    <message>
+        <source>The unit on %1 answered as a GV-2; untick Gv-1 or choose the GV-1&apos;s port</source>
+        <translation>Das Gerät an %1 hat sich als GV-2 gemeldet; Gv-1 abwählen oder die Schnittstelle des GV-1 wählen</translation>
+    </message>
+    <message>
+        <source>The unit on %1 answered as a GV-1; tick Gv-1 or choose the GV-2&apos;s port</source>
+        <translation>Das Gerät an %1 hat sich als GV-1 gemeldet; Gv-1 ankreuzen oder die Schnittstelle des GV-2 wählen</translation>
+    </message>
+    <message>
+        <source>The unit on %1 answered as neither a GV-1 nor a GV-2 (%2); nothing was sent</source>
+        <translation>Das Gerät an %1 hat sich weder als GV-1 noch als GV-2 gemeldet (%2); es wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>The unit on %1 did not say which model it is; nothing was sent</source>
+        <translation>Das Gerät an %1 hat sein Modell nicht gemeldet; es wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 bytes, SHA-256 %2, about %3 at 38,400 bit/s</source>
+        <translation>%1 Byte, SHA-256 %2, etwa %3 bei 38.400 bit/s</translation>
+    </message>
+    <message>
+        <source>%1 bytes/s, %2 s left</source>
+        <translation>%1 Byte/s, noch %2 s</translation>
+    </message>
+    <message>
+        <source>Unexpected error: %1</source>
+        <translation>Unerwarteter Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Unexpected error</source>
+        <translation>Unerwarteter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>flashlink::mainwindow</name>
+    <message>
+        <source>&lt;h3&gt;Updating a unit&lt;/h3&gt;&lt;p&gt;Connect port B of the RS-422 adapter to the input port of the GV-1.&lt;/p&gt;&lt;p&gt;The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit&apos;s answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Ein Gerät aktualisieren&lt;/h3&gt;&lt;p&gt;Anschluss B des RS-422-Adapters mit dem Eingang des GV-1 verbinden.&lt;/p&gt;&lt;p&gt;Der GV-1 verwendet ein anderes Verfahren. Sein Kästchen (Gv-1) stellt sich nach der Antwort des Geräts ein, sobald Freigeben oder Starten gedrückt wird; Starten lehnt ein Kästchen ab, das dem Gerät widerspricht.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>, acknowledged</source>
+        <translation>, quittiert</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>RS-422 Port</source>
+        <translation>RS-422-Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Select Port</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation>Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Freigeben</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Byte Count</source>
+        <translation>Byte-Anzahl</translation>
+    </message>
+    <message>
+        <source>Update S/W</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Watch off</source>
+        <translation>Beobachtung aus</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>F/W Revision and Build</source>
+        <translation>Firmware-Revision und Build</translation>
+    </message>
+    <message>
+        <source>View Comms</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Read Version</source>
+        <translation>Version lesen</translation>
+    </message>
+    <message>
+        <source>No Coms</source>
+        <translation>Kein Empfang</translation>
+    </message>
+    <message>
+        <source>Good Coms</source>
+        <translation>Empfang gut</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Product PDF Manuals</source>
+        <translation>Produkthandbücher (PDF)</translation>
+    </message>
+    <message>
+        <source>Serial Not Open</source>
+        <translation>Schnittstelle nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>A download is running; stop it and leave the unit unfinished?</source>
+        <translation>Eine Übertragung läuft; abbrechen und das Gerät unfertig lassen?</translation>
+    </message>
+    <message>
+        <source>Watch off: %1 sent</source>
+        <translation>Beobachtung aus: %1 gesendet</translation>
+    </message>
+    <message>
+        <source>Watch on %1, %2 bytes: %3 sent</source>
+        <translation>Beobachtung von %1, %2 Byte: %3 gesendet</translation>
+    </message>
+    <message>
+        <source>Watch on %1, %2 byte: %3 sent</source>
+        <translation>Beobachtung von %1, %2 Byte: %3 gesendet</translation>
+    </message>
+    <message>
+        <source>The serial port %1 failed during the download; the unit was not finished.</source>
+        <translation>Die serielle Schnittstelle %1 ist während der Übertragung ausgefallen; das Gerät wurde nicht fertig.</translation>
+    </message>
+    <message>
+        <source>The serial port %1 failed.</source>
+        <translation>Die serielle Schnittstelle %1 ist ausgefallen.</translation>
+    </message>
+    <message>
+        <source>Aborted</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Image file</source>
+        <translation>Abbilddatei</translation>
+    </message>
+    <message>
+        <source>Watch address</source>
+        <translation>Beobachtete Adresse</translation>
+    </message>
+    <message>
+        <source>Hexadecimal address of the value to watch</source>
+        <translation>Hexadezimale Adresse des zu beobachtenden Werts</translation>
+    </message>
+    <message>
+        <source>Watched values</source>
+        <translation>Beobachtete Werte</translation>
+    </message>
+    <message>
+        <source>Lit while the unit answers</source>
+        <translation>Leuchtet, solange das Gerät antwortet</translation>
+    </message>
+    <message>
+        <source>Stop the download</source>
+        <translation>Die Übertragung abbrechen</translation>
+    </message>
+    <message>
+        <source>Watch length</source>
+        <translation>Beobachtete Länge</translation>
+    </message>
+    <message>
+        <source>PCB revision</source>
+        <translation>Platinen-Revision</translation>
+    </message>
+    <message>
+        <source>Core revision</source>
+        <translation>Core-Revision</translation>
+    </message>
+    <message>
+        <source>Main revision</source>
+        <translation>Haupt-Revision</translation>
+    </message>
+</context>
+</TS>
