@@ -188,6 +188,9 @@ def outer(script, program):
     try:
         env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         env.pop("WAYLAND_DISPLAY", None)
+        # The keys are found by their English names.
+        env["LC_ALL"] = "C.UTF-8"
+        env.pop("LANGUAGE", None)
         run = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(script), "--inner", program],
                              env=env, timeout=DEADLINE * 4)
         return run.returncode
