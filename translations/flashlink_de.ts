@@ -246,5 +246,21 @@
         <source>Stop the download</source>
         <translation>Die Übertragung abbrechen</translation>
     </message>
+    <message>
+        <source>Watch length</source>
+        <translation>Beobachtete Länge</translation>
+    </message>
+    <message>
+        <source>PCB revision</source>
+        <translation>Platinen-Revision</translation>
+    </message>
+    <message>
+        <source>Core revision</source>
+        <translation>Core-Revision</translation>
+    </message>
+    <message>
+        <source>Main revision</source>
+        <translation>Haupt-Revision</translation>
+    </message>
 </context>
 </TS>

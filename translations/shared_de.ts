@@ -198,6 +198,14 @@
         <source>P2 Communications View</source>
         <translation>P2-Kommunikationsmonitor</translation>
     </message>
+    <message>
+        <source>Frames</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <translation>Filter leeren</translation>
+    </message>
 </context>
 <context>
     <name>portselect</name>

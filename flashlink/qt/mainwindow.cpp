@@ -54,6 +54,9 @@ const char* helptext = QT_TRANSLATE_NOOP(
 QPushButton* button(const char* name, const QString& caption) {
   auto* b = new QPushButton(caption);
   b->setObjectName(name);
+  // Return presses the focused button as Space does; outside a dialog a
+  // push button takes Return only when it is an auto-default one.
+  b->setAutoDefault(true);
   return b;
 }
 
@@ -131,6 +134,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   build();
   buildmenus();
   statusBar()->addPermanentWidget(new linestatus(link_));
+  namebymessage(statusBar());
   // The chooser opens the remembered port (or the one named on the command
   // line) while the window is built; then the link is set up once more.
   if (!port.isEmpty()) portselect1_->setoverride(port);
@@ -220,6 +224,8 @@ void mainwindow::build() {
   auto* countrow = new QHBoxLayout;
   countrow->addWidget(label("Label1", tr("Byte Count")));
   lcount_ = label("lcount", "0");
+  // A reader hears the count or the end ("Finished") as the label's name.
+  lcount_->setAccessibleDescription(tr("Byte Count"));
   countrow->addWidget(lcount_, 1);
   lrate_ = label("lrate", "");
   countrow->addWidget(lrate_);
@@ -258,6 +264,7 @@ void mainwindow::build() {
   debugrow->addWidget(dbugaddr_);
   dbuglen_ = new QComboBox;
   dbuglen_->setObjectName("dbuglen");
+  dbuglen_->setAccessibleName(tr("Watch length"));
   dbuglen_->addItems({tr("Off"), "1", "2", "3", "4"});
   debugrow->addWidget(dbuglen_);
   debugrow->addStretch();
@@ -280,6 +287,10 @@ void mainwindow::build() {
   pcbrev_ = label("pcbrev", "?.?");
   corerev_ = label("corerev", "?.?");
   mainrev_ = label("mainrev", "?.?");
+  // Until the unit reports, all three read "?.?": the description tells them apart.
+  pcbrev_->setAccessibleDescription(tr("PCB revision"));
+  corerev_->setAccessibleDescription(tr("Core revision"));
+  mainrev_->setAccessibleDescription(tr("Main revision"));
   for (auto* l : {pcbrev_, corerev_, mainrev_}) {
     // After an update a label holds the earlier revision beside the new one.
     l->setWordWrap(true);

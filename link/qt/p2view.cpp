@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QFile>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -69,6 +70,7 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   showmessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
   p2list_->setObjectName("p2list");
+  p2list_->setAccessibleName(tr("Frames"));
   p2list_->setModel(lines_);
   p2list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   p2list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -87,6 +89,9 @@ p2view::p2view(const p2viewoptions& options, p2sr::wire& wire, config::store& se
   filter_->setObjectName("filter");
   filter_->setPlaceholderText(tr("Filter"));
   filter_->setClearButtonEnabled(true);
+  // A placeholder is no name to a screen reader, nor is the clear button's icon.
+  filter_->setAccessibleName(tr("Filter"));
+  for (auto* clear : filter_->findChildren<QToolButton*>()) clear->setAccessibleName(tr("Clear filter"));
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     lines_->setfilter(text);
     showfiltering();

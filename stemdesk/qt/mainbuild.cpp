@@ -29,6 +29,7 @@
 #include <algorithm>
 
 #include "config.h"
+#include "controls.h"
 #include "mainwindow.h"
 #include "menus.h"
 #include "p2view.h"
@@ -51,8 +52,11 @@ T* named(T* w, const char* name, const char* help = nullptr) {
   return w;
 }
 
+// Return presses a focused button as Space does, as the keys take it.
 QPushButton* button(const char* name, const char* caption, const char* help = nullptr) {
-  return named(new QPushButton(caption), name, help);
+  auto* b = named(new QPushButton(caption), name, help);
+  pressonreturn(b);
+  return b;
 }
 
 QToolButton* bevel(const char* name, const char* caption, const char* help = nullptr) {
@@ -60,6 +64,7 @@ QToolButton* bevel(const char* name, const char* caption, const char* help = nul
   b->setText(caption);
   // Never narrower than its caption, whatever the font and the scale.
   b->setMinimumWidth(std::max(56, b->sizeHint().width()));
+  pressonreturn(b);
   return b;
 }
 
@@ -82,6 +87,8 @@ class bolddelegate : public QStyledItemDelegate {
 QGroupBox* group(const char* caption) {
   auto* g = new QGroupBox(caption);
   g->setObjectName(caption);
+  // Unnamed, a group inside another is read out by the outer one's title.
+  g->setAccessibleName(caption);
   return g;
 }
 
@@ -303,13 +310,18 @@ void mainwindow::build() {
   objectrow->setContentsMargins(6, 4, 6, 4);
   objectrow->addWidget(fmt_[stemeditor::objectskey]);
   objectrow->addSpacing(8);
-  objectrow->addWidget(new QLabel("Prefix"));
+  // Each field is read out by its label, not by the group's title.
+  auto* prefix = new QLabel("Prefix");
+  objectrow->addWidget(prefix);
   pfix_ = field("pfix", "Object name prefix");
+  prefix->setBuddy(pfix_);
   pfix_->setMinimumWidth(48);
   pfix_->setMaximumWidth(48 * 2);
   objectrow->addWidget(pfix_);
-  objectrow->addWidget(new QLabel("Qty"));
+  auto* quantity = new QLabel("Qty");
+  objectrow->addWidget(quantity);
   oqty_ = field("oqty", "Number of objects");
+  quantity->setBuddy(oqty_);
   oqty_->setMinimumWidth(40);
   oqty_->setMaximumWidth(40 * 2);
   objectrow->addWidget(oqty_);

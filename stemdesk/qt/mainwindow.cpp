@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "config.h"
+#include "controls.h"
 #include "layoutfile.h"
 #include "p2serial.h"
 #include "p2view.h"
@@ -229,16 +230,23 @@ void mainwindow::connectcontrols() {
     document_->record("Link To " + document_->stemname(row));
   };
 
-  // Typing goes straight into the editor's fields.
-  connect(znstemname_->lineEdit(), &QLineEdit::textEdited, this,
-          [this](const QString& text) { editor().znstemname.text = text.toStdString(); });
+  // Typing goes straight into the editor's fields. So does text an
+  // assistive tool sets (it arrives as setText, without textEdited); only
+  // the window's own mirroring of the editor is not an edit.
+  connect(znstemname_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!mirroring_) editor().znstemname.text = text.toStdString();
+  });
   connect(znstemname_, &QComboBox::activated, this,
           [this](int index) { edit([this, index] { editor().znstemname.select(index); return std::string(); }); });
-  connect(trkfmt_, &QLineEdit::textEdited, this, [this](const QString& text) { editor().trkfmt = text.toStdString(); });
-  connect(pfix_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { edit([&] { editor().typepfix(text.toStdString()); return std::string(); }); });
-  connect(oqty_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { edit([&] { editor().typeoqty(text.toStdString()); return std::string(); }); });
+  connect(trkfmt_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!mirroring_) editor().trkfmt = text.toStdString();
+  });
+  connect(pfix_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!mirroring_) edit([&] { editor().typepfix(text.toStdString()); return std::string(); });
+  });
+  connect(oqty_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!mirroring_) edit([&] { editor().typeoqty(text.toStdString()); return std::string(); });
+  });
   // Moving the focus changes no format and no list; only a format key does.
   trkfmt_->installEventFilter(this);
 
@@ -261,6 +269,7 @@ void mainwindow::connectcontrols() {
 
 void mainwindow::connectexchange() {
   auto* bar = statusBar();
+  namebymessage(bar);
   connect(exchange_, &tableexchange::status, bar, [bar](const QString& text) { bar->showMessage(text); });
   connect(exchange_, &tableexchange::progress, progress_, [this](int value, int maximum) {
     progress_->setRange(0, maximum);

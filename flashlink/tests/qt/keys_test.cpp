@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -107,6 +108,33 @@ TEST_F(keystest, SpaceReturnAndTheActionPressAKeyOnce) {
     EXPECT_TRUE(waitfor([&] { return window->findChild<QLabel*>("lcount")->text() == "Aborted"; }));
     EXPECT_TRUE(abort->isHidden());
     window->findChild<QLabel*>("lcount")->setText("0");
+  }
+}
+
+// Return and Enter press the window's push and tool buttons as Space does
+// (Close is left out: it ends the program).
+TEST_F(keystest, ReturnAndEnterPressTheButtons) {
+  // View Comms shows the monitor: nothing here looks at its pixels, and Qt
+  // paints large areas on a thread pool ThreadSanitizer cannot see.
+  monitor->setUpdatesEnabled(false);
+  auto* tabs = window->findChild<QTabWidget*>("TabPanel1");
+  const struct {
+    const char* name;
+    int tab;
+  } buttons[] = {{"kportopen", 0}, {"krefresh", 0}, {"kenabsw", 1}, {"KReset", 1}, {"kreadeprom", 0}, {"kview", 0}};
+  for (const auto& row : buttons) {
+    auto* b = window->findChild<QAbstractButton*>(row.name);
+    ASSERT_NE(b, nullptr) << row.name;
+    tabs->setCurrentIndex(row.tab);
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+      // The focus comes back from the monitor.
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+      b->setFocus(Qt::TabFocusReason);
+      QSignalSpy clicks(b, &QAbstractButton::clicked);
+      QTest::keyClick(b, key, modifiers);
+      EXPECT_EQ(clicks.size(), 1) << row.name << " " << b->text().toStdString();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <thread>
 
+#include "accesscheck.h"
 #include "config.h"
 #include "lineview.h"
 #include "p2parse.h"
@@ -69,6 +71,20 @@ TEST_P(p2viewvariant, builds_its_window_hidden_with_the_named_controls) {
     EXPECT_EQ(lnoack->text(), "0");
     EXPECT_EQ(qobject_cast<QGroupBox*>(lnoack->parentWidget())->title(), "No Ack");
   }
+}
+
+// No control a keyboard reaches is nameless; the filter is named by more
+// than its placeholder. (The line list is a view of its own, which Qt gives
+// no list role: an assistive tool sees a named pane.)
+TEST_P(p2viewvariant, every_focusable_control_has_a_name) {
+  p2sr::wire sendpath;
+  config::store settings;
+  p2view view(GetParam().options, sendpath, settings);
+  std::string list;
+  for (const auto& s : testsupport::unnamed(&view))
+    if (s.ends_with("no name") || s.ends_with("no interface")) list += s + "\n";
+  EXPECT_TRUE(list.empty()) << list;
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(view.findChild<QLineEdit*>("filter"))->text(QAccessible::Name), "Filter");
 }
 
 INSTANTIATE_TEST_SUITE_P(monitor, p2viewvariant,

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <algorithm>
@@ -188,6 +190,34 @@ TEST_F(keyboardtest, TheMenuKeyOpensSetFormatAsARightClickDoes) {
   EXPECT_TRUE(downs[0][0].toBool());
 }
 
+// Return and Enter press every push and tool button with the focus, as
+// Space does; the keys' own ways are tested above.
+TEST_F(keyboardtest, ReturnAndEnterPressEveryButton) {
+  make();
+  for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->comport())}) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    int pressed = 0;
+    for (auto* b : w->findChildren<QAbstractButton*>()) {
+      if ((!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) || b->window() != w ||
+          !b->isVisible() || !b->isEnabled() || b->focusPolicy() == Qt::NoFocus)
+        continue;
+      for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        // A press may open or close another window; the focus goes back.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        b->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        QTest::keyClick(b, key, modifiers);
+        EXPECT_EQ(clicks.size(), 1) << describe(w) << ": " << describe(b) << " " << b->text().toStdString();
+      }
+      ++pressed;
+    }
+    EXPECT_GE(pressed, 3) << describe(w);
+  }
+}
+
 // No control a keyboard reaches is nameless or without a role.
 TEST_F(keyboardtest, EveryFocusableControlHasANameAndARole) {
   make();
@@ -196,6 +226,26 @@ TEST_F(keyboardtest, EveryFocusableControlHasANameAndARole) {
     std::string list;
     for (const auto& s : wrong) list += s + "\n";
     EXPECT_TRUE(wrong.empty()) << describe(w) << ":\n" << list;
+  }
+}
+
+// Each field and group is read out by its own label or title, not by the
+// title of the group around it.
+TEST_F(keyboardtest, FieldsAndGroupsAreNamedByTheirOwnCaptions) {
+  make();
+  const struct {
+    const char* object;
+    const char* name;
+  } names[] = {{"pfix", "Prefix"},
+               {"oqty", "Qty"},
+               {"trkfmt", "Track Format"},
+               {"Port", "Port"},
+               {"Objects", "Objects"},
+               {"StemName, Description", "StemName, Description"}};
+  for (const auto& n : names) {
+    auto* w = window->findChild<QWidget*>(n.object);
+    ASSERT_NE(w, nullptr) << n.object;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString(), n.name) << n.object;
   }
 }
 
