@@ -7,10 +7,13 @@
 #include <QTimerEvent>
 #include <algorithm>
 
+#include "lineaccessible.h"
+
 lineview::lineview(QWidget* parent) : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)) {
   setVerticalScrollMode(ScrollPerItem);
   setHorizontalScrollMode(ScrollPerPixel);
   setSelectionBehavior(SelectRows);
+  installlineaccessibility();
   header_->setObjectName("header");
   header_->setStretchLastSection(true);
   header_->setSectionResizeMode(QHeaderView::Interactive);

@@ -641,3 +641,39 @@ TEST_F(p2viewcolumns, line_use_once_a_second) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen reader reads the monitor's lines: the list is a list of items,
+// each named by its line as the columns show it, newest first; the current
+// line is the focused item, and a new line at the top moves the rest down.
+TEST_F(p2viewtest, lines_are_items_a_screen_reader_can_read) {
+  auto* list = view.findChild<lineview*>("p2list");
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+  sendpath.p2write(p2sr::makeframe({0x01, 0xB0, 0x04}));
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::List);
+  ASSERT_EQ(iface->childCount(), 2);
+  const auto item = [&](int i) { return iface->child(i); };
+  ASSERT_NE(item(0), nullptr);
+  EXPECT_EQ(item(0)->role(), QAccessible::ListItem);
+  EXPECT_TRUE(item(0)->text(QAccessible::Name).contains("01 B0 04")) << item(0)->text(QAccessible::Name).toStdString();
+  EXPECT_TRUE(item(1)->text(QAccessible::Name).contains("00 11 11")) << item(1)->text(QAccessible::Name).toStdString();
+  EXPECT_EQ(iface->indexOfChild(item(1)), 1);
+  EXPECT_EQ(item(0)->parent(), iface);
+
+  list->setFocus();
+  list->setCurrentIndex(list->model()->index(1, 0));
+  ASSERT_NE(iface->focusChild(), nullptr);
+  EXPECT_TRUE(iface->focusChild()->text(QAccessible::Name).contains("00 11 11"));
+  EXPECT_TRUE(iface->focusChild()->state().selected);
+
+  // A new line: the items are the rows as they are now.
+  sendpath.p2write(p2sr::makeframe({0x00, 0x11}));
+  ASSERT_EQ(iface->childCount(), 3);
+  EXPECT_TRUE(item(1)->text(QAccessible::Name).contains("01 B0 04")) << item(1)->text(QAccessible::Name).toStdString();
+  EXPECT_FALSE(item(2)->state().invalid);
+}
+
+}  // namespace
