@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>show all</source>
-        <translation>alle zeigen</translation>
+        <translation>Spalten</translation>
     </message>
     <message>
         <source>Show every column of the table</source>
@@ -823,6 +823,30 @@
         <source> — the GV-2 now holds part of the new table</source>
         <translation> — der GV-2 hält jetzt einen Teil der neuen Tabelle</translation>
     </message>
+    <message>
+        <source>1 track</source>
+        <translation>1 Spur</translation>
+    </message>
+    <message>
+        <source>%1 tracks</source>
+        <translation>%1 Spuren</translation>
+    </message>
+    <message>
+        <source>the table read back differs on %1</source>
+        <translation>die zurückgelesene Tabelle weicht ab bei %1</translation>
+    </message>
+    <message>
+        <source>verified: %1, %2; GV-1 links and O/P 2 are not reported by the unit: not verified</source>
+        <translation>geprüft: %1, %2; GV-1-Verknüpfungen und O/P 2 meldet das Gerät nicht: nicht geprüft</translation>
+    </message>
+    <message>
+        <source>1 stem</source>
+        <translation>1 Stem</translation>
+    </message>
+    <message>
+        <source>%1 stems</source>
+        <translation>%1 Stems</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::wlink</name>
@@ -832,7 +856,7 @@
     </message>
     <message>
         <source>Abort</source>
-        <translation>Abbruch</translation>
+        <translation>Zurück</translation>
     </message>
     <message>
         <source>Set</source>

@@ -37,6 +37,14 @@ QString stemsandtracks(const stemdoc& doc) {
       .arg(tracks == 1 ? tableexchange::tr("track") : tableexchange::tr("tracks"));
 }
 
+// The verify's summary, in the window's language.
+QString verifysummary(const verifyresult& r) {
+  const auto tracks = [](long long n) { return n == 1 ? tableexchange::tr("1 track") : tableexchange::tr("%1 tracks").arg(n); };
+  if (!r.ok) return tableexchange::tr("the table read back differs on %1").arg(tracks(r.differing));
+  return tableexchange::tr("verified: %1, %2; GV-1 links and O/P 2 are not reported by the unit: not verified")
+      .arg(r.stems == 1 ? tableexchange::tr("1 stem") : tableexchange::tr("%1 stems").arg(r.stems), tracks(r.tracks));
+}
+
 }  // namespace
 
 tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack,
@@ -288,11 +296,11 @@ void tableexchange::readdone() {
 
 void tableexchange::verifydone(const stemdoc& readback) {
   const verifyresult r = verifytracks(sequencer_.written(), readback);
-  emit status(lastwrite_ + " — " + qtext(r.summary));
+  emit status(lastwrite_ + " — " + verifysummary(r));
   if (r.ok) return;
   QStringList lines;
   for (const auto& line : r.lines) lines << qtext(line);
-  if (showdifferences) showdifferences(qtext(r.summary), lines);
+  if (showdifferences) showdifferences(verifysummary(r), lines);
 }
 
 void tableexchange::ended(sequencekind which, bool complete) {
