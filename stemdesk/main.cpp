@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   p2view monitor(stemdesk::monitoroptions(), link.wire(), configuration);
   stemdesk::mainwindow main(link, configuration, &monitor, device);
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
-  if (!firststart.isEmpty()) main.statusBar()->showMessage("Settings kept in " + firststart);
+  if (!firststart.isEmpty()) main.statusBar()->showMessage(QCoreApplication::translate("stemdesk", "Settings kept in %1").arg(firststart));
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));
   main.show();
   // Once the window is up, so that a message about the file has it behind.

@@ -1,10 +1,19 @@
 #include "netmodels.h"
 
+#include <QCoreApplication>
+
 #include "udpparse.h"
 
 namespace {
 
 QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// The headings as the window shows them, in the program's language; listed
+// here for lupdate, which reads no core file.
+[[maybe_unused]] const char* const headingtexts[] = {
+    QT_TRANSLATE_NOOP("unitlistmodel", "device"),     QT_TRANSLATE_NOOP("unitlistmodel", "Unit Name"),
+    QT_TRANSLATE_NOOP("unitlistmodel", "Format"),     QT_TRANSLATE_NOOP("unitlistmodel", "IP Address"),
+    QT_TRANSLATE_NOOP("unitlistmodel", "Build Date"), QT_TRANSLATE_NOOP("unitlistmodel", "Serial No.")};
 
 }  // namespace
 
@@ -26,7 +35,7 @@ QVariant unitlistmodel::data(const QModelIndex& index, int role) const {
 QVariant unitlistmodel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section < 0 || section >= gvnet::unitlist::shown) return {};
-  return QString(gvnet::unitlist::headings[static_cast<std::size_t>(section)]);
+  return QCoreApplication::translate("unitlistmodel", gvnet::unitlist::headings[static_cast<std::size_t>(section)]);
 }
 
 int unitlistmodel::add(const gvnet::unitrow& row) {

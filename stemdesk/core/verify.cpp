@@ -119,6 +119,9 @@ verifyresult comparetracks(const trackmap& table, const trackmap& unit, int stem
   if (differing > static_cast<long long>(maxlines))
     r.lines.push_back("... and " + std::to_string(differing - static_cast<long long>(maxlines)) + " more");
   r.ok = differing == 0;
+  r.stems = stems;
+  r.tracks = static_cast<long long>(table.size());
+  r.differing = differing;
   r.summary = r.ok ? "verified: " + counted(stems, "stem", "stems") + ", " +
                          counted(static_cast<long long>(table.size()), "track", "tracks") + "; " +
                          std::string(notverified)

@@ -45,6 +45,10 @@ struct verifyresult {
   // "verified: N stems, M tracks; GV-1 links and O/P 2 are not reported by
   // the unit: not verified", or how many tracks differ.
   std::string summary;
+  // The numbers the summary gives, for a window that words it itself.
+  long long stems = 0;
+  long long tracks = 0;
+  long long differing = 0;
 };
 
 // `written` is the table sent, `readback` the table a read gave back.

@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <stdexcept>
 
@@ -9,11 +10,11 @@ QString uncaughtmessage(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::out_of_range&) {
-    return "An OutOfBounds Exception error has occurred!";
+    return QCoreApplication::translate("stemdesk", "An OutOfBounds Exception error has occurred!");
   } catch (const std::exception& e) {
-    return QString("An error has occurred: %1").arg(e.what());
+    return QCoreApplication::translate("stemdesk", "An error has occurred: %1").arg(e.what());
   } catch (...) {
-    return "An error has occurred.";
+    return QCoreApplication::translate("stemdesk", "An error has occurred.");
   }
 }
 

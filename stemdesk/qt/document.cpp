@@ -9,6 +9,7 @@
 #include "layoutfile.h"
 #include "recentfiles.h"
 #include "storednames.h"
+#include "wording.h"
 #include "znsr.h"
 
 namespace stemdesk {
@@ -83,7 +84,7 @@ layoutdocument::~layoutdocument() = default;
 
 QString layoutdocument::shownname() const {
   if (!identity_->file.isEmpty()) return QFileInfo(identity_->file).fileName();
-  return identity_->fromunit ? QString("the table read from the GV-2") : QString("untitled");
+  return identity_->fromunit ? tr("the table read from the GV-2") : tr("untitled");
 }
 
 bool layoutdocument::modified() const { return undo_->index() != identity_->savedat; }
@@ -154,7 +155,7 @@ void layoutdocument::change(const std::function<std::string()>& edit, const QStr
   const std::string said = edit();
   emit changed();
   if (!step.isEmpty()) record(step);
-  if (!said.empty()) say(qtext(said));
+  if (!said.empty()) say(corewords(said));
 }
 
 QString layoutdocument::stemname(int row) const {
@@ -196,7 +197,7 @@ void layoutdocument::applystep(const stemdoc& d, const identityref& who) {
 void layoutdocument::readfromunit() {
   auto unit = std::make_shared<identity>();
   unit->fromunit = true;
-  newdocument("Read", std::move(unit));
+  newdocument(tr("Read"), std::move(unit));
 }
 
 void layoutdocument::replace(const stemdoc& from) {
@@ -233,7 +234,7 @@ bool layoutdocument::save() {
   }
   markclean();
   addrecent(file);
-  if (status) status("Saved " + QFileInfo(file).fileName());
+  if (status) status(tr("Saved %1").arg(QFileInfo(file).fileName()));
   return true;
 }
 
@@ -254,7 +255,7 @@ bool layoutdocument::saveas() {
   identity_->fromunit = false;
   markclean();
   addrecent(identity_->file);
-  if (status) status("Saved " + QFileInfo(identity_->file).fileName());
+  if (status) status(tr("Saved %1").arg(QFileInfo(identity_->file).fileName()));
   return true;
 }
 
@@ -280,9 +281,9 @@ bool layoutdocument::open(const QString& path) {
   replace(*loaded.doc);
   auto file = std::make_shared<identity>();
   file->file = path;
-  newdocument("Load " + QFileInfo(path).fileName(), std::move(file));
+  newdocument(tr("Load %1").arg(QFileInfo(path).fileName()), std::move(file));
   addrecent(path);
-  if (status) status(QString("Loaded %1 stems from %2").arg(doc_.table.rows()).arg(QFileInfo(path).fileName()));
+  if (status) status(tr("Loaded %1 stems from %2").arg(doc_.table.rows()).arg(QFileInfo(path).fileName()));
   return true;
 }
 
@@ -295,7 +296,7 @@ QStringList layoutdocument::recentfiles() const {
 bool layoutdocument::openrecent(const QString& path) {
   if (!QFileInfo::exists(path)) {
     droprecent(path);
-    say(path + " no longer exists; it is taken off the recent files.");
+    say(tr("%1 no longer exists; it is taken off the recent files.").arg(path));
     return false;
   }
   return open(path);

@@ -15,6 +15,7 @@
 #include "stemmodel.h"
 #include "storednames.h"
 #include "verify.h"
+#include "wording.h"
 
 namespace stemdesk {
 
@@ -31,9 +32,17 @@ QString stemsandtracks(const stemdoc& doc) {
   const int stems = stemcount(doc);
   return QString("%1 %2 (%3 %4)")
       .arg(stems)
-      .arg(stems == 1 ? "stem" : "stems")
+      .arg(stems == 1 ? tableexchange::tr("stem") : tableexchange::tr("stems"))
       .arg(tracks)
-      .arg(tracks == 1 ? "track" : "tracks");
+      .arg(tracks == 1 ? tableexchange::tr("track") : tableexchange::tr("tracks"));
+}
+
+// The verify's summary, in the window's language.
+QString verifysummary(const verifyresult& r) {
+  const auto tracks = [](long long n) { return n == 1 ? tableexchange::tr("1 track") : tableexchange::tr("%1 tracks").arg(n); };
+  if (!r.ok) return tableexchange::tr("the table read back differs on %1").arg(tracks(r.differing));
+  return tableexchange::tr("verified: %1, %2; GV-1 links and O/P 2 are not reported by the unit: not verified")
+      .arg(r.stems == 1 ? tableexchange::tr("1 stem") : tableexchange::tr("%1 stems").arg(r.stems), tracks(r.tracks));
 }
 
 }  // namespace
@@ -83,7 +92,7 @@ void tableexchange::updatelock() {
 }
 
 bool tableexchange::ready() {
-  const QString why = link.notready ? link.notready() : QString("No unit connected");
+  const QString why = link.notready ? link.notready() : tr("No unit connected");
   if (why.isEmpty()) return true;
   emit status(why);
   say(why);
@@ -138,7 +147,7 @@ void tableexchange::backupdone(const stemdoc& unit) {
   const QString path = QDir(backupfolder).filePath(name);
   if (const std::string failed = savelayout(path.toStdString(), unit); !failed.empty()) {
     backupfailed_ = true;
-    say("The unit's table could not be backed up, nothing was written: " + qtext(failed));
+    say(tr("The unit's table could not be backed up, nothing was written: %1").arg(qtext(failed)));
     return;
   }
   lastbackup_ = path;
@@ -169,7 +178,7 @@ QString tableexchange::describebackup(const QString& path) {
     const QString name = qtext(loaded.doc->table.cell(r, stemtable::t_name)).trimmed();
     if (!name.isEmpty() && !names.contains(name)) names << name;
   }
-  QString text = QString("%1 — %2 %3").arg(when).arg(stems).arg(stems == 1 ? "stem" : "stems");
+  QString text = QString("%1 — %2 %3").arg(when).arg(stems).arg(stems == 1 ? tr("stem") : tr("stems"));
   if (!names.isEmpty()) text += ": " + names.join(", ") + (stems > names.size() ? ", …" : "");
   return text;
 }
@@ -199,12 +208,12 @@ void tableexchange::showprogress() {
   const int sent = sequencer_.sent();
   emit progress(std::min(sent, total), total);
   const int percent = sent * 100 / total;
-  QString text = QString("%1  %2 %").arg(qtext(sequencer_.phase())).arg(percent);
+  QString text = QString("%1  %2 %").arg(corewords(sequencer_.phase())).arg(percent);
   // Only once an answer has come is there a pace to tell the time left by.
   if (sent > 1 && sent < total) {
     const qint64 ms = exchangeclock_.elapsed();
     const qint64 left = ms * (total - sent) / sent;
-    text += QString("  %1 left").arg(seconds(left));
+    text += "  " + tr("%1 left").arg(seconds(left));
   }
   emit status(text);
 }
@@ -232,7 +241,7 @@ void tableexchange::gv2reply(const p2sr::frame& frame) {
 
 void tableexchange::portlost(const QString& name, const QString& reason) {
   const QString text =
-      QString("Serial port %1 was lost%2").arg(name, reason.isEmpty() ? QString() : ": " + reason);
+      tr("Serial port %1 was lost%2").arg(name, reason.isEmpty() ? QString() : ": " + reason);
   emit connectionlost();
   // A running exchange can get no answer now: it stops at once instead of
   // waiting out its time-out.
@@ -272,26 +281,26 @@ void tableexchange::askrestart() {
   if (askquestion) askquestion();
 }
 
-void tableexchange::message(const std::string& text) { say(qtext(text)); }
+void tableexchange::message(const std::string& text) { say(corewords(text)); }
 
 void tableexchange::readdone() {
   emit readcompleted();
   const int stems = stemcount(doc_);
-  QString line = QString("Read %1 %2").arg(stems).arg(stems == 1 ? "stem" : "stems");
+  QString line = tr("Read %1 %2").arg(stems).arg(stems == 1 ? tr("stem") : tr("stems"));
   const parsed read = parse(doc_);
   // unknowns() lists the rows with unknown links, and "O/P 2" last.
   const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
-  if (rows > 0) line += " — the unit does not report GV-1 links: \"?\" until set with Link To";
+  if (rows > 0) line += tr(" — the unit does not report GV-1 links: \"?\" until set with Link To");
   emit status(line);
 }
 
 void tableexchange::verifydone(const stemdoc& readback) {
   const verifyresult r = verifytracks(sequencer_.written(), readback);
-  emit status(lastwrite_ + " — " + qtext(r.summary));
+  emit status(lastwrite_ + " — " + verifysummary(r));
   if (r.ok) return;
   QStringList lines;
   for (const auto& line : r.lines) lines << qtext(line);
-  if (showdifferences) showdifferences(qtext(r.summary), lines);
+  if (showdifferences) showdifferences(verifysummary(r), lines);
 }
 
 void tableexchange::ended(sequencekind which, bool complete) {
@@ -299,15 +308,14 @@ void tableexchange::ended(sequencekind which, bool complete) {
   if (backingup_ && which == sequencekind::read) {
     backingup_ = false;
     if (complete && !backupfailed_) {
-      emit status("Backed up the unit's table to " + QFileInfo(lastbackup_).fileName());
+      emit status(tr("Backed up the unit's table to %1").arg(QFileInfo(lastbackup_).fileName()));
       if (sequencer_.kwrite(clearunknown_)) {
         start();
         return;
       }
     } else if (!complete) {
-      emit status(QString(timedout_ ? "Write not started: no answer from the GV-2 for 5 s"
-                                    : "Write not started: the backup read was stopped") +
-                  "; the unit holds its table as it was");
+      emit status(timedout_ ? tr("Write not started: no answer from the GV-2 for 5 s; the unit holds its table as it was")
+                            : tr("Write not started: the backup read was stopped; the unit holds its table as it was"));
     }
     timedout_ = false;
     emit progressshown(false);
@@ -325,7 +333,7 @@ void tableexchange::ended(sequencekind which, bool complete) {
   }
   const qint64 ms = exchangeclock_.elapsed();
   if (complete && which == sequencekind::write) {
-    lastwrite_ = QString("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
+    lastwrite_ = tr("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
     emit status(lastwrite_);
     if (verifyafter_) {
       // After the write's last acknowledge, the read back.
@@ -335,11 +343,16 @@ void tableexchange::ended(sequencekind which, bool complete) {
     return;
   }
   if (complete) return;  // readdone and verifydone have said it
-  const QString what = verify ? "Verify" : which == sequencekind::write ? "Write" : "Read";
-  QString line = timedout_ ? what + " stopped: no answer from the GV-2 for 5 s" : what + " aborted";
+  QString line;
+  if (verify)
+    line = timedout_ ? tr("Verify stopped: no answer from the GV-2 for 5 s") : tr("Verify aborted");
+  else if (which == sequencekind::write)
+    line = timedout_ ? tr("Write stopped: no answer from the GV-2 for 5 s") : tr("Write aborted");
+  else
+    line = timedout_ ? tr("Read stopped: no answer from the GV-2 for 5 s") : tr("Read aborted");
   if (which == sequencekind::write) {
     // Unlike a read, a write stopped halfway has changed the unit.
-    line += " — the GV-2 now holds part of the new table";
+    line += tr(" — the GV-2 now holds part of the new table");
     emit status(line);
     emit writestopped(line, lastbackup_);
   } else {

@@ -36,6 +36,7 @@
 #include "prefw.h"
 #include "stemkey.h"
 #include "storednames.h"
+#include "wording.h"
 #include "windowplace.h"
 #include "znlistbox.h"
 
@@ -46,20 +47,20 @@ namespace {
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 template <class T>
-T* named(T* w, const char* name, const char* help = nullptr) {
+T* named(T* w, const char* name, const QString& help = QString()) {
   w->setObjectName(name);
-  if (help) w->setToolTip(help);
+  if (!help.isEmpty()) w->setToolTip(help);
   return w;
 }
 
 // Return presses a focused button as Space does, as the keys take it.
-QPushButton* button(const char* name, const char* caption, const char* help = nullptr) {
+QPushButton* button(const char* name, const QString& caption, const QString& help = QString()) {
   auto* b = named(new QPushButton(caption), name, help);
   pressonreturn(b);
   return b;
 }
 
-QToolButton* bevel(const char* name, const char* caption, const char* help = nullptr) {
+QToolButton* bevel(const char* name, const QString& caption, const QString& help = QString()) {
   auto* b = named(new QToolButton, name, help);
   b->setText(caption);
   // Never narrower than its caption, whatever the font and the scale.
@@ -68,7 +69,7 @@ QToolButton* bevel(const char* name, const char* caption, const char* help = nul
   return b;
 }
 
-QLineEdit* field(const char* name, const char* help = nullptr) { return named(new QLineEdit, name, help); }
+QLineEdit* field(const char* name, const QString& help) { return named(new QLineEdit, name, help); }
 
 // The flag columns are drawn in bold: a set flag is read at a glance.
 class bolddelegate : public QStyledItemDelegate {
@@ -84,9 +85,10 @@ class bolddelegate : public QStyledItemDelegate {
   QAbstractItemDelegate* cells_;
 };
 
-QGroupBox* group(const char* caption) {
+// Named after its English caption, whatever the language shown.
+QGroupBox* group(const char* name, const QString& caption) {
   auto* g = new QGroupBox(caption);
-  g->setObjectName(caption);
+  g->setObjectName(name);
   // Unnamed, a group inside another is read out by the outer one's title.
   g->setAccessibleName(caption);
   return g;
@@ -107,15 +109,15 @@ stemdeskui::znkey* key(config::store& settings, const char* name, int index, QSi
 }  // namespace
 
 void mainwindow::buildhelpmenu(QMenu* help) {
-  connect(menuitem(help, "helpGuide", "stemdesk &User Guide", QKeySequence::HelpContents), &QAction::triggered, this,
+  connect(menuitem(help, "helpGuide", tr("stemdesk &User Guide"), QKeySequence::HelpContents), &QAction::triggered, this,
           [this] {
             if (showguide) showguide();
           });
-  connect(menuitem(help, "helpManuals", "Product &Manuals…"), &QAction::triggered, this, [this] {
+  connect(menuitem(help, "helpManuals", tr("Product &Manuals…")), &QAction::triggered, this, [this] {
     if (showmanuals) showmanuals();
   });
   help->addSeparator();
-  connect(menuitem(help, "helpAbout", "&About stemdesk"), &QAction::triggered, this, [this] {
+  connect(menuitem(help, "helpAbout", tr("&About stemdesk")), &QAction::triggered, this, [this] {
     if (showabout) showabout();
   });
 }
@@ -131,12 +133,12 @@ void mainwindow::buildfilebar() {
   filebartext_ = named(new QLabel, "filebartext");
   filebartext_->setWordWrap(true);
   row->addWidget(filebartext_, 1);
-  filereload_ = named(new QPushButton("Reload"), "filereload");
-  filereload_->setToolTip("Load the file as it is on disk now");
-  filesave_ = named(new QPushButton("Save"), "filesave");
-  filesave_->setToolTip("Write the table shown to the file again");
-  auto* keep = named(new QPushButton("Keep"), "filekeep");
-  keep->setToolTip("Keep the table shown; it counts as unsaved");
+  filereload_ = named(new QPushButton(tr("Reload")), "filereload");
+  filereload_->setToolTip(tr("Load the file as it is on disk now"));
+  filesave_ = named(new QPushButton(tr("Save")), "filesave");
+  filesave_->setToolTip(tr("Write the table shown to the file again"));
+  auto* keep = named(new QPushButton(tr("Keep")), "filekeep");
+  keep->setToolTip(tr("Keep the table shown; it counts as unsaved"));
   for (QPushButton* b : {filereload_, filesave_, keep}) row->addWidget(b);
   filebar_->hide();
   connect(filereload_, &QPushButton::clicked, this, [this] { document_->reload(); });
@@ -153,10 +155,10 @@ void mainwindow::showfilebar(layoutdocument::diskchange state) {
       filebar_->hide();
       return;
     case layoutdocument::diskchange::changed:
-      filebartext_->setText(QString("%1 was changed on disk by another program.").arg(name));
+      filebartext_->setText(tr("%1 was changed on disk by another program.").arg(name));
       break;
     case layoutdocument::diskchange::gone:
-      filebartext_->setText(QString("%1 was deleted or moved on disk; the table here is in no file now.").arg(name));
+      filebartext_->setText(tr("%1 was deleted or moved on disk; the table here is in no file now.").arg(name));
       break;
   }
   filereload_->setVisible(state == layoutdocument::diskchange::changed);
@@ -177,39 +179,39 @@ void mainwindow::build() {
   lbstem_->horizontalHeader()->setHighlightSections(false);
   lbstem_->verticalHeader()->setDefaultSectionSize(20);
   QStringList headings;
-  for (auto h : stemtable::headings()) headings << QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size()));
+  for (auto h : stemtable::headings()) headings << corewords(h);
   lbstem_->model()->setheadings(headings);
   lbstem_->getbackcolor = [this](int r, int c) { return QColor::fromRgb(doc().table.getbackcolor(r, c)); };
   lbstem_->gettextcolor = [this](int r, int c) { return QColor::fromRgb(doc().table.gettextcolor(r, c)); };
   auto* flags = new bolddelegate(lbstem_->itemDelegate(), lbstem_);
   lbstem_->setItemDelegateForColumn(stemtable::t_ssafe, flags);
   lbstem_->setItemDelegateForColumn(stemtable::t_pmast, flags);
-  lbstem_->setAccessibleName("Stem table");
+  lbstem_->setAccessibleName(tr("Stem table"));
   buildfilebar();
   left->addWidget(filebar_);
   left->addWidget(lbstem_, 1);
 
   auto* lower = new QHBoxLayout;
-  auto* clear = group("Clear");
+  auto* clear = group("Clear", tr("Clear"));
   auto* clearrows = new QVBoxLayout(clear);
   clearrows->setContentsMargins(6, 4, 6, 4);
-  clearrows->addWidget(kclear_ = bevel("kclear", "All", "Remove every stem"));
-  clearrows->addWidget(kclearselected_ = bevel(stored::clearselectedkey, "Selected", "Remove the selected row"));
+  clearrows->addWidget(kclear_ = bevel("kclear", tr("All"), tr("Remove every stem")));
+  clearrows->addWidget(kclearselected_ = bevel(stored::clearselectedkey, tr("Selected"), tr("Remove the selected row")));
   lower->addWidget(clear);
 
-  auto* disk = group("Disk");
+  auto* disk = group("Disk", tr("Disk"));
   auto* diskrows = new QVBoxLayout(disk);
   diskrows->setContentsMargins(6, 4, 6, 4);
-  diskrows->addWidget(ksave_ = bevel("ksave", "Save", "Save layout to disc"));
-  diskrows->addWidget(kload_ = bevel("kload", "Load", "Load layout from Disc"));
+  diskrows->addWidget(ksave_ = bevel("ksave", tr("Save"), tr("Save layout to disc")));
+  diskrows->addWidget(kload_ = bevel("kload", tr("Load"), tr("Load layout from Disc")));
   lower->addWidget(disk);
 
-  auto* unit = group("GV-1/2");
+  auto* unit = group("GV-1/2", "GV-1/2");
   auto* unitgrid = new QGridLayout(unit);
   unitgrid->setContentsMargins(6, 4, 6, 4);
-  unitgrid->addWidget(kwrite_ = bevel("kwrite", "Write", "Write the stem table to the GV-2"), 0, 0);
-  unitgrid->addWidget(kread_ = bevel("kread", "Read", "Read the stem table from the GV-2"), 1, 0);
-  unitgrid->addWidget(kabort_ = bevel(stored::abortkey, "Abort", "Stop the write or read"), 0, 1);
+  unitgrid->addWidget(kwrite_ = bevel("kwrite", tr("Write"), tr("Write the stem table to the GV-2")), 0, 0);
+  unitgrid->addWidget(kread_ = bevel("kread", tr("Read"), tr("Read the stem table from the GV-2")), 1, 0);
+  unitgrid->addWidget(kabort_ = bevel(stored::abortkey, tr("Abort"), tr("Stop the write or read")), 0, 1);
   pwheel_ = named(new QProgressBar, "pwheel");
   pwheel_->setRange(0, 0);  // turns while a write or read runs
   pwheel_->setTextVisible(false);
@@ -218,16 +220,16 @@ void mainwindow::build() {
   pwheel_->setEnabled(false);
   unitgrid->addWidget(pwheel_, 1, 1, Qt::AlignCenter);
   kcoms_ = key(settings_, "kcoms", -1, QSize(84, 24));
-  kcoms_->setToolTip("Show or hide the Comm Port window; lit while the unit answers");
+  kcoms_->setToolTip(tr("Show or hide the Comm Port window; lit while the unit answers"));
   unitgrid->addWidget(kcoms_, 0, 2);
   auto* errors = new QHBoxLayout;
-  errors->addWidget(named(new QLabel("Error v "), "Label1"));
+  errors->addWidget(named(new QLabel(tr("Error v ")), "Label1"));
   ecount_ = named(new QLabel("0"), "ecount");
   errors->addWidget(ecount_, 1);
   unitgrid->addLayout(errors, 1, 2);
-  gv1x2_ = named(new QCheckBox("GV-1*2"), "gv1x2", "Two GV-1 units: show the second link column");
+  gv1x2_ = named(new QCheckBox("GV-1*2"), "gv1x2", tr("Two GV-1 units: show the second link column"));
   unitgrid->addWidget(gv1x2_, 0, 3);
-  znop2_ = named(new QCheckBox("O/P 2"), "znop2", "The table uses the second output port");
+  znop2_ = named(new QCheckBox("O/P 2"), "znop2", tr("The table uses the second output port"));
   unitgrid->addWidget(znop2_, 1, 3);
   lower->addWidget(unit);
   // Tab reads the grid by rows, as the eye does.
@@ -235,21 +237,21 @@ void mainwindow::build() {
                           {gv1x2_, kread_}, {kread_, znop2_}})
     setTabOrder(from, to);
 
-  auto* test = group("Test");
+  auto* test = group("Test", tr("Test"));
   auto* testrows = new QVBoxLayout(test);
   testrows->setContentsMargins(6, 4, 6, 4);
-  testrows->addWidget(ktest_ = bevel(stored::testkey, "Test", "Send a test frame to the GV-2"));
-  testrows->addWidget(kp2view_ = bevel("kp2view", "view comms", "Show the communications monitor"));
+  testrows->addWidget(ktest_ = bevel(stored::testkey, tr("Test"), tr("Send a test frame to the GV-2")));
+  testrows->addWidget(kp2view_ = bevel("kp2view", tr("view comms"), tr("Show the communications monitor")));
   lower->addWidget(test);
 
-  showall_ = named(new QCheckBox("show all"), "showall", "Show every column of the table");
+  showall_ = named(new QCheckBox(tr("show all")), "showall", tr("Show every column of the table"));
   lower->addWidget(showall_, 0, Qt::AlignBottom);
   lower->addStretch();
   left->addLayout(lower);
   columns->addLayout(left, 1);
 
   // The stem editor.
-  auto* editorgroup = group("Add/Modify Stem");
+  auto* editorgroup = group("Add/Modify Stem", tr("Add/Modify Stem"));
   // At least its designed width, wider where a larger font needs it.
   editorgroup->setMinimumWidth(330);
   editorgroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -258,25 +260,25 @@ void mainwindow::build() {
   editorrows->setContentsMargins(6, 4, 6, 4);
   editorrows->setSpacing(2);
 
-  auto* namebox = group("StemName, Description");
+  auto* namebox = group("StemName, Description", tr("StemName, Description"));
   auto* namerows = new QHBoxLayout(namebox);
   namerows->setContentsMargins(6, 4, 6, 4);
-  znstemname_ = named(new QComboBox, "znstemname", "Select/Enter Stem Name");
+  znstemname_ = named(new QComboBox, "znstemname", tr("Select/Enter Stem Name"));
   znstemname_->setEditable(true);
-  znstemname_->lineEdit()->setAccessibleName("Stem name");
+  znstemname_->lineEdit()->setAccessibleName(tr("Stem name"));
   znstemname_->setInsertPolicy(QComboBox::NoInsert);
   // Inline completion would show a text the editor never received.
   znstemname_->setCompleter(nullptr);
   namerows->addWidget(znstemname_, 1);
-  kstemnameadd_ = button("kstemname_add1", "Add", "Add to List");
-  kstemnamedelete_ = button("kstemname_del1", "Remove", "Remove From List");
+  kstemnameadd_ = button("kstemname_add1", tr("Add"), tr("Add to List"));
+  kstemnamedelete_ = button("kstemname_del1", tr("Remove"), tr("Remove From List"));
   for (auto* b : {kstemnameadd_, kstemnamedelete_}) {
     b->setMinimumWidth(64);
     namerows->addWidget(b);
   }
   editorrows->addWidget(namebox);
 
-  auto* portbox = group("Port");
+  auto* portbox = group("Port", tr("Port"));
   auto* portrow = new QHBoxLayout(portbox);
   portrow->setContentsMargins(6, 4, 6, 4);
   for (int i = 0; i < 2; ++i) {
@@ -287,8 +289,8 @@ void mainwindow::build() {
   portrow->addStretch();
   editorrows->addWidget(portbox);
 
-  const char* keyhelp = "Select format, Right Click to name";
-  auto* formatbox = group("Track Format");
+  const QString keyhelp = tr("Select format, Right Click to name");
+  auto* formatbox = group("Track Format", tr("Track Format"));
   auto* formatrows = new QVBoxLayout(formatbox);
   formatrows->setContentsMargins(6, 4, 6, 4);
   auto* keyrow = new QHBoxLayout;
@@ -301,32 +303,32 @@ void mainwindow::build() {
   for (int i = 0; i < stemeditor::objectskey; ++i) keyrow->addWidget(fmt_[static_cast<std::size_t>(i)]);
   keyrow->addStretch();
   formatrows->addLayout(keyrow);
-  trkfmt_ = field("trkfmt", "Comma Separated list");
+  trkfmt_ = field("trkfmt", tr("Comma Separated list"));
   formatrows->addWidget(trkfmt_);
   editorrows->addWidget(formatbox);
 
-  auto* objectbox = group("Objects");
+  auto* objectbox = group("Objects", tr("Objects"));
   auto* objectrow = new QHBoxLayout(objectbox);
   objectrow->setContentsMargins(6, 4, 6, 4);
   objectrow->addWidget(fmt_[stemeditor::objectskey]);
   objectrow->addSpacing(8);
   // Each field is read out by its label, not by the group's title.
-  auto* prefix = new QLabel("Prefix");
+  auto* prefix = new QLabel(tr("Prefix"));
   objectrow->addWidget(prefix);
-  pfix_ = field("pfix", "Object name prefix");
+  pfix_ = field("pfix", tr("Object name prefix"));
   prefix->setBuddy(pfix_);
   pfix_->setMinimumWidth(48);
   pfix_->setMaximumWidth(48 * 2);
   objectrow->addWidget(pfix_);
-  auto* quantity = new QLabel("Qty");
+  auto* quantity = new QLabel(tr("Qty"));
   objectrow->addWidget(quantity);
-  oqty_ = field("oqty", "Number of objects");
+  oqty_ = field("oqty", tr("Number of objects"));
   quantity->setBuddy(oqty_);
   oqty_->setMinimumWidth(40);
   oqty_->setMaximumWidth(40 * 2);
   objectrow->addWidget(oqty_);
   for (const char* sign : {"+", "-"}) {
-    auto* b = button("kincdec", sign, *sign == '+' ? "One object more" : "One object less");
+    auto* b = button("kincdec", sign, *sign == '+' ? tr("One object more") : tr("One object less"));
     b->setProperty("index", *sign == '+' ? 0 : 1);
     kincdec_[*sign == '+' ? 0 : 1] = b;
     b->setMinimumWidth(28);
@@ -337,10 +339,10 @@ void mainwindow::build() {
   editorrows->addWidget(objectbox);
 
   auto* editbuttons = new QHBoxLayout;
-  editbuttons->addWidget(kadd_ = button("kadd", "Add", "Add the stem to the end of the table"));
-  kupdate_ = button("kupdate", "Update", "Rewrite the selected stem");
+  editbuttons->addWidget(kadd_ = button("kadd", tr("Add"), tr("Add the stem to the end of the table")));
+  kupdate_ = button("kupdate", tr("Update"), tr("Rewrite the selected stem"));
   editbuttons->addWidget(kupdate_);
-  editbuttons->addWidget(kdelete_ = button("kdelete", "Delete", "Remove the selected stem"));
+  editbuttons->addWidget(kdelete_ = button("kdelete", tr("Delete"), tr("Remove the selected stem")));
   editorrows->addLayout(editbuttons);
   editorrows->addStretch();
   columns->addWidget(editorgroup);
@@ -350,20 +352,20 @@ void mainwindow::build() {
 }
 
 void mainwindow::buildfilemenu(QMenu* file) {
-  connect(menuitem(file, "FileOpen", "&Open…", QKeySequence("Ctrl+O")), &QAction::triggered, this,
+  connect(menuitem(file, "FileOpen", tr("&Open…"), QKeySequence("Ctrl+O")), &QAction::triggered, this,
           [this] { loadclicked(); });
-  connect(menuitem(file, "FileSave", "&Save", QKeySequence("Ctrl+S")), &QAction::triggered, this,
+  connect(menuitem(file, "FileSave", tr("&Save"), QKeySequence("Ctrl+S")), &QAction::triggered, this,
           [this] { document_->save(); });
-  connect(menuitem(file, "FileSaveAs", "Save &As…", QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
+  connect(menuitem(file, "FileSaveAs", tr("Save &As…"), QKeySequence("Ctrl+Shift+S")), &QAction::triggered, this,
           [this] { document_->saveas(); });
-  connect(menuitem(file, "FileRestoreBackup", "Restore Unit &Backup…"), &QAction::triggered, this, [this] {
+  connect(menuitem(file, "FileRestoreBackup", tr("Restore Unit &Backup…")), &QAction::triggered, this, [this] {
     if (busy() || !choosebackup) return;
     QStringList shown;
     const QStringList backups = exchange_->backups();
     for (const QString& b : backups) shown << tableexchange::describebackup(b);
     restorebackup(choosebackup(backups, shown));
   });
-  recent_ = file->addMenu("Open &Recent");
+  recent_ = file->addMenu(tr("Open &Recent"));
   recent_->setObjectName("FileRecent");
   connect(recent_, &QMenu::aboutToShow, this, [this] { fillrecent(); });
   fillrecent();
@@ -400,21 +402,21 @@ void mainwindow::buildunitmenu(QMenu* unit) {
     });
     return a;
   };
-  unitkey("unitRead", "&Read from the GV-2", QKeySequence("Ctrl+Shift+R"), kread_);
-  unitkey("unitWrite", "&Write to the GV-2", QKeySequence("Ctrl+Shift+W"), kwrite_);
-  abortitem_ = unitkey("unitAbort", "&Abort", QKeySequence(Qt::Key_Escape), kabort_);
+  unitkey("unitRead", tr("&Read from the GV-2"), QKeySequence("Ctrl+Shift+R"), kread_);
+  unitkey("unitWrite", tr("&Write to the GV-2"), QKeySequence("Ctrl+Shift+W"), kwrite_);
+  abortitem_ = unitkey("unitAbort", tr("&Abort"), QKeySequence(Qt::Key_Escape), kabort_);
   abortitem_->setEnabled(false);
   unit->addSeparator();
 
-  paced_ = menuitem(unit, "unitPaced", "Paced exchange (one frame per 50 ms)");
+  paced_ = menuitem(unit, "unitPaced", tr("Paced exchange (one frame per 50 ms)"));
   paced_->setCheckable(true);
   paced_->setChecked(exchange_->paced());
   connect(paced_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setpaced(on); });
-  verifyafter_ = menuitem(unit, "unitVerify", "Verify after write");
+  verifyafter_ = menuitem(unit, "unitVerify", tr("Verify after write"));
   verifyafter_->setCheckable(true);
   verifyafter_->setChecked(exchange_->verifyafter());
   connect(verifyafter_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setverifyafter(on); });
-  backupfirst_ = menuitem(unit, "unitBackup", "Back up the unit's table before each write");
+  backupfirst_ = menuitem(unit, "unitBackup", tr("Back up the unit's table before each write"));
   backupfirst_->setCheckable(true);
   backupfirst_->setChecked(exchange_->backupfirst());
   connect(backupfirst_, &QAction::toggled, exchange_, [this](bool on) { exchange_->setbackupfirst(on); });
@@ -431,10 +433,10 @@ void mainwindow::buildunitmenu(QMenu* unit) {
 void mainwindow::buildmenus() {
   auto* bar = menuBar();
   bar->setObjectName("MenuBar1");
-  auto* file = bar->addMenu("&File");
+  auto* file = bar->addMenu(tr("&File"));
   file->setObjectName("FileMenu");
   buildfilemenu(file);
-  auto* quititem = menuitem(file, "FileQuit", "&Quit", QKeySequence("Ctrl+Q"));
+  auto* quititem = menuitem(file, "FileQuit", tr("&Quit"), QKeySequence("Ctrl+Q"));
   quititem->setMenuRole(QAction::QuitRole);
   // The other windows have no menu bar of their own: Quit works from them too.
   quititem->setShortcutContext(Qt::ApplicationShortcut);
@@ -465,24 +467,24 @@ void mainwindow::buildmenus() {
   auto* redoitem = edit->findChild<QAction*>("EditRedo");
   // The items as context: the stack, deleted after them, still signals.
   connect(document_->undostack(), &QUndoStack::undoTextChanged, undoitem,
-          [undoitem](const QString& text) { undoitem->setText(text.isEmpty() ? "&Undo" : "&Undo " + text); });
+          [undoitem](const QString& text) { undoitem->setText(text.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(text)); });
   connect(document_->undostack(), &QUndoStack::redoTextChanged, redoitem,
-          [redoitem](const QString& text) { redoitem->setText(text.isEmpty() ? "&Redo" : "&Redo " + text); });
+          [redoitem](const QString& text) { redoitem->setText(text.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(text)); });
 
-  auto* unit = bar->addMenu("&Unit");
+  auto* unit = bar->addMenu(tr("&Unit"));
   unit->setObjectName("unitMenu");
   buildunitmenu(unit);
 
-  auto* view = bar->addMenu("view");
+  auto* view = bar->addMenu(tr("view"));
   view->setObjectName("viewMenu");
-  connect(menuitem(view, "viewCommPort", "Comm Port"), &QAction::triggered, this, [this] {
+  connect(menuitem(view, "viewCommPort", tr("Comm Port")), &QAction::triggered, this, [this] {
     prefw* w = comport();
     w->show();
     w->raise();
   });
-  connect(menuitem(view, "viewP2Cmds", "P2 Cmds"), &QAction::triggered, this, [this] { showmonitor(); });
+  connect(menuitem(view, "viewP2Cmds", tr("P2 Cmds")), &QAction::triggered, this, [this] { showmonitor(); });
 
-  auto* help = bar->addMenu("&Help");
+  auto* help = bar->addMenu(tr("&Help"));
   help->setObjectName("HelpMenu");
   buildhelpmenu(help);
 }

@@ -21,10 +21,10 @@ namespace stemdesk {
 namespace {
 
 QString abouttext() {
-  return QString("<p><b>stemdesk %1</b></p>"
-                 "<p>Reads, edits and writes the stem table of a GV-2 over its RS-422 line.</p>"
-                 "<p>Built with Qt %2, running on Qt %3.</p>"
-                 "<p>Proprietary licence; all rights reserved. See /usr/share/doc/stemdesk/copyright.</p>")
+  return mainwindow::tr("<p><b>stemdesk %1</b></p>"
+                        "<p>Reads, edits and writes the stem table of a GV-2 over its RS-422 line.</p>"
+                        "<p>Built with Qt %2, running on Qt %3.</p>"
+                        "<p>Proprietary licence; all rights reserved. See /usr/share/doc/stemdesk/copyright.</p>")
       .arg(GV_VERSION, QT_VERSION_STR, qVersion());
 }
 
@@ -36,11 +36,13 @@ QWidget* guidewindow(QWidget* parent) {
   }
   auto* window = new QDialog(parent);
   window->setObjectName("guidewindow");
-  window->setWindowTitle("stemdesk User Guide");
+  window->setWindowTitle(mainwindow::tr("stemdesk User Guide"));
   auto* text = new QTextBrowser(window);
   text->setObjectName("guide");
   text->setOpenExternalLinks(true);
-  QFile guide(":/stemdesk/guide.md");
+  // The guide in the language the window speaks, where there is one.
+  QFile guide(mainwindow::tr("guide.md", "the user guide's file: guide_de.md in German").prepend(":/stemdesk/"));
+  if (!guide.exists()) guide.setFileName(":/stemdesk/guide.md");
   if (guide.open(QIODevice::ReadOnly)) text->setMarkdown(QString::fromUtf8(guide.readAll()));
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(text);
@@ -60,13 +62,13 @@ void mainwindow::askwithboxes() {
     if (const QString none = openmanual(this, manualfolders({"stemdesk", "flashlink"})); !none.isEmpty())
       QMessageBox::information(this, "stemdesk", none);
   };
-  showabout = [this] { QMessageBox::about(this, "About stemdesk", abouttext()); };
+  showabout = [this] { QMessageBox::about(this, tr("About stemdesk"), abouttext()); };
   askquestion = [this] {
-    auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", "Communications error do you want to restart",
+    auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", tr("Communications error do you want to restart"),
                                 QMessageBox::NoButton, this);
     box->setInformativeText(" ");
-    auto* restart = box->addButton("Restart", QMessageBox::AcceptRole);
-    box->addButton("Abort", QMessageBox::RejectRole);
+    auto* restart = box->addButton(tr("Restart"), QMessageBox::AcceptRole);
+    box->addButton(tr("Abort"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     // The sequencer waits for the answer; no step runs meanwhile.
@@ -82,7 +84,7 @@ void mainwindow::askwithboxes() {
                                             : savechoice::cancel;
   };
   showdifferences = [this](const QString& summary, const QStringList& lines) {
-    QMessageBox box(QMessageBox::Warning, "stemdesk", "The unit does not hold the table as written: " + summary,
+    QMessageBox box(QMessageBox::Warning, "stemdesk", tr("The unit does not hold the table as written: %1").arg(summary),
                     QMessageBox::Ok, this);
     box.setDetailedText(lines.join('\n'));
     box.setInformativeText(lines.mid(0, 5).join('\n'));
@@ -94,11 +96,11 @@ void mainwindow::askwithboxes() {
   };
   askafterstop = [this](const QString& text, const QString& backup) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
-    auto* again = box.addButton("Write Again", QMessageBox::AcceptRole);
+    auto* again = box.addButton(tr("Write Again"), QMessageBox::AcceptRole);
     QAbstractButton* restore = nullptr;
     if (!backup.isEmpty()) {
-      box.setInformativeText("The unit's table as it was before the write is kept in " + backup);
-      restore = box.addButton("Restore Backup", QMessageBox::DestructiveRole);
+      box.setInformativeText(tr("The unit's table as it was before the write is kept in %1").arg(backup));
+      restore = box.addButton(tr("Restore Backup"), QMessageBox::DestructiveRole);
     }
     box.addButton(QMessageBox::Close);
     box.exec();
@@ -108,17 +110,17 @@ void mainwindow::askwithboxes() {
   };
   choosebackup = [this](const QStringList& backups, const QStringList& shown) {
     if (backups.isEmpty()) {
-      QMessageBox::information(this, "stemdesk", "No unit backups yet: one is kept before each write.");
+      QMessageBox::information(this, "stemdesk", tr("No unit backups yet: one is kept before each write."));
       return QString();
     }
     bool ok = false;
     const QString item =
-        QInputDialog::getItem(this, "Restore Unit Backup", "Write back to the GV-2:", shown, 0, false, &ok);
+        QInputDialog::getItem(this, tr("Restore Unit Backup"), tr("Write back to the GV-2:"), shown, 0, false, &ok);
     return ok ? backups.value(shown.indexOf(item)) : QString();
   };
   confirmwrite = [this](const QString& text) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
-    auto* write = box.addButton("Write", QMessageBox::AcceptRole);
+    auto* write = box.addButton(tr("Write"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == write;
@@ -126,7 +128,7 @@ void mainwindow::askwithboxes() {
 }
 
 QMessageBox* mainwindow::savequestion(const QString& file) {
-  auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", QString("Save changes to %1?").arg(file),
+  auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", tr("Save changes to %1?").arg(file),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box->setObjectName("savequestion");
   box->setDefaultButton(QMessageBox::Save);

@@ -46,6 +46,7 @@
 #include "unitlink.h"
 #include "verify.h"
 #include "windowplace.h"
+#include "wording.h"
 #include "stemkey.h"
 #include "znlistbox.h"
 
@@ -102,7 +103,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
     connect(key, &stemdeskui::znkey::open1, this, [this, key, i] { key->setcaption(qtext(editor().caption(i))); });
     key->open();
   }
-  connect(kcoms_, &stemdeskui::znkey::open1, this, [this] { kcoms_->setcaption("Connect"); });
+  connect(kcoms_, &stemdeskui::znkey::open1, this, [this] { kcoms_->setcaption(tr("Connect")); });
   kcoms_->open();
   mirror();
 
@@ -160,7 +161,7 @@ void mainwindow::hookup() {
   exchange_->link.notready = [this] {
     const p2serial& serial = link_.serial();
     if (serial.serialopen()) return QString();
-    QString text = "No unit connected";
+    QString text = tr("No unit connected");
     if (!serial.lastdevice().isEmpty() && !serial.lasterror().isEmpty())
       text += QString(": %1 (%2)").arg(serial.lastdevice(), serial.lasterror());
     return text;
@@ -172,21 +173,21 @@ void mainwindow::connectcontrols() {
   // Each change of the table is one undo step, named after the stem.
   click(kadd_, [this] {
     edit([this] { editor().Add(); return std::string(); });
-    document_->record("Add " + document_->stemname(doc().table.rows() - 1));
+    document_->record(tr("Add %1").arg(document_->stemname(doc().table.rows() - 1)));
   });
   click(kupdate_, [this] {
     edit([this] { return editor().Update(); });
-    document_->record("Update " + document_->stemname(editor().selected()));
+    document_->record(tr("Update %1").arg(document_->stemname(editor().selected())));
   });
   click(kdelete_, [this] {
     const QString name = document_->stemname(editor().selected());
-    edit([this] { return editor().deletecurrentstem(); }, "Delete " + name);
+    edit([this] { return editor().deletecurrentstem(); }, tr("Delete %1").arg(name));
   });
   click(kclear_, [this] {
     if (!document_->maybesave()) return;
-    edit([this] { editor().clearall(); return std::string(); }, "Clear All");
+    edit([this] { editor().clearall(); return std::string(); }, tr("Clear All"));
   });
-  click(kclearselected_, [this] { edit([this] { editor().clearselected(); return std::string(); }, "Clear Selected"); });
+  click(kclearselected_, [this] { edit([this] { editor().clearselected(); return std::string(); }, tr("Clear Selected")); });
   click(kstemnameadd_, [this] { edit([this] { editor().znstemname.Addt(); return std::string(); }); });
   click(kstemnamedelete_, [this] { edit([this] { editor().znstemname.Delt(); return std::string(); }); });
   for (int i = 0; i < 2; ++i) {
@@ -227,7 +228,7 @@ void mainwindow::connectcontrols() {
   };
   wlink_->cellset = [this](int row, int column) {
     lbstem_->model()->cellchanged(row, column);
-    document_->record("Link To " + document_->stemname(row));
+    document_->record(tr("Link To %1").arg(document_->stemname(row)));
   };
 
   // Typing goes straight into the editor's fields. So does text an
@@ -379,7 +380,7 @@ void mainwindow::cellclicked(int row, int column) {
       // row; the editor holding that stem shows its new port.
       if (column == stemtable::t_port) editor().portmoved(row);
       mirror();
-      document_->record(qtext(std::string(stemtable::headings()[static_cast<std::size_t>(column)])) + " " +
+      document_->record(corewords(stemtable::headings()[static_cast<std::size_t>(column)]) + " " +
                         document_->stemname(row));
       break;
     case clickaction::linkto:
@@ -416,7 +417,7 @@ void mainwindow::readclicked() {
 
 void mainwindow::abortclicked() {
   if (exchange_->writing() && confirmstop &&
-      !confirmstop("Stop now? The unit will hold part of the new table"))
+      !confirmstop(tr("Stop now? The unit will hold part of the new table")))
     return;
   exchange_->abort();
 }
@@ -490,7 +491,7 @@ void mainwindow::copyselected() {
   const std::vector<int> rows = selectedrows();
   if (rows.empty()) return;
   QGuiApplication::clipboard()->setText(qtext(copyrows(doc().table, rows)));
-  statusBar()->showMessage(QString("Copied %1 %2").arg(rows.size()).arg(rows.size() == 1 ? "row" : "rows"));
+  statusBar()->showMessage(rows.size() == 1 ? tr("Copied 1 row") : tr("Copied %1 rows").arg(rows.size()));
 }
 
 void mainwindow::deleteselected() {
@@ -502,7 +503,7 @@ void mainwindow::deleteselected() {
     editor().selectrow(-1);
     return std::string();
   });
-  document_->record(stems == 1 ? "Delete 1 stem" : QString("Delete %1 stems").arg(stems));
+  document_->record(stems == 1 ? tr("Delete 1 stem") : tr("Delete %1 stems").arg(stems));
 }
 
 void mainwindow::pasteclipboard() {
@@ -514,7 +515,7 @@ void mainwindow::pasteclipboard() {
     return pasted.error;
   });
   if (!pasted.error.empty()) return;
-  document_->record(pasted.count == 1 ? "Paste 1 row" : QString("Paste %1 rows").arg(pasted.count));
+  document_->record(pasted.count == 1 ? tr("Paste 1 row") : tr("Paste %1 rows").arg(pasted.count));
   const bool was = mirroring_;
   mirroring_ = true;
   lbstem_->clearSelection();
@@ -545,7 +546,7 @@ void mainwindow::showmonitor() {
 }
 
 void mainwindow::settitle() {
-  setWindowTitle(QString("stemdesk — %1[*]").arg(document_->shownname()));
+  setWindowTitle(tr("stemdesk — %1[*]").arg(document_->shownname()));
   setWindowModified(document_->modified());
 }
 

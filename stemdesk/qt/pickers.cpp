@@ -13,19 +13,20 @@
 
 #include "linkto.h"
 #include "stemtable.h"
+#include "wording.h"
 
 namespace stemdesk {
 
 namespace {
 
-QToolButton* bevel(QWidget* parent, const char* name, const char* caption) {
+QToolButton* bevel(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setText(caption);
   return b;
 }
 
-QLineEdit* field(const char* name, const char* help) {
+QLineEdit* field(const char* name, const QString& help) {
   auto* f = new QLineEdit;
   f->setObjectName(name);
   f->setToolTip(help);
@@ -40,25 +41,25 @@ QString documents() {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-const char* zntfilter = "zntxt (*.znt);;All files (*)";
+QString zntfilter() { return wsetformat::tr("zntxt (*.znt);;All files (*)"); }
 
 }  // namespace
 
 wsetformat::wsetformat(QWidget* parent) : popupwindow(parent) {
   setObjectName("wsetformat");
-  setWindowTitle("Set Format");
+  setWindowTitle(tr("Set Format"));
   setFixedSize(294, 185);
 
   auto* layout = new QVBoxLayout(this);
-  auto* namebox = new QGroupBox("Name");
-  tname_ = field("tname", "Enter Stem format here");
+  auto* namebox = new QGroupBox(tr("Name"));
+  tname_ = field("tname", tr("Enter Stem format here"));
   (new QVBoxLayout(namebox))->addWidget(tname_);
-  auto* formatbox = new QGroupBox("Track Format");
-  tformat_ = field("tformat", "Enter stem track list here as a comma separated list");
+  auto* formatbox = new QGroupBox(tr("Track Format"));
+  tformat_ = field("tformat", tr("Enter stem track list here as a comma separated list"));
   (new QVBoxLayout(formatbox))->addWidget(tformat_);
   auto* buttons = new QHBoxLayout;
-  kabort_ = bevel(this, "kabort", "Abort");
-  kset_ = bevel(this, "kset", "Set");
+  kabort_ = bevel(this, "kabort", tr("Abort"));
+  kset_ = bevel(this, "kset", tr("Set"));
   buttons->addStretch();
   buttons->addWidget(kabort_);
   buttons->addWidget(kset_);
@@ -78,21 +79,21 @@ void wsetformat::setformat(int index, const QString& caption, const QString& lis
   a = index;
   tformat_->setText(list);
   tname_->setText(caption);
-  popup("Set Format", 0, 0);
+  popup(tr("Set Format"), 0, 0);
   tname_->setFocus();
 }
 
 wlink::wlink(stemtable& table, QWidget* parent) : popupwindow(parent), table_(table) {
   setObjectName("wlink");
-  setWindowTitle("Link To");
+  setWindowTitle(tr("Link To"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(146, 101);
   plink_ = new QComboBox(this);
   plink_->setObjectName("plink");
   plink_->setGeometry(27, 22, 87, 20);
-  kabort_ = bevel(this, "kabort", "Abort");
+  kabort_ = bevel(this, "kabort", tr("Abort"));
   kabort_->setGeometry(18, 66, 48, 26);
-  kset_ = bevel(this, "kset", "Set");
+  kset_ = bevel(this, "kset", tr("Set"));
   kset_->setGeometry(78, 66, 48, 26);
 
   connect(kabort_, &QToolButton::clicked, this, &QWidget::hide);
@@ -108,7 +109,7 @@ void wlink::Settype(const QString& text, int listcolumn, int listrow) {
   plink_->clear();
   buildstem(text);
   plink_->show();
-  popup(QString::fromStdString(linktitle(listcolumn)), 1, listcolumn);
+  popup(corewords(linktitle(listcolumn)), 1, listcolumn);
 }
 
 void wlink::buildstem(const QString& text) {
@@ -133,13 +134,13 @@ void wlink::kset_Action() {
 }
 
 QString saveaszntfile(QWidget* parent, const QString& defaultname) {
-  return QFileDialog::getSaveFileName(parent, "Select a file name ", QDir(documents()).filePath(defaultname),
-                                      zntfilter);
+  return QFileDialog::getSaveFileName(parent, wsetformat::tr("Select a file name "), QDir(documents()).filePath(defaultname),
+                                      zntfilter());
 }
 
 QString openzntfile(QWidget* parent, const QString& defaultname) {
-  return QFileDialog::getOpenFileName(parent, "Select a Format file", QDir(documents()).filePath(defaultname),
-                                      zntfilter);
+  return QFileDialog::getOpenFileName(parent, wsetformat::tr("Select a Format file"), QDir(documents()).filePath(defaultname),
+                                      zntfilter());
 }
 
 }  // namespace stemdesk

@@ -46,7 +46,7 @@ QString defaultaddress() {
     const QString address = udpdiscovery::ipv4of(i);
     if (!address.isEmpty()) return address;
   }
-  return "Default";
+  return prefw::tr("Default");
 }
 
 // An interface as the popup lists it: its name and IPv4 address
@@ -147,10 +147,10 @@ p2serial* prefw::serial() const { return &link_.serial(); }
 
 std::int32_t prefw::comscheck() const { return link_.comscheck(); }
 
-void prefw::showopen() { kportopen_->setText(link_.isopen() ? "Close" : "Open"); }
+void prefw::showopen() { kportopen_->setText(link_.isopen() ? tr("Close") : tr("Open")); }
 
 void prefw::build() {
-  setWindowTitle("Comm Port");
+  setWindowTitle(tr("Comm Port"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   resize(444, 488);
@@ -158,17 +158,17 @@ void prefw::build() {
   TabPanel1_ = new QTabWidget;
   TabPanel1_->setObjectName("TabPanel1");
   TabPanel1_->addTab(buildrs422(), "RS422");
-  TabPanel1_->addTab(buildconfig(), "Config");
-  TabPanel1_->addTab(buildenet(), "ENet");
+  TabPanel1_->addTab(buildconfig(), tr("Config"));
+  TabPanel1_->addTab(buildenet(), tr("ENet"));
 
-  khide_ = bevel("khide", "Hide");
+  khide_ = bevel("khide", tr("Hide"));
   corerev_ = label("corerev", "?.?");
   coredate_ = label("coredate", "?\\?\\?");
   auto* lower = new QGridLayout;
   lower->addWidget(khide_, 0, 0, 2, 1);
-  lower->addWidget(label("lrevision", "S/W Revision"), 0, 1);
+  lower->addWidget(label("lrevision", tr("S/W Revision")), 0, 1);
   lower->addWidget(corerev_, 0, 2);
-  lower->addWidget(label("ldate", "S/W Date yy\\mm\\dd"), 1, 1);
+  lower->addWidget(label("ldate", tr("S/W Date yy\\mm\\dd")), 1, 1);
   lower->addWidget(coredate_, 1, 2);
   lower->setColumnStretch(2, 1);
 
@@ -181,13 +181,13 @@ void prefw::build() {
 
 QWidget* prefw::buildrs422() {
   auto* tab = new QWidget;
-  auto* group = new QGroupBox("RS-422 Port");
+  auto* group = new QGroupBox(tr("RS-422 Port"));
   group->setObjectName("GroupBox1");
   portselect1_ = new portselect(link_.serial(), settings_);
   portselect1_->setObjectName("portselect1");
-  krefresh_ = bevel("krefresh", "Refresh");
-  kportopen_ = bevel(openkeyname, "Open");
-  auto* hint = label("porthint", "A port not listed: type its device path and press Return.");
+  krefresh_ = bevel("krefresh", tr("Refresh"));
+  kportopen_ = bevel(openkeyname, tr("Open"));
+  auto* hint = label("porthint", tr("A port not listed: type its device path and press Return."));
   hint->setEnabled(false);  // greyed: a hint, not a state
   auto* rows = new QGridLayout(group);
   rows->addWidget(portselect1_, 0, 0);
@@ -210,7 +210,7 @@ QWidget* prefw::buildrs422() {
 
 QWidget* prefw::buildconfig() {
   auto* tab = new QWidget;
-  auto* group = new QGroupBox("Stem && Track Display");
+  auto* group = new QGroupBox(tr("Stem && Track Display"));
   group->setObjectName("GroupBox2");
   auto* row = new QHBoxLayout(group);
   for (int i = 0; i < 2; ++i) {
@@ -223,9 +223,9 @@ QWidget* prefw::buildconfig() {
     key->setFixedSize(130, 28);
     // The lit key is the display option last sent to the unit.
     key->checkable = true;
-    key->setToolTip(i == 0 ? "Show the unit's stems by logical number" : "Show the unit's stems with their tracks");
+    key->setToolTip(i == 0 ? tr("Show the unit's stems by logical number") : tr("Show the unit's stems with their tracks"));
     connect(key, &stemdeskui::znkey::open1, this,
-            [key, i] { key->setcaption(i == 0 ? "Logical" : "Stem & track"); });
+            [key, i] { key->setcaption(i == 0 ? tr("Logical") : tr("Stem & track")); });
     connect(key, &stemdeskui::znkey::action, this, [this, i] { znkey1_Action(i); });
     znkey1_[static_cast<std::size_t>(i)] = key;
     row->addWidget(key);
@@ -240,12 +240,12 @@ QWidget* prefw::buildconfig() {
 QWidget* prefw::buildenet() {
   auto* tab = new QWidget;
 
-  auto* computer = new QGroupBox("Computer Address - Network interface");
+  auto* computer = new QGroupBox(tr("Computer Address - Network interface"));
   computer->setObjectName("GroupBox3");
-  localaddress_ = label("localaddress", "Default");
+  localaddress_ = label("localaddress", tr("Default"));
   net_ = new QComboBox;
   net_->setObjectName("net");
-  scan_ = bevel("scan", "refresh");
+  scan_ = bevel("scan", tr("refresh"));
   // The interfaces show their names and addresses, which can be long: the
   // popup takes the line below the address, and its list opens as wide as
   // the longest.
@@ -257,7 +257,7 @@ QWidget* prefw::buildenet() {
   computerrows->addWidget(scan_, 1, 1);
   computerrows->setColumnStretch(0, 1);
 
-  auto* known = new QGroupBox("IP Address - If Known");
+  auto* known = new QGroupBox(tr("IP Address - If Known"));
   known->setObjectName("GroupBox4");
   ip1_ = new QLineEdit;
   ip1_->setObjectName("ip1");
@@ -268,19 +268,19 @@ QWidget* prefw::buildenet() {
   knownrow->addWidget(ip1_, 1);
   knownrow->addWidget(led_ip_);
 
-  ksend_ = new QPushButton("Discover");
+  ksend_ = new QPushButton(tr("Discover"));
   ksend_->setObjectName("ksend");
 
   Listbox1_ = new QListView;
   Listbox1_->setObjectName("Listbox1");
-  Listbox1_->setAccessibleName("Network log");
+  Listbox1_->setAccessibleName(tr("Network log"));
   Listbox1_->setModel(network_->log());
   Listbox1_->setUniformItemSizes(true);
   Listbox1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   units_ = new lbenet;
   units_->setObjectName(unitlistname);
-  units_->setAccessibleName("Units found");
+  units_->setAccessibleName(tr("Units found"));
   units_->setModel(network_->units());
 
   auto* top = new QHBoxLayout;
@@ -305,7 +305,7 @@ QWidget* prefw::buildenet() {
 void prefw::listinterfaces() {
   quiet_ = true;
   net_->clear();
-  net_->addItem("Default");
+  net_->addItem(tr("Default"));
   interfaces_ = QNetworkInterface::allInterfaces();
   for (const auto& i : interfaces_) net_->addItem(interfacetext(i));
   net_->view()->setMinimumWidth(net_->view()->sizeHintForColumn(0) + 2 * net_->view()->frameWidth());

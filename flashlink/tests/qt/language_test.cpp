@@ -26,69 +26,20 @@
 #include "flashkey.h"
 #include "flashmonitor.h"
 #include "language.h"
+#include "languagecheck.h"
 #include "mainwindow.h"
 #include "p2view.h"
 #include "unitlink.h"
 
 namespace {
 
-struct shown {
-  QString where;  // the widget and what of it, to name a failure
-  QString text;
-};
+using languagecheck::shown;
 
-void add(std::vector<shown>& out, const QObject* o, const char* what, const QString& text) {
-  if (!text.isEmpty()) out.push_back({QString("%1 %2 %3").arg(o->metaObject()->className(), o->objectName(), what), text});
-}
-
-void addmenu(std::vector<shown>& out, const QMenu* menu) {
-  add(out, menu, "title", menu->title());
-  for (const QAction* a : menu->actions()) {
-    add(out, a, "text", a->text());
-    add(out, a, "tooltip", a->toolTip() == QString(a->text()).remove('&') ? QString() : a->toolTip());
-  }
-}
-
-// Everything a window shows as text, in the order its widgets were made.
+// Everything flashlink's window shows as text, its keys' lit captions too.
 std::vector<shown> texts(QWidget* window) {
-  std::vector<shown> out;
-  add(out, window, "title", window->windowTitle());
-  QList<QWidget*> widgets = window->findChildren<QWidget*>();
-  for (QWidget* w : widgets) {
-    add(out, w, "tooltip", w->toolTip());
-    if (auto* l = qobject_cast<QLabel*>(w)) add(out, w, "text", l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(out, w, "text", b->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) add(out, w, "title", g->title());
-    if (auto* e = qobject_cast<QLineEdit*>(w)) add(out, w, "placeholder", e->placeholderText());
-    if (auto* c = qobject_cast<QComboBox*>(w))
-      for (int i = 0; i < c->count(); ++i) add(out, w, "item", c->itemText(i));
-    if (auto* t = qobject_cast<QTabWidget*>(w))
-      for (int i = 0; i < t->count(); ++i) add(out, w, "tab", t->tabText(i));
-    if (auto* k = qobject_cast<flashlinkui::znkey*>(w)) {
-      add(out, w, "caption", k->caption);
-      add(out, w, "lit caption", k->litcaption);
-    }
-    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model())
-      for (int i = 0; i < v->model()->columnCount(); ++i)
-        add(out, w, "header", v->model()->headerData(i, Qt::Horizontal).toString());
-    if (auto* bar = qobject_cast<QMenuBar*>(w))
-      for (const QAction* a : bar->actions())
-        if (a->menu()) addmenu(out, a->menu());
-  }
-  return out;
-}
-
-// Device paths, hex bytes, numbers, unit names ("GV-2", "Gv-1") and the
-// program's name are the same in every language: language is a word of
-// three letters or more, one of them small, outside a path.
-bool islanguage(const QString& text) {
-  static const QRegularExpression word("(?<![/\\w])[A-Za-z]*[a-z][A-Za-z]*(?![/\\w])");
-  QString rest = text;
-  rest.remove(QRegularExpression("\\S*/\\S*"));
-  rest.remove("flashlink");
-  for (auto m = word.globalMatch(rest); m.hasNext();)
-    if (m.next().capturedLength() >= 3) return true;
-  return false;
+  return languagecheck::texts(window, [](std::vector<shown>& out, QWidget* w) {
+    if (auto* k = qobject_cast<flashlinkui::znkey*>(w)) languagecheck::add(out, w, "lit caption", k->litcaption);
+  });
 }
 
 // Words German writes as English does.
@@ -133,14 +84,7 @@ TEST_F(germantest, no_text_left_english) {
   for (const auto& [b, a] : {std::pair{&before, &after}, std::pair{&beforemonitor, &aftermonitor}}) {
     ASSERT_EQ(b->size(), a->size());
     ASSERT_GT(b->size(), 20u);
-    for (std::size_t i = 0; i < b->size(); ++i) {
-      const shown& en = (*b)[i];
-      const shown& de = (*a)[i];
-      ASSERT_EQ(en.where, de.where);
-      if (islanguage(en.text) && !sameingerman.contains(en.text)) {
-        EXPECT_NE(en.text, de.text) << "untranslated: " << en.where.toStdString() << ": " << en.text.toStdString();
-      }
-    }
+    languagecheck::expecttranslated(*b, *a, "flashlink", sameingerman);
   }
   // A sample to show the German is the one meant, not any change.
   EXPECT_EQ(german->main->findChild<QAbstractButton*>("kclose")->text(), "Schließen");
@@ -215,32 +159,7 @@ TEST(languagenames, known_and_unknown) {
 // empty, and every %1, %2 of the English in its German.
 class tsfile : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(tsfile, complete) {
-  QFile file(QString(GV_TRANSLATIONS_DIR "/") + GetParam());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-  QXmlStreamReader xml(file.readAll());
-  QString context, source;
-  int messages = 0;
-  static const QRegularExpression marker("%\\d");
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == u"name") context = xml.readElementText();
-    if (xml.name() == u"source") source = xml.readElementText();
-    if (xml.name() == u"translation") {
-      ++messages;
-      const QString where = context + ": " + source;
-      EXPECT_NE(xml.attributes().value("type"), u"unfinished") << where.toStdString();
-      const QString german = xml.readElementText();
-      EXPECT_FALSE(german.isEmpty()) << where.toStdString();
-      for (auto m = marker.globalMatch(source); m.hasNext();) {
-        const QString arg = m.next().captured();
-        EXPECT_TRUE(german.contains(arg)) << where.toStdString() << " lacks " << arg.toStdString();
-      }
-    }
-  }
-  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-  EXPECT_GT(messages, 0);
-}
+TEST_P(tsfile, complete) { languagecheck::expectcomplete(QString(GV_TRANSLATIONS_DIR "/") + GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(german, tsfile, ::testing::Values("flashlink_de.ts", "shared_de.ts"),
                          [](const auto& row) { return QString(row.param).section('.', 0, 0).toStdString(); });
