@@ -736,6 +736,10 @@
         <source>stemdesk — %1[*]</source>
         <translation>stemdesk — %1[*]</translation>
     </message>
+    <message>
+        <source>The open file on disk</source>
+        <translation>Die geöffnete Datei auf dem Datenträger</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::tableexchange</name>

@@ -124,6 +124,7 @@ void mainwindow::buildhelpmenu(QMenu* help) {
 
 void mainwindow::buildfilebar() {
   filebar_ = named(new QFrame, "filebar");
+  filebar_->setAccessibleName(tr("The open file on disk"));
   filebar_->setFrameShape(QFrame::StyledPanel);
   filebar_->setAutoFillBackground(true);
   filebar_->setBackgroundRole(QPalette::ToolTipBase);
