@@ -25,6 +25,7 @@
 #include <span>
 
 #include "batch.h"
+#include "gvversion.h"
 #include "controls.h"
 #include "debugwatch.h"
 #include "flashreplies.h"
@@ -74,6 +75,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   setWindowTitle("flashlink");
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
   quitprogram = [] { QApplication::quit(); };
+  showabout = [this](const QString& title, const QString& text) { QMessageBox::about(this, title, text); };
   askquestion = [this](const QString& text) {
     return QMessageBox::question(this, "flashlink", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
@@ -394,6 +396,15 @@ void mainwindow::buildmenus() {
   help->setObjectName("HelpMenu");
   connect(menuitem(help, "Helppdf", tr("Product PDF Manuals")), &QAction::triggered, this, [this] {
     if (const QString text = znsr::openpdffile(this); !text.isEmpty()) message(text);
+  });
+  help->addSeparator();
+  connect(menuitem(help, "helpAbout", tr("&About flashlink")), &QAction::triggered, this, [this] {
+    if (!showabout) return;
+    showabout(tr("About flashlink"),
+              tr("<p><b>flashlink %1</b></p><p>Loads firmware into a GV-2 or GV-1 over its RS-422 line.</p>"
+                 "<p>Built with Qt %2, running on Qt %3.</p>"
+                 "<p>Proprietary licence; all rights reserved. See /usr/share/doc/flashlink/copyright.</p>")
+                  .arg(GV_VERSION, QT_VERSION_STR, qVersion()));
   });
 }
 

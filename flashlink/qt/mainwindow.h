@@ -65,6 +65,9 @@ class mainwindow : public QMainWindow, public downloadview {
   std::function<void()> quitprogram;
   // Replaces the yes/no question (tests): true to go on.
   std::function<bool(const QString&)> askquestion;
+  // Help > About: the program's version, Qt's and the licence (replaced by
+  // tests).
+  std::function<void(const QString& title, const QString& text)> showabout;
 
   // How long Start waits for the unit to say which model it is, and how
   // long the window waits for it to answer again after an update.

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "flashfixture.h"
+#include "gvversion.h"
 
 namespace {
 
@@ -46,6 +47,27 @@ TEST_F(bykeyboard, enable_file_and_start_send_the_whole_image) {
   ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage(); }, std::chrono::seconds(10)));
   EXPECT_EQ(unit->image(), imagebytes);
   EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Help > About names the program's version, Qt's and the licence.
+TEST_F(bykeyboard, help_about_names_version_qt_and_licence) {
+  make();
+  QString title, text;
+  window->showabout = [&](const QString& t, const QString& x) {
+    title = t;
+    text = x;
+  };
+  auto* about = window->findChild<QAction*>("helpAbout");
+  ASSERT_NE(about, nullptr);
+  about->trigger();
+  EXPECT_EQ(title, "About flashlink");
+  EXPECT_TRUE(text.contains(GV_VERSION)) << text.toStdString();
+  EXPECT_TRUE(text.contains(qVersion())) << text.toStdString();
+  EXPECT_TRUE(text.contains("licence")) << text.toStdString();
 }
 
 }  // namespace
