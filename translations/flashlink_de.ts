@@ -274,5 +274,13 @@
         <source>&lt;p&gt;&lt;b&gt;flashlink %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads firmware into a GV-2 or GV-1 over its RS-422 line.&lt;/p&gt;&lt;p&gt;Built with Qt %2, running on Qt %3.&lt;/p&gt;&lt;p&gt;Proprietary licence; all rights reserved. See /usr/share/doc/flashlink/copyright.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;flashlink %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt Firmware über die RS-422-Leitung in einen GV-2 oder GV-1.&lt;/p&gt;&lt;p&gt;Erstellt mit Qt %2, läuft mit Qt %3.&lt;/p&gt;&lt;p&gt;Proprietäre Lizenz; alle Rechte vorbehalten. Siehe /usr/share/doc/flashlink/copyright.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Rate and time left</source>
+        <translation>Rate und Restzeit</translation>
+    </message>
+    <message>
+        <source>Download progress</source>
+        <translation>Fortschritt der Übertragung</translation>
+    </message>
 </context>
 </TS>

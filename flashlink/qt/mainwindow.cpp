@@ -230,10 +230,12 @@ void mainwindow::build() {
   lcount_->setAccessibleDescription(tr("Byte Count"));
   countrow->addWidget(lcount_, 1);
   lrate_ = label("lrate", "");
+  lrate_->setAccessibleDescription(tr("Rate and time left"));
   countrow->addWidget(lrate_);
   dl->addLayout(countrow);
   pbar_ = new QProgressBar;
   pbar_->setObjectName("pbar");
+  pbar_->setAccessibleName(tr("Download progress"));
   pbar_->setMaximum(100);
   pbar_->setTextVisible(false);
   pbar_->hide();

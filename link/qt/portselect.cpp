@@ -30,6 +30,8 @@ portselect::portselect(p2serial& port, config::store& settings, QWidget* parent)
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
   setToolTip(tr("Choose a port, or type a device path and press Return"));
+  // Named for what it is, not by the port it shows.
+  setAccessibleName(tr("Serial port"));
   lineEdit()->setAccessibleName(tr("Serial port"));
   connect(this, &QComboBox::currentIndexChanged, this, &portselect::changed);
   connect(lineEdit(), &QLineEdit::returnPressed, this, &portselect::typed);
