@@ -19,3 +19,15 @@ function(gv_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A program driven as a screen reader meets it, over AT-SPI, by a Python
+# script run with Debian's own python3 (the one that carries pyatspi). The
+# script skips (77) when pyatspi, Xvfb or dbus-run-session is missing.
+find_program(GV_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(GV_SYSTEM_PYTHON NAMES python3)
+function(gv_atspi_test name script program)
+  if(GV_SYSTEM_PYTHON)
+    add_test(NAME ${name} COMMAND ${GV_SYSTEM_PYTHON} ${script} $<TARGET_FILE:${program}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endif()
+endfunction()
