@@ -80,8 +80,12 @@ int run(int argc, char** argv) {
   const QCommandLineOption configdir("config-dir", "Keep burnix.ini in DIR.", "DIR");
   const QCommandLineOption simulate("simulate", "Start a simulated unit (gv2 or gv1) and open its port.", "UNIT");
   const QCommandLineOption batch("batch", "Send one image without a window (needs --port or --simulate, and --image).");
-  const QCommandLineOption image("image", "The firmware image for --batch.", "FILE");
-  const QCommandLineOption gv1("gv1", "With --batch: the unit is a GV-1 (refused when it answers as a GV-2).");
+  const QCommandLineOption image("image", "The firmware image (with --batch, or chosen in the window).", "FILE");
+  const QCommandLineOption gv1("gv1",
+                               "The unit is a GV-1: Gv-1 ticked in the window; with --batch, refused unless the unit "
+                               "answers Enable as a GV-1 does.");
+  const QCommandLineOption verbose("verbose", "With --batch: also say the unit's device type answer and how it "
+                                              "answered Enable.");
   const QCommandLineOption screenshots("screenshots", "Render the window's tabs and the monitor to PNG files in DIR.",
                                        "DIR");
   const QCommandLineOption trace("trace", "Write every frame sent and received to FILE (time, line, meaning).", "FILE");
@@ -89,7 +93,7 @@ int run(int argc, char** argv) {
                                 "The window's language CODE (de, en) instead of the one LANGUAGE, LC_ALL, "
                                 "LC_MESSAGES or LANG names; --help and --batch stay English.",
                                 "CODE");
-  parser.addOptions({port, configdir, simulate, batch, image, gv1, screenshots, trace, lang});
+  parser.addOptions({port, configdir, simulate, batch, image, gv1, verbose, screenshots, trace, lang});
   parser.addPositionalArgument("IMAGE", "Choose this firmware image in the window, as File does.", "[IMAGE]");
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "flashlink: %s\n", qPrintable(parser.errorText()));
@@ -107,6 +111,14 @@ int run(int argc, char** argv) {
   const QStringList images = parser.positionalArguments();
   if (images.size() > 1) {
     std::fprintf(stderr, "flashlink: one IMAGE at most; see --help\n");
+    return 2;
+  }
+  if (!images.isEmpty() && parser.isSet(image)) {
+    std::fprintf(stderr, "flashlink: give the image once, as IMAGE or with --image\n");
+    return 2;
+  }
+  if (parser.isSet(verbose) && !parser.isSet(batch)) {
+    std::fprintf(stderr, "flashlink: --verbose is for --batch; the window shows the unit's answers on its Debug tab\n");
     return 2;
   }
   if (!images.isEmpty() && (parser.isSet(batch) || parser.isSet(screenshots))) {
@@ -180,7 +192,10 @@ int run(int argc, char** argv) {
     settings.port = device;
     settings.image = parser.value(image);
     settings.gv1 = parser.isSet(gv1);
-    settings.limit = flashlink::configuredlimit(configuration);
+    const auto limit = flashlink::configuredlimit(configuration);
+    settings.limit = limit.bytes;
+    settings.limitproblem = QString::fromStdString(limit.problem);
+    settings.verbose = parser.isSet(verbose);
     const int status = flashlink::runbatch(settings, link);
     // Only a download that ran left a copy to compare: a data frame or the
     // end of the image reached the unit.
@@ -215,8 +230,11 @@ int run(int argc, char** argv) {
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();
   // Once the window is up, so that a message about the image has it behind.
-  if (!images.isEmpty())
-    QTimer::singleShot(0, &main, [&main, file = QFileInfo(images.front()).absoluteFilePath()] { main.chooseimage(file); });
+  // --image and --gv1 act in the window as File and the Gv-1 box do.
+  if (parser.isSet(gv1)) main.setgv1(true);
+  const QString chosen = images.isEmpty() ? parser.value(image) : images.front();
+  if (!chosen.isEmpty())
+    QTimer::singleShot(0, &main, [&main, file = QFileInfo(chosen).absoluteFilePath()] { main.chooseimage(file); });
   return QCoreApplication::exec();
 }
 

@@ -73,8 +73,14 @@ struct discovery {
   bool malformed = false;
 };
 
+// How the unit answers Enable (01 B0 00). The programs learn a GV-1 only
+// from its 0xCB answer; a unit may also acknowledge it, or say nothing.
+enum class enablereply { asmodel, acknowledge, none };
+
 struct options {
   model unit = model::gv2;
+  // asmodel: a GV-1 answers 0xCB, a GV-2 acknowledges.
+  enablereply enableanswer = enablereply::asmodel;
   // The two bytes after 12 11; unset: 47 32 for a GV-2, 47 31 for a GV-1.
   std::optional<std::array<std::uint8_t, 2>> devicetype;
   // The ten bytes after 1A B3: PCB revision, core revision, core build, main

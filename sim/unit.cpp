@@ -177,9 +177,11 @@ std::string stemstore::flags(std::uint8_t cmd2, const std::array<std::uint8_t, 2
 
 unit::unit(const options& o)
     : model_(o.unit),
-      devicetype_(o.devicetype.value_or(std::array<std::uint8_t, 2>{
-          code::unitfamily, o.unit == model::gv1 ? code::unitgv1 : code::unitgv2})),
+      // The simulator's own choice; a real unit may answer anything.
+      devicetype_(o.devicetype.value_or(std::array<std::uint8_t, 2>{'G', o.unit == model::gv1 ? std::uint8_t{'1'}
+                                                                                             : std::uint8_t{'2'}})),
       revision_(o.revision),
+      enableanswer_(o.enableanswer),
       misplacename_(o.fault.misplacename) {
   block_.fill(erased);
 }
@@ -203,7 +205,8 @@ std::vector<std::string> unit::answer(const p2sr::frame& f) {
       return {reply(r)};
     }
     case code::update:
-      return {update(f)};
+      if (auto r = update(f); !r.empty()) return {std::move(r)};
+      return {};
     default:
       return {ack()};
   }
@@ -228,7 +231,8 @@ std::string unit::update(const p2sr::frame& f) {
   switch (arg(f, 0)) {
     case code::updateenable:
       newimage();
-      return gv1 ? gv1ready : ack();
+      if (enableanswer_ == enablereply::none) return {};
+      return gv1 && enableanswer_ == enablereply::asmodel ? gv1ready : ack();
     case code::updateselected:
       newimage();
       return ack();

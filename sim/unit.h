@@ -54,6 +54,7 @@ class unit {
   model model_;
   std::array<std::uint8_t, 2> devicetype_;
   std::array<std::uint8_t, 10> revision_;
+  enablereply enableanswer_;
   stemstore stems_;
   int misplacename_ = -1;
 

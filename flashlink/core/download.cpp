@@ -36,7 +36,7 @@ std::string download::restartframe() {
   return p2sr::makeframe({code::cmd1(code::command, 1), code::update, code::updaterestart});
 }
 
-imageerror download::openimage(const std::string& path) {
+imageerror download::openimage(const std::string& path, std::int64_t limit) {
   open_ = false;
   image_.clear();
   pos_ = 0;
@@ -45,10 +45,11 @@ imageerror download::openimage(const std::string& path) {
   std::error_code error;
   const auto status = fs::status(path, error);
   if (fs::is_directory(status)) return imageerror::folder;
-  if (error || !fs::exists(status)) return imageerror::unreadable;
+  // A device or a pipe could be read for ever, or not at all.
+  if (error || !fs::is_regular_file(status)) return imageerror::unreadable;
   // Asked before reading, so that a huge file is never read whole.
-  if (const auto size = fs::file_size(path, error); !error && static_cast<std::int64_t>(size) > limit_)
-    return imageerror::toolarge;
+  if (const auto size = fs::file_size(path, error); !error && static_cast<std::int64_t>(size) > limit)
+    return limit < limit_ ? imageerror::toolargeforgv1 : imageerror::toolarge;
   std::vector<std::uint8_t> bytes;
   // The whole image is read at once: a file that changes or vanishes during
   // the download cannot tear what goes to the unit. A read error throws
@@ -62,7 +63,8 @@ imageerror download::openimage(const std::string& path) {
     return imageerror::unreadable;
   }
   if (bytes.empty()) return imageerror::empty;
-  if (static_cast<std::int64_t>(bytes.size()) > limit_) return imageerror::toolarge;
+  if (static_cast<std::int64_t>(bytes.size()) > limit)
+    return limit < limit_ ? imageerror::toolargeforgv1 : imageerror::toolarge;
   return useimage(std::move(bytes));
 }
 
@@ -74,11 +76,11 @@ imageerror download::useimage(std::vector<std::uint8_t> bytes) {
   return imageerror::none;
 }
 
-imageerror download::File2stream(const std::string& path) {
+imageerror download::File2stream(const std::string& path, bool gv1) {
   std::lock_guard lock(lock_);
   file_ = path;
   inmemory_ = false;
-  return openimage(path);
+  return openimage(path, limitfor(gv1));
 }
 
 imageerror download::Bytes2stream(std::vector<std::uint8_t> image) {
@@ -88,22 +90,41 @@ imageerror download::Bytes2stream(std::vector<std::uint8_t> image) {
   return useimage(std::move(image));
 }
 
-imageerror download::enable() {
+imageerror download::reopen(bool gv1) {
   std::lock_guard lock(lock_);
+  return openchosen(gv1);
+}
+
+imageerror download::openchosen(bool gv1) {
   imageerror e = imageerror::nofile;
-  if (inmemory_)
-    e = useimage(std::move(image_));
-  else if (!file_.empty())
-    e = openimage(file_);
-  if (e == imageerror::none || e == imageerror::nofile) view_.send(enableframe());
+  if (inmemory_) {
+    if (static_cast<std::int64_t>(image_.size()) > limitfor(gv1)) {
+      open_ = false;
+      e = imageerror::toolargeforgv1;
+    } else {
+      e = useimage(std::move(image_));
+    }
+  } else if (!file_.empty()) {
+    e = openimage(file_, limitfor(gv1));
+  }
   return e;
 }
 
-imageerror download::fileselected(const std::string& path) {
+imageerror download::enable(bool gv1) {
+  std::lock_guard lock(lock_);
+  const imageerror e = openchosen(gv1);
+  if (e != imageerror::none && e != imageerror::nofile) return e;
+  answer_ = enableanswer::none;
+  view_.send(enableframe());
+  if (e == imageerror::none) view_.send(selectedframe());
+  return e;
+}
+
+imageerror download::fileselected(const std::string& path, bool gv1) {
   std::lock_guard lock(lock_);
   file_ = path;
   inmemory_ = false;
-  const auto e = openimage(path);
+  const auto e = openimage(path, limitfor(gv1));
   if (e == imageerror::none) view_.send(selectedframe());
   return e;
 }
@@ -117,6 +138,8 @@ std::int64_t download::limit() const {
   std::lock_guard lock(lock_);
   return limit_;
 }
+
+std::int64_t download::limitfor(bool gv1) const { return gv1 ? std::min(limit_, gv1limit) : limit_; }
 
 std::string download::summary(bool gv1) const {
   std::lock_guard lock(lock_);
@@ -137,6 +160,7 @@ imageerror download::start(bool gv1) {
   flashcount_ = 0;
   blockcount_ = 0;
   gv1_ = gv1;
+  midway_ = false;
   view_.threadreading(true);
   if (gv1)
     step1();
@@ -155,13 +179,15 @@ std::vector<std::uint8_t> download::next8() {
 
 void download::rxdatarq() {
   std::lock_guard lock(lock_);
+  if (tmode_ == 1 && !gv1_) ++paces_;
   step2();
 }
 
 void download::step2() {
   // A ready reply with no image open (before Enable or File, after the end
-  // or an abort) has nothing to answer with.
-  if (!open_) return;
+  // or an abort) has nothing to answer with; one during a GV-1 download
+  // would mix the two forms.
+  if (!open_ || (tmode_ == 1 && gv1_)) return;
   if (pos_ >= image_.size()) {
     tmode_ = 0;
     Downdone();
@@ -179,16 +205,18 @@ void download::step2() {
 
 void download::gv1datarq() {
   std::lock_guard lock(lock_);
+  if (tmode_ == 1 && gv1_) ++paces_;
   step1();
 }
 
 void download::step1() {
-  gv1_ = true;
+  answer_ = enableanswer::gv1;
   view_.gv1ticked();
   if (tmode_ != 1 || !open_) return;
-  // A GV-1 that takes over a download started in the GV-2 form still needs
-  // block numbers that fit one byte.
-  if (static_cast<std::int64_t>(image_.size()) > gv1limit) {
+  if (!gv1_) {
+    // The GV-2 form went to a GV-1, which took its frames' first data byte
+    // for an offset: what it holds is not the image. It is told to restart.
+    midway_ = true;
     tmode_ = 0;
     open_ = false;
     view_.threadreading(false);
@@ -196,15 +224,22 @@ void download::step1() {
     view_.aborted();
     return;
   }
-  std::string prepared;
   if (pos_ >= image_.size()) {
-    if (flashcount_ > 0)
-      prepared = commitframe(blockcount_);
+    // The end of the image, then the last block's commit: units in the
+    // field take them in this order.
     tmode_ = 0;
+    open_ = false;
+    view_.threadreading(false);
+    view_.send(endframe());
+    if (flashcount_ > 0) view_.send(commitframe(blockcount_));
     flashcount_ = 0;
     blockcount_ = 0;
-    Downdone();
-  } else if (flashcount_ == 256) {
+    view_.progress(static_cast<std::int64_t>(pos_), static_cast<std::int64_t>(image_.size()));
+    view_.finished();
+    return;
+  }
+  std::string prepared;
+  if (flashcount_ == 256) {
     prepared = commitframe(blockcount_);
     flashcount_ = 0;
     ++blockcount_;
@@ -218,25 +253,47 @@ void download::step1() {
     prepared = p2sr::makeframe(f);
     flashcount_ += 8;
   }
-  if (!prepared.empty()) {
-    view_.send(prepared);
-    // After the last commit the image is closed; the count shown is then the
-    // whole image, which is what was sent.
-    view_.progress(static_cast<std::int64_t>(pos_), static_cast<std::int64_t>(image_.size()));
-  }
+  view_.send(prepared);
+  view_.progress(static_cast<std::int64_t>(pos_), static_cast<std::int64_t>(image_.size()));
+}
+
+void download::answered() {
+  std::lock_guard lock(lock_);
+  if (answer_ == enableanswer::none) answer_ = enableanswer::notgv1;
+}
+
+enableanswer download::answer() const {
+  std::lock_guard lock(lock_);
+  return answer_;
+}
+
+void download::forget() {
+  std::lock_guard lock(lock_);
+  answer_ = enableanswer::none;
+}
+
+std::uint64_t download::paces() const {
+  std::lock_guard lock(lock_);
+  return paces_;
+}
+
+bool download::midway() const {
+  std::lock_guard lock(lock_);
+  return midway_;
 }
 
 void download::Downdone() {
   open_ = false;
   view_.threadreading(false);
-  view_.finished();
   view_.send(endframe());
+  view_.finished();
 }
 
 void download::Abort() {
   std::lock_guard lock(lock_);
   open_ = false;
   tmode_ = 0;
+  answer_ = enableanswer::none;
   view_.threadreading(false);
   view_.aborted();
   view_.send(restartframe());
@@ -244,6 +301,8 @@ void download::Abort() {
 
 void download::reset() {
   std::lock_guard lock(lock_);
+  // The unit leaves the update; a new Enable asks it again.
+  answer_ = enableanswer::none;
   view_.send(restartframe());
 }
 
@@ -296,6 +355,23 @@ std::string imagemessage(imageerror e, const std::string& file, std::int64_t lim
   return {};
 }
 
+limitsetting readlimit(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  const std::string digits = text.substr(first, last - first + 1);
+  std::int64_t value = 0;
+  bool whole = digits.size() <= 10;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') whole = false;
+    if (whole) value = value * 10 + (c - '0');
+  }
+  if (whole && value >= 1 && value <= 2147483647) return {value, {}};
+  return {download::defaultlimit, "The \"imagelimit\" setting \"" + text +
+                                      "\" is not a whole number of bytes from 1 to 2147483647; " +
+                                      std::to_string(download::defaultlimit) + " is used"};
+}
+
 double expectedseconds(std::int64_t size, bool gv1) {
   // Bytes on the line, checksums included: a GV-2 data frame is 4 + n and
   // its ready reply 4; a GV-1 frame carries its offset too (5 + n) and the
@@ -309,12 +385,13 @@ double expectedseconds(std::int64_t size, bool gv1) {
 }
 
 imagefacts factsof(const std::vector<std::uint8_t>& image, bool gv1) {
-  return {static_cast<std::int64_t>(image.size()), sha256::hex(image.data(), image.size()).substr(0, 16),
+  const std::string digest = sha256::hex(image.data(), image.size());
+  return {static_cast<std::int64_t>(image.size()), digest.substr(0, 16), digest,
           std::llround(std::ceil(expectedseconds(static_cast<std::int64_t>(image.size()), gv1)))};
 }
 
 std::string imagesummary(const std::vector<std::uint8_t>& image, bool gv1) {
-  const auto [size, digest, seconds] = factsof(image, gv1);
+  const auto [size, digest, full, seconds] = factsof(image, gv1);
   char time[48];
   if (seconds < 60)
     std::snprintf(time, sizeof time, "%lld s", seconds);

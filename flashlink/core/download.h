@@ -28,20 +28,26 @@ class downloadview {
   virtual void send(const std::string& frame) = 0;
   // Bytes read from the image so far, of `total`.
   virtual void progress(std::int64_t sent, std::int64_t total) = 0;
-  // The GV-1 variant selected itself (a 0xCB reply came).
+  // A 0xCB reply came: the unit is a GV-1, and the variant ticks itself.
   virtual void gv1ticked() = 0;
   // Replies are to be handled on the link's reader thread (on) or back on
   // the GUI thread (off).
   virtual void threadreading(bool on) = 0;
-  // The end of the image was reached and announced to the unit.
+  // The end of the image was reached and announced to the unit; the last
+  // count has been reported before this.
   virtual void finished() = 0;
   // The download was abandoned and the unit told to restart.
   virtual void aborted() = 0;
 };
 
-// Why an image cannot go to a unit. An empty image would leave a unit whose
-// Enable erased its flash without firmware; one past the limit is not a
-// unit's firmware.
+// What the unit answered to the last Enable on this connection. A GV-1
+// answers it with a 0xCB reply; any other answer (an acknowledge, an update
+// reply) without one means the unit is not a GV-1. Nothing else, and no
+// device type byte, says which the unit is.
+enum class enableanswer { none, gv1, notgv1 };
+
+// Why an image cannot go to a unit. An empty image is no firmware, and one
+// past the limit is not a unit's.
 enum class imageerror { none, nofile, unreadable, folder, empty, toolarge, toolargeforgv1 };
 
 // What the summary of an image says: its size, the first 16 digits of its
@@ -49,6 +55,7 @@ enum class imageerror { none, nofile, unreadable, folder, empty, toolarge, toola
 struct imagefacts {
   std::int64_t size = 0;
   std::string digest;
+  std::string fulldigest;
   long long seconds = 0;
 };
 
@@ -65,22 +72,32 @@ class download {
   // Files larger than this are refused when opened.
   void setlimit(std::int64_t bytes);
   std::int64_t limit() const;
+  // The largest image the variant takes: a GV-1 no more than its block
+  // numbers reach.
+  std::int64_t limitfor(bool gv1) const;
 
   // Opens (or reopens from its first byte) the image file. On failure no
   // image is open. A folder, an empty file and one past the limit are
   // refused as well as one that cannot be read.
-  imageerror File2stream(const std::string& path);
+  // `gv1`: within a GV-1's limit.
+  imageerror File2stream(const std::string& path, bool gv1 = false);
+  // The chosen image opened again from its first byte and checked for the
+  // variant, with nothing sent.
+  imageerror reopen(bool gv1);
   // The same for an image already in memory (a test, a fuzzer, a caller
   // that holds the bytes): it becomes the chosen image, which Enable
   // reopens from its first byte as it does a file.
   imageerror Bytes2stream(std::vector<std::uint8_t> image);
-  // Enable: the chosen image is opened again from its start, then 01 B0 00
-  // goes out; an image that fails sends nothing. Without a chosen image
-  // Enable is sent and `nofile` returned.
-  imageerror enable();
+  // Enable: the chosen image is opened again from its start and checked
+  // against the limit of the variant (`gv1`: a GV-1's); then 01 B0 00 goes
+  // out and, with an image, 02 B0 0B 00 as File sends it, so every way of
+  // choosing the image puts the same frames on the line. An image that
+  // fails sends nothing. Without a chosen image only Enable is sent and
+  // `nofile` returned. The unit's answer is looked for afresh.
+  imageerror enable(bool gv1 = false);
   // An image was picked: it is opened, then 02 B0 0B 00 goes out; an image
   // that fails sends nothing.
-  imageerror fileselected(const std::string& path);
+  imageerror fileselected(const std::string& path, bool gv1 = false);
   // Forgets the chosen file (a cancelled file dialog); an open image stays.
   void fileforgotten() {
     std::lock_guard lock(lock_);
@@ -91,10 +108,23 @@ class download {
   // Start: the first step of the chosen variant. A GV-1 image too large for
   // one-byte block numbers is refused before anything is sent.
   imageerror start(bool gv1);
-  // A GV-2 ready reply (11 B0 01).
+  // A GV-2 ready reply (11 B0 01). During a download in the GV-1 form it is
+  // not the unit's pace and is passed over.
   void rxdatarq();
-  // A GV-1 reply (0xCB).
+  // A GV-1 reply (0xCB). During a download in the GV-2 form the unit has
+  // shown itself a GV-1 that took GV-2 frames: the download stops with the
+  // restart command (midway()).
   void gv1datarq();
+  // Another answer of the unit's to an update command (an acknowledge, an
+  // update reply): after Enable without a 0xCB, the unit is not a GV-1.
+  void answered();
+  enableanswer answer() const;
+  // A new port or a lost one: what the unit answered is forgotten.
+  void forget();
+  // Replies that moved the download on, counted; the silence watch reads it.
+  std::uint64_t paces() const;
+  // The last download stopped because a GV-1 answered the GV-2 form.
+  bool midway() const;
   // Abandons the download: restart command, image closed.
   void Abort();
   // Reset: restart command only.
@@ -111,6 +141,7 @@ class download {
   std::int64_t size() const;
   std::int64_t position() const;
   int tmode() const;
+  // The running (or last) download is in the GV-1 form.
   bool gv1() const;
 
   static std::string enableframe();
@@ -119,7 +150,8 @@ class download {
   static std::string restartframe();
 
  private:
-  imageerror openimage(const std::string& path);
+  imageerror openimage(const std::string& path, std::int64_t limit);
+  imageerror openchosen(bool gv1);
   // File and memory meet here: the bytes become the image, read from its
   // first byte.
   imageerror useimage(std::vector<std::uint8_t> bytes);
@@ -139,8 +171,20 @@ class download {
   int flashcount_ = 0;
   int blockcount_ = 0;
   bool gv1_ = false;
+  enableanswer answer_ = enableanswer::none;
+  std::uint64_t paces_ = 0;
+  bool midway_ = false;
   std::int64_t limit_ = defaultlimit;
 };
+
+// The "imagelimit" setting read strictly: a whole number of bytes from 1
+// to 2147483647, blanks around it allowed. Anything else gives the default
+// and a sentence saying so; an empty text (not set) gives the default alone.
+struct limitsetting {
+  std::int64_t bytes = download::defaultlimit;
+  std::string problem;
+};
+limitsetting readlimit(const std::string& text);
 
 // What the window and the batch mode say about an image that was refused.
 std::string imagemessage(imageerror e, const std::string& file, std::int64_t limit);

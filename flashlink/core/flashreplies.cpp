@@ -16,8 +16,11 @@ void flashreplies(p2sr::replyparser& parser, download& d, std::function<void(con
       if (devicetype) devicetype(f);
       return false;
     }
-    return f[1] == code::update && p2sr::hasbyte(f, 2) && f[2] == code::updaterequest;
+    if (f[1] != code::update) return false;
+    d.answered();
+    return p2sr::hasbyte(f, 2) && f[2] == code::updaterequest;
   };
+  parser.hooks.Rxack = [&d] { d.answered(); };
   parser.hooks.followup = [&d](const p2sr::frame&) { d.rxdatarq(); };
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// What the unit says it is, checked against the variant about to be sent,
-// and what it says of its firmware before and after an update. A GV-2
-// image sent in the GV-1 form (or the reverse) lands shifted in the flash,
-// so a contradiction stops the download before anything is sent.
+// What the unit says of itself: its device type answer, shown as bytes and
+// never read as a model (only the answer to Enable tells a GV-1), and its
+// firmware revisions before and after an update.
 #include <cstdint>
 #include <string>
 
@@ -22,19 +21,10 @@ struct revisiontexts {
 // all empty unless the report holds all ten revision bytes.
 revisiontexts flashlinkrevision(const p2sr::frame& f);
 
-enum class unitmodel { unknown, gv1, gv2, other };
-
-// The model a device type answer (12 11 47 31: GV-1, 12 11 47 32: GV-2)
-// names; `unknown` for any other frame, `other` for another answer.
-unitmodel devicetype(const p2sr::frame& f);
-// The two bytes after 12 11 as "47 33" (for a message about `other`).
+// A device type answer: 12 11 and the unit's bytes.
+bool isdevicetype(const p2sr::frame& f);
+// The bytes after 12 11 as "47 33", however many the answer holds.
 std::string devicetypebytes(const p2sr::frame& f);
-
-// Empty when the variant fits the unit's last answer; else the reason the
-// download is refused. `answer` is devicetypebytes() of that answer.
-std::string modelrefusal(unitmodel answered, bool gv1, const std::string& device, const std::string& answer = {});
-// The unit gave no device type answer in time.
-std::string noanswer(const std::string& device);
 
 // The revision labels once the unit has reported after an update, each
 // with the earlier value beside it: "main rev 02 11 → 02 12, build 01 05 →

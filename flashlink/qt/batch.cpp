@@ -6,14 +6,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <mutex>
+#include <optional>
 
 #include "config.h"
 #include "download.h"
@@ -21,27 +19,34 @@
 #include "p2serial.h"
 #include "unitlink.h"
 #include "progresstext.h"
+#include "session.h"
+#include "signals.h"
 #include "taskqueue.h"
 #include "unitcheck.h"
+#include "p2codes.h"
 
 namespace flashlink {
 
-std::int64_t configuredlimit(config::store& settings) {
-  const std::int32_t set = settings.getint("imagelimit");
-  return set > 0 ? set : download::defaultlimit;
-}
+limitsetting configuredlimit(config::store& settings) { return readlimit(settings.getstring("imagelimit")); }
 
 namespace {
 
 using clock = std::chrono::steady_clock;
 
-class batchview : public downloadview {
+std::int64_t nowms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now().time_since_epoch()).count();
+}
+
+// The batch mode's face of the download (on whichever thread handles the
+// unit's frames) and of the session (on this one).
+class batchview : public downloadview, public sessionview {
  public:
   std::atomic<std::int64_t> sent{0}, total{0};
-  std::atomic<bool> done{false}, stopped{false};
   p2serial* port = nullptr;
   unitlink* link = nullptr;
-  std::function<void()> ended;
+  // The download ended: called on the reader thread.
+  std::function<void(bool finished)> ended;
+  std::function<void(const notice&)> told;
 
   void send(const std::string& frame) override { link->p2write(frame); }
   void progress(std::int64_t s, std::int64_t t) override {
@@ -50,59 +55,11 @@ class batchview : public downloadview {
   }
   void gv1ticked() override {}
   void threadreading(bool on) override { port->setthreadreading(on); }
-  void finished() override {
-    done = true;
-    ended();
-  }
-  void aborted() override {
-    stopped = true;
-    ended();
-  }
-};
-
-// SIGINT and SIGTERM are turned into a byte on a pipe, which the event loop
-// watches; the download is then stopped as Abort stops it.
-int signalpipe[2] = {-1, -1};
-
-extern "C" void onsignal(int number) {
-  const int saved = errno;
-  const char byte = static_cast<char>(number);
-  [[maybe_unused]] const auto n = write(signalpipe[1], &byte, 1);
-  errno = saved;
-}
-
-class signalcatcher {
- public:
-  signalcatcher() {
-    if (pipe2(signalpipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = onsignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldint_);
-    sigaction(SIGTERM, &action, &oldterm_);
-    notifier_ = std::make_unique<QSocketNotifier>(signalpipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-      char byte = 0;
-      if (read(signalpipe[0], &byte, 1) == 1 && number == 0) number = byte;
-      if (then) then();
-    });
-  }
-  ~signalcatcher() {
-    if (!notifier_) return;
-    notifier_.reset();
-    sigaction(SIGINT, &oldint_, nullptr);
-    sigaction(SIGTERM, &oldterm_, nullptr);
-    close(signalpipe[0]);
-    close(signalpipe[1]);
-    signalpipe[0] = signalpipe[1] = -1;
-  }
-  int number = 0;
-  std::function<void()> then;
-
- private:
-  std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction oldint_ {};
-  struct sigaction oldterm_ {};
+  void finished() override { ended(true); }
+  void aborted() override { ended(false); }
+  void tell(const notice& n) override { told(n); }
+  void variant(bool) override {}
+  void changed() override {}
 };
 
 }  // namespace
@@ -114,17 +71,13 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     else
       std::fprintf(stderr, "flashlink: %s\n", qPrintable(text));
   };
+  const auto sayline = [&](const std::string& text) { say(QString::fromStdString(text)); };
   batchview view;
   download d(view);
   d.setlimit(settings.limit);
-  const std::string device = settings.port.toStdString();
-
-  // What the unit said, from whichever thread handles its frames.
-  std::mutex said;
-  unitmodel model = unitmodel::unknown;
-  std::string typebytes;
-  p2sr::frame revision;
-  std::atomic<int> frames{0};
+  session s(d, view);
+  s.restartwait = settings.restartwait;
+  const std::string image = settings.image.toStdString();
 
   // The link's port, parser and frame handler serve this run only: they
   // lead into its locals, so they are let go whatever way it ends.
@@ -139,41 +92,44 @@ int runbatch(const batchsettings& settings, unitlink& link) {
       link.parser().hooks = {};
     }
   } released{link};
-  parser.hooks = {};
-  flashreplies(parser, d, [&](const p2sr::frame& f) {
-    std::lock_guard lock(said);
-    model = devicetype(f);
-    typebytes = devicetypebytes(f);
-  });
-  parser.hooks.revision = [&](const p2sr::frame& f) {
-    std::lock_guard lock(said);
-    revision = f;
-  };
   view.port = &port;
   view.link = &link;
-  QString openerror;
-  port.showmessage = [&](const QString& text) { openerror = text; };
+  port.showmessage = [&](const QString&) {};
 
-  // Every wait below runs this loop until what it waits for has come; a
-  // frame, the end of the download, a lost port or a signal wakes it.
+  // Every wait below runs this loop until what it waits for has come; an
+  // answer, the end of the download, a lost port or a signal wakes it.
   QEventLoop loop;
   taskqueue gui;
-  std::atomic<bool> wakeonframes{true};
-  const auto wake = [&] { gui.post([&] { loop.quit(); }); };
-  view.ended = wake;
-
-  std::atomic<std::int64_t> lastframe{clock::now().time_since_epoch().count()};
-  link.handler = [&](const p2sr::frame& f) {
-    lastframe = clock::now().time_since_epoch().count();
-    ++frames;
-    parser.parsep2(f);
-    // During the download only its end matters to the loop.
-    if (wakeonframes) wake();
+  // What the session hears of the unit is handed to this thread.
+  const auto heard = [&](const p2sr::frame& f) {
+    gui.post([&, f] {
+      s.heard(f, nowms());
+      loop.quit();
+    });
   };
+  parser.hooks = {};
+  flashreplies(parser, d, heard);
+  parser.hooks.revision = heard;
+  parser.hooks.Rxack = [&, acknowledged = parser.hooks.Rxack] {
+    acknowledged();
+    heard(p2sr::frame{0x10, p2sr::code::acknowledge, 0x11});
+  };
+  std::optional<bool> ending;
+  view.ended = [&](bool finished) {
+    gui.post([&, finished] {
+      ending = finished;
+      s.ended(finished, nowms());
+      loop.quit();
+    });
+  };
+  QString failure;
+  view.told = [&](const notice& n) { failure = QString::fromStdString(wording(n)); };
+  link.handler = [&](const p2sr::frame& f) { parser.parsep2(f); };
 
   bool lost = false;
   QObject::connect(&port, &p2serial::portlost, &context, [&](const QString&) {
     lost = true;
+    s.portlost();
     loop.quit();
   });
   signalcatcher caught;
@@ -188,9 +144,10 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     return until();
   };
 
-  // The image is checked before anything goes to the unit.
-  if (const auto e = d.File2stream(settings.image.toStdString()); e != imageerror::none) {
-    say(QString::fromStdString(imagemessage(e, settings.image.toStdString(), settings.limit)));
+  // Everything that can be known without the unit is checked first.
+  if (settings.limitproblem.size()) say(settings.limitproblem);
+  if (const auto n = s.choose(image, settings.gv1)) {
+    sayline(wording(n));
     return 1;
   }
   port.portopen(port.addport(settings.port));
@@ -198,66 +155,52 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     say(QString("cannot open serial port %1").arg(settings.port));
     return 1;
   }
+  s.setdevice(settings.port.toStdString());
   const auto stop = [&](int status) {
     port.portclose();
     return status;
   };
-  const auto interrupted = [&](bool enabled) {
-    if (enabled) d.Abort();
-    say(QString(caught.number == SIGINT ? "interrupted" : "terminated") +
-        (enabled ? "; restart sent, the unit was not finished" : " before the update began"));
+  bool enabled = false;
+  const auto interrupted = [&] {
+    if (enabled) s.abort();
+    say(QString(signalword(caught.number)) +
+        (enabled ? "; restart sent, the unit was not finished" : " before the update began; nothing was sent"));
     return stop(128 + caught.number);
   };
 
-  // The unit says which model it is before anything of an update goes out:
-  // an image in the wrong form lands shifted in its flash.
+  // The unit is asked to answer before anything of an update goes out; what
+  // it answers says only that it is there.
   link.p2write(p2sr::devicetyperequest());
-  const auto answered = [&] {
-    std::lock_guard lock(said);
-    return model != unitmodel::unknown;
-  };
-  wait(5000, answered);
-  if (caught.number) return interrupted(false);
-  {
-    std::lock_guard lock(said);
-    // Without --gv1 the unit's answer chooses the variant; --gv1 on a GV-2
-    // is a mistake.
-    if (const auto refusal = modelrefusal(model, settings.gv1 || model == unitmodel::gv1, device, typebytes);
-        !refusal.empty()) {
-      say(QString::fromStdString(refusal));
-      return stop(1);
-    }
-  }
-  const bool gv1 = model == unitmodel::gv1;
-  link.p2write(p2sr::revisionrequest());
-  const auto reported = [&] {
-    std::lock_guard lock(said);
-    return !revision.empty();
-  };
-  wait(1000, reported);
-  p2sr::frame before;
-  {
-    std::lock_guard lock(said);
-    before = revision;
-    revision.clear();
-  }
-  if (caught.number) return interrupted(false);
-  say(settings.image + ": " + QString::fromStdString(d.summary(gv1)));
-
-  // A GV-1 answers Enable with 0xCB.
-  const int beforeenable = frames;
-  d.enable();
-  wait(500, [&] { return frames > beforeenable; });
-  if (caught.number) return interrupted(true);
-  if (const auto e = d.fileselected(settings.image.toStdString()); e != imageerror::none) {
-    say(QString::fromStdString(imagemessage(e, settings.image.toStdString(), settings.limit)));
-    d.reset();
+  wait(5000, [&] { return !s.devicebytes().empty(); });
+  if (caught.number) return interrupted();
+  if (s.devicebytes().empty()) {
+    say(QString("no answer from the unit on %1; nothing was sent").arg(settings.port));
     return stop(1);
   }
-  wakeonframes = false;
-  if (const auto e = d.start(gv1 || d.gv1()); e != imageerror::none) {
-    say(QString::fromStdString(imagemessage(e, settings.image.toStdString(), settings.limit)));
-    d.reset();
+  if (settings.verbose) sayline("device type: " + s.devicebytes());
+  link.p2write(p2sr::revisionrequest());
+  wait(1000, [&] { return s.revisionknown(); });
+  if (caught.number) return interrupted();
+  say(settings.image + ": " + QString::fromStdString(d.summary(settings.gv1)));
+
+  // A GV-1 answers Enable with 0xCB, any other unit with something else.
+  if (const auto n = s.enable(true, settings.gv1)) {
+    sayline(wording(n));
+    return stop(1);
+  }
+  enabled = true;
+  wait(2000, [&] { return d.answer() != enableanswer::none; });
+  if (caught.number) return interrupted();
+  if (lost) {
+    say(QString("serial port %1 failed after Enable; the unit was not finished").arg(settings.port));
+    return stop(1);
+  }
+  if (settings.verbose)
+    say(d.answer() == enableanswer::gv1    ? "Enable answered as a GV-1 does (0xCB)"
+        : d.answer() == enableanswer::none ? "no answer to Enable"
+                                           : "Enable answered without 0xCB: not a GV-1");
+  if (const auto n = s.start(settings.gv1 || d.answer() == enableanswer::gv1, nowms())) {
+    sayline(wording(n));
     return stop(1);
   }
 
@@ -282,69 +225,43 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   QObject::connect(&progress, &QTimer::timeout, print);
   progress.start(terminal ? 200 : 1000);
   print();
-  // The unit paces the download; the loop only looks for its silence.
-  bool silent = false;
+  // The unit paces the download; the loop only watches for its silence.
   QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (clock::now() - clock::time_point(clock::duration(lastframe.load())) > std::chrono::seconds(5)) {
-      silent = true;
-      loop.quit();
-    }
-  });
-  lastframe = clock::now().time_since_epoch().count();
+  QObject::connect(&watch, &QTimer::timeout, [&] { s.tick(nowms()); });
   watch.start(250);
-  while (!view.done && !view.stopped && !silent && !lost && !caught.number) loop.exec();
+  while (!ending && !lost && !caught.number) loop.exec();
   progress.stop();
   watch.stop();
 
-  if (caught.number && !view.done) {
+  if (caught.number && !ending) {
     endline();
-    return interrupted(true);
+    return interrupted();
   }
-  if (view.done) {
-    print();
+  if (lost && !ending) {
     endline();
-  } else {
-    endline();
-    if (lost) {
-      d.Abort();
-      say(QString("serial port %1 failed during the download").arg(settings.port));
-    } else if (silent) {
-      d.Abort();
-      say("no answer from the unit for 5 s; restart sent");
-    } else {
-      say(QString("image %1 is larger than a GV-1 takes (65536 bytes); restart sent").arg(settings.image));
-    }
+    s.abort();
+    say(QString("serial port %1 failed during the download; the unit was not finished").arg(settings.port));
+    return stop(1);
+  }
+  print();
+  endline();
+  if (!*ending) {
+    say(failure.isEmpty() ? QString("the download stopped; the unit was not finished") : failure);
     return stop(1);
   }
 
   // The unit restarts after the end of the image; once it answers again its
   // revisions are read beside the ones from before.
-  wakeonframes = true;
   QTimer ask;
-  const int typed = frames;
-  {
-    std::lock_guard lock(said);
-    model = unitmodel::unknown;
-  }
-  QObject::connect(&ask, &QTimer::timeout, [&link] { link.p2write(p2sr::devicetyperequest()); });
-  ask.start(1000);
-  wait(settings.restartwait, [&] { return answered() && frames > typed; });
+  QObject::connect(&ask, &QTimer::timeout, [&] { s.tick(nowms()); });
+  ask.start(100);
+  wait(settings.restartwait + 3000, [&] { return !s.restartwaiting() && !s.revisionwaiting(); });
   ask.stop();
-  if (answered() && !lost && !caught.number) {
-    link.p2write(p2sr::revisionrequest());
-    wait(2000, reported);
-  }
-  p2sr::frame after;
-  {
-    std::lock_guard lock(said);
-    after = revision;
-  }
-  if (after.empty()) {
+  const auto& labels = s.revisions();
+  if (!s.revisionchanged()) {
     say("the unit did not report its revisions after the update");
   } else {
-    const auto t = revisionchange(before, after);
-    for (const auto& line : {t.pcbrev, t.corerev, t.mainrev}) say(QString::fromStdString(line));
+    for (const auto& line : {labels.pcbrev, labels.corerev, labels.mainrev}) say(QString::fromStdString(line));
   }
   // Closing waits for the last frames (the end of image, the last commit).
   return stop(0);

@@ -19,6 +19,10 @@ struct batchsettings {
   QString image;  // firmware image file
   bool gv1 = false;
   std::int64_t limit = download::defaultlimit;  // largest image taken
+  // Said first when the "imagelimit" setting could not be read.
+  QString limitproblem;
+  // Also says the unit's device type answer and how it answered Enable.
+  bool verbose = false;
   // How long the unit may take to answer again after its restart.
   int restartwait = 10000;
   // Takes each message line instead of stderr (tests); progress stays there.
@@ -26,12 +30,13 @@ struct batchsettings {
 };
 
 // 0: the image was sent; 1: it could not be (the reason is on stderr);
-// 130 or 143: stopped by SIGINT or SIGTERM (the unit told to restart).
+// 129, 130 or 143: stopped by SIGHUP, SIGINT or SIGTERM (the unit told to
+// restart once Enable was sent).
 // Runs over `link`, whose port it opens and closes.
 int runbatch(const batchsettings& settings, unitlink& link);
 
 // The largest image the settings allow ("imagelimit", in bytes), or the
-// default when it is not set.
-std::int64_t configuredlimit(config::store& settings);
+// default when it is not set or cannot be read (with a sentence saying so).
+limitsetting configuredlimit(config::store& settings);
 
 }  // namespace flashlink

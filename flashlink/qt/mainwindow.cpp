@@ -1,67 +1,40 @@
 #include "mainwindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSessionManager>
-#include <QTabWidget>
-#include <QTimer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <cstdio>
 #include <span>
 
 #include "batch.h"
-#include "gvversion.h"
+#include "config.h"
 #include "controls.h"
 #include "debugwatch.h"
+#include "flashkey.h"
 #include "flashreplies.h"
-#include "menus.h"
 #include "p2codes.h"
 #include "p2parse.h"
 #include "p2serial.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "portselect.h"
+#include "signals.h"
 #include "unitlink.h"
-#include "progresstext.h"
-#include "flashkey.h"
 #include "wording.h"
 
 namespace flashlink {
-
-namespace {
-
-const char* helptext = QT_TRANSLATE_NOOP(
-    "flashlink::mainwindow",
-    "<h3>Updating a unit</h3>"
-    "<p>Connect port B of the RS-422 adapter to the input port of the GV-1.</p>"
-    "<p>The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit's "
-    "answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.</p>");
-
-QPushButton* button(const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption);
-  b->setObjectName(name);
-  // Return presses the focused button as Space does; outside a dialog a
-  // push button takes Return only when it is an auto-default one.
-  b->setAutoDefault(true);
-  return b;
-}
-
-}  // namespace
 
 mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor, const QString& port,
                        QWidget* parent)
@@ -73,8 +46,10 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
       parser_(&link.parser()) {
   setObjectName("main");
   setWindowTitle("flashlink");
+  clock_.start();
   showmessage = [this](const QString& text) { QMessageBox::warning(this, "flashlink", text); };
-  quitprogram = [] { QApplication::quit(); };
+  quitprogram = [](int status) { QCoreApplication::exit(status); };
+  sayonexit = [](const QString& text) { std::fprintf(stderr, "flashlink: %s\n", qPrintable(text)); };
   showabout = [this](const QString& title, const QString& text) { QMessageBox::about(this, title, text); };
   askquestion = [this](const QString& text) {
     return QMessageBox::question(this, "flashlink", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
@@ -84,13 +59,14 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   // them.
   if (!link.unattended()) p2serial1_->showmessage = [this](const QString& text) { message(text); };
 
+  // The pacing replies run the download where they arrive; what the session
+  // hears besides comes to this thread.
+  const auto post = [this](const p2sr::frame& f) { gui_.post([this, f] { heard(f); }); };
+  flashreplies(*parser_, download_, post);
   auto& h = parser_->hooks;
-  h.revision = [this](const p2sr::frame& f) { gui_.post([this, f] { revisionreported(f); }); };
-  flashreplies(*parser_, download_, [this](const p2sr::frame& f) {
-    gui_.post([this, model = devicetype(f), bytes = devicetypebytes(f)] { unitanswered(model, bytes); });
-  });
-  // What the unit answers beside the download, its model and revisions is
-  // listed under the debug watch: the unit reports a watched value there.
+  h.revision = post;
+  // What the unit answers beside the download is listed under the debug
+  // watch: the unit reports a watched value there.
   h.branch = [this, download = h.branch](const p2sr::frame& f) {
     if (f[1] != p2sr::code::gv1ready && f[1] != p2sr::code::devicetype && f[1] != p2sr::code::update)
       gui_.post([this, line = p2view::line("Rx-", f)] {
@@ -101,11 +77,12 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
       });
     return download(f);
   };
-  h.Rxack = [this] {
+  h.Rxack = [this, acknowledged = h.Rxack] {
+    acknowledged();
     gui_.post([this] {
-      const QString acknowledged = tr(", acknowledged");
-      if (!watch_.isEmpty() && !dbugstate_->text().endsWith(acknowledged))
-        dbugstate_->setText(dbugstate_->text() + acknowledged);
+      heard(p2sr::frame{0x10, p2sr::code::acknowledge, 0x11});
+      const QString text = tr(", acknowledged");
+      if (!watch_.isEmpty() && !dbugstate_->text().endsWith(text)) dbugstate_->setText(dbugstate_->text() + text);
     });
   };
   if (monitor_) {
@@ -114,34 +91,34 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
     monitor_->setkeepall(true);
     monitor_->attach(*parser_);
   }
-  download_.setlimit(configuredlimit(settings_));
+  const auto limit = configuredlimit(settings_);
+  download_.setlimit(limit.bytes);
 
   link_.handler = [this](const p2sr::frame& f) { p2serial1_parseinput(f); };
-  connect(&link_, &unitlink::statechanged, this, [this] { kportopen_->setText(link_.isopen() ? tr("Close") : tr("Open")); });
-  connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
-  // Another port may hold another unit.
-  connect(p2serial1_, &p2serial::newname, this, [this] {
-    if (startwaiting_) {
-      startwaiting_ = false;
-      answertimer_->stop();
-      kstart_->setEnabled(download_.imageopen());
-    }
-    model_ = unitmodel::unknown;
-    modelbytes_.clear();
-    revision_.clear();
+  connect(&link_, &unitlink::statechanged, this,
+          [this] { kportopen_->setText(link_.isopen() ? tr("Close Port") : tr("Open Port")); });
+  connect(&link_, &unitlink::coms, this, [this](bool lit) {
+    if (lit) return;
+    lit_ = false;
+    kcoms_->setlit(false);
   });
-  if (auto* session = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    connect(session, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { commitdata(m); });
+  connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
+  // Another port may hold another unit: what this one said no longer holds.
+  connect(p2serial1_, &p2serial::newname, this, [this] { session_.setdevice(device().toStdString()); });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { commitdata(m); });
 
   build();
   buildmenus();
   statusBar()->addPermanentWidget(new linestatus(link_));
   namebymessage(statusBar());
+  if (!limit.problem.empty()) statusBar()->showMessage(limittext(limit));
   // The chooser opens the remembered port (or the one named on the command
   // line) while the window is built; then the link is set up once more.
   if (!port.isEmpty()) portselect1_->setoverride(port);
   portselect1_->open();
   p2serial1_->init();
+  session_.setdevice(device().toStdString());
 
   steptimer_ = new QTimer(this);
   steptimer_->setObjectName(steptimername);
@@ -149,24 +126,9 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   connect(steptimer_, &QTimer::timeout, this, [this] { tick(); });
   steptimer_->start();
 
-  answertimer_ = new QTimer(this);
-  answertimer_->setSingleShot(true);
-  connect(answertimer_, &QTimer::timeout, this, [this] {
-    startwaiting_ = false;
-    kstart_->setEnabled(download_.imageopen());
-    message(noanswertext(device()));
-  });
-  // After an update the unit is asked once a second until it answers.
-  restarttimer_ = new QTimer(this);
-  restarttimer_->setInterval(1000);
-  connect(restarttimer_, &QTimer::timeout, this, [this] {
-    if (restartclock_.elapsed() > restartwait) {
-      restartwaiting_ = false;
-      restarttimer_->stop();
-      return;
-    }
-    askdevicetype();
-  });
+  // A signal ends the program as Quit does, after the restart.
+  signals_ = std::make_unique<signalcatcher>();
+  signals_->then = [this] { signalled(signals_->number); };
 }
 
 mainwindow::~mainwindow() {
@@ -178,379 +140,103 @@ mainwindow::~mainwindow() {
   parser_->hooks = {};
 }
 
-void mainwindow::build() {
-  setFixedSize(530, 495);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  auto* central = new QWidget;
-  auto* layout = new QVBoxLayout(central);
-
-  TabPanel1_ = new QTabWidget;
-  TabPanel1_->setObjectName("TabPanel1");
-
-  // Select Port
-  auto* porttab = new QWidget;
-  auto* portgroup = new QGroupBox(tr("RS-422 Port"));
-  auto* portrow = new QHBoxLayout(portgroup);
-  portselect1_ = new portselect(*p2serial1_, settings_);
-  portselect1_->setObjectName("portselect1");
-  krefresh_ = bevel("krefresh", tr("Refresh"));
-  kportopen_ = bevel(openkeyname, link_.isopen() ? tr("Close") : tr("Open"));
-  portrow->addWidget(portselect1_, 1);
-  portrow->addWidget(kportopen_);
-  portrow->addWidget(krefresh_);
-  auto* portlayout = new QVBoxLayout(porttab);
-  portlayout->addWidget(portgroup);
-  portlayout->addStretch();
-  TabPanel1_->addTab(porttab, tr("Select Port"));
-
-  // Update S/W
-  auto* updatetab = new QWidget;
-  auto* dlbox = new QGroupBox(tr("Update Firmware"));
-  dlbox->setObjectName("dlbox");
-  auto* dl = new QVBoxLayout(dlbox);
-  auto* buttons = new QHBoxLayout;
-  kenabsw_ = button("kenabsw", tr("Enable"));
-  kfile_ = button("kfile", tr("File"));
-  kstart_ = button("kstart", tr("Start"));
-  KReset_ = button("KReset", tr("Reset"));
-  for (auto* b : {kenabsw_, kfile_, kstart_, KReset_}) buttons->addWidget(b);
-  dl->addLayout(buttons);
-  desc_ = new QListWidget;
-  desc_->setObjectName("desc");
-  desc_->setAccessibleName(tr("Image file"));
-  desc_->setMaximumHeight(40);
-  dl->addWidget(desc_);
-  imageinfo_ = label("imageinfo", "");
-  imageinfo_->setWordWrap(true);
-  dl->addWidget(imageinfo_);
-  auto* countrow = new QHBoxLayout;
-  countrow->addWidget(label("Label1", tr("Byte Count")));
-  lcount_ = label("lcount", "0");
-  // A reader hears the count or the end ("Finished") as the label's name.
-  lcount_->setAccessibleDescription(tr("Byte Count"));
-  countrow->addWidget(lcount_, 1);
-  lrate_ = label("lrate", "");
-  lrate_->setAccessibleDescription(tr("Rate and time left"));
-  countrow->addWidget(lrate_);
-  dl->addLayout(countrow);
-  pbar_ = new QProgressBar;
-  pbar_->setObjectName("pbar");
-  pbar_->setAccessibleName(tr("Download progress"));
-  pbar_->setMaximum(100);
-  pbar_->setTextVisible(false);
-  pbar_->hide();
-  dl->addWidget(pbar_);
-  auto* updatelayout = new QVBoxLayout(updatetab);
-  updatelayout->addWidget(dlbox);
-  updatelayout->addStretch();
-  TabPanel1_->addTab(updatetab, tr("Update S/W"));
-
-  // Help
-  auto* helptab = new QWidget;
-  auto* Label2 = label("Label2", tr(helptext));
-  Label2->setWordWrap(true);
-  auto* helplayout = new QVBoxLayout(helptab);
-  helplayout->addWidget(Label2);
-  helplayout->addStretch();
-  TabPanel1_->addTab(helptab, tr("Help"));
-
-  // Debug
-  auto* debugtab = new QWidget;
-  auto* debugrow = new QHBoxLayout;
-  debugrow->addWidget(label("Label4", "$"));
-  dbugaddr_ = new QLineEdit;
-  dbugaddr_->setObjectName("dbugaddr");
-  dbugaddr_->setAccessibleName(tr("Watch address"));
-  dbugaddr_->setAccessibleDescription(tr("Hexadecimal address of the value to watch"));
-  // Two address bytes go to the unit: four hexadecimal digits at most.
-  dbugaddr_->setMaxLength(4);
-  dbugaddr_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,4}"), dbugaddr_));
-  debugrow->addWidget(dbugaddr_);
-  dbuglen_ = new QComboBox;
-  dbuglen_->setObjectName("dbuglen");
-  dbuglen_->setAccessibleName(tr("Watch length"));
-  dbuglen_->addItems({tr("Off"), "1", "2", "3", "4"});
-  debugrow->addWidget(dbuglen_);
-  debugrow->addStretch();
-  auto* debuglayout = new QVBoxLayout(debugtab);
-  debuglayout->addLayout(debugrow);
-  dbugstate_ = label("dbugstate", tr("Watch off"));
-  debuglayout->addWidget(dbugstate_);
-  dbugvalues_ = new QListWidget;
-  dbugvalues_->setObjectName("dbugvalues");
-  dbugvalues_->setAccessibleName(tr("Watched values"));
-  debuglayout->addWidget(dbugvalues_, 1);
-  TabPanel1_->addTab(debugtab, tr("Debug"));
-  layout->addWidget(TabPanel1_, 1);
-
-  // Below the tabs
-  auto* lower = new QHBoxLayout;
-  auto* GroupBox5 = new QGroupBox(tr("F/W Revision and Build"));
-  GroupBox5->setObjectName("GroupBox5");
-  auto* revisions = new QVBoxLayout(GroupBox5);
-  pcbrev_ = label("pcbrev", "?.?");
-  corerev_ = label("corerev", "?.?");
-  mainrev_ = label("mainrev", "?.?");
-  // Until the unit reports, all three read "?.?": the description tells them apart.
-  pcbrev_->setAccessibleDescription(tr("PCB revision"));
-  corerev_->setAccessibleDescription(tr("Core revision"));
-  mainrev_->setAccessibleDescription(tr("Main revision"));
-  for (auto* l : {pcbrev_, corerev_, mainrev_}) {
-    // After an update a label holds the earlier revision beside the new one.
-    l->setWordWrap(true);
-    revisions->addWidget(l);
-  }
-  lower->addWidget(GroupBox5, 1);
-
-  auto* side = new QVBoxLayout;
-  kview_ = bevel("kview", tr("View Comms"));
-  kreadeprom_ = button("kreadeprom", tr("Read Version"));
-  auto* gv1box = new QGroupBox("Gv-1");
-  auto* gv1row = new QHBoxLayout(gv1box);
-  zngv1_ = new QCheckBox;
-  zngv1_->setObjectName("zngv1");
-  gv1row->addWidget(zngv1_);
-  kclose_ = button("kclose", tr("Close"));
-  side->addWidget(kview_);
-  side->addWidget(kreadeprom_);
-  side->addWidget(gv1box);
-  side->addWidget(kclose_);
-  lower->addLayout(side);
-
-  auto* keys = new QVBoxLayout;
-  kcoms_ = new flashlinkui::znkey(settings_);
-  kcoms_->setObjectName("kcoms");
-  kcoms_->setFixedSize(130, 24);
-  kabort_ = new flashlinkui::znkey(settings_);
-  kabort_->setObjectName("kabort");
-  kabort_->setFixedSize(130, 24);
-  kcoms_->setToolTip(tr("Lit while the unit answers"));
-  kabort_->setToolTip(tr("Stop the download"));
-  keys->addWidget(kcoms_);
-  keys->addWidget(kabort_);
-  keys->addStretch();
-  lower->addLayout(keys);
-  layout->addLayout(lower);
-  setCentralWidget(central);
-  // The keys stand level with the buttons beside them: Tab reads across.
-  for (auto [from, to] : {std::pair<QWidget*, QWidget*>{kview_, kcoms_}, {kcoms_, kreadeprom_},
-                          {kreadeprom_, kabort_}, {kabort_, zngv1_}, {zngv1_, kclose_}})
-    setTabOrder(from, to);
-
-  // Key controls as the window opens.
-  for (auto* key : {kcoms_, kabort_}) {
-    key->litcolor = QColor(0x80, 0xFF, 0x80);
-    key->open();
-    key->Bold = true;
-    key->setrad(6);
-    key->border = true;
-  }
-  kcoms_->setcaption(tr("No Coms"));
-  kcoms_->Setlitcaption(tr("Good Coms"));
-  kcoms_->litcolor = QColor(0xC5, 0xFF, 0xC5);
-  kabort_->offcolor = QColor(0xFF, 0x00, 0x00);
-  kabort_->TextOffColor = QColor(0xFF, 0xFF, 0xFF);
-  kabort_->setcaption(tr("Abort"));
-  kabort_->hide();
-
-  // Idle phase.
-  kfile_->setEnabled(false);
-  kstart_->setEnabled(false);
-
-  connect(kenabsw_, &QPushButton::clicked, this, [this] { kenabsw_Action(); });
-  connect(kfile_, &QPushButton::clicked, this, [this] { kfile_Action(); });
-  connect(kstart_, &QPushButton::clicked, this, [this] { kstart_Action(); });
-  connect(KReset_, &QPushButton::clicked, this, [this] { KReset_Action(); });
-  connect(kclose_, &QPushButton::clicked, this, [this] { kclose_Action(); });
-  connect(kreadeprom_, &QPushButton::clicked, this, [this] { kreadeprom_Action(); });
-  connect(kview_, &QToolButton::clicked, this, [this] {
-    if (monitor_) monitor_->Showhide();
-  });
-  connect(krefresh_, &QToolButton::clicked, this, [this] { portselect1_->refresh(); });
-  connect(kportopen_, &QToolButton::clicked, this, [this] {
-    if (link_.isopen())
-      link_.closeport();
-    else
-      link_.openport();
-  });
-  connect(kabort_, &flashlinkui::znkey::action, this, [this] {
-    if (kabort_->isEnabled()) Abort();
-  });
-  connect(dbugaddr_, &QLineEdit::textChanged, this, [this] { dbugaddr_TextChange(); });
-  connect(dbuglen_, &QComboBox::currentIndexChanged, this, [this] { dbuglen_Change(); });
-}
-
-void mainwindow::buildmenus() {
-  auto* bar = menuBar();
-  bar->setObjectName("MenuBar1");
-  auto* file = bar->addMenu(tr("&File"));
-  file->setObjectName("FileMenu");
-  // Quit asks during a download, as closing the window does.
-  connect(menuitem(file, "FileQuit", tr("&Quit"), QKeySequence("Ctrl+Q")), &QAction::triggered, this, [this] {
-    if (mayleave() && quitprogram) quitprogram();
-  });
-  connect(menuitem(file, "FileAbort", tr("Abort")), &QAction::triggered, this, [this] { Abort(); });
-
-  addeditmenu(bar);
-
-  bar->addMenu(tr("View"))->setObjectName("ViewMenu");
-  auto* help = bar->addMenu(tr("Help"));
-  help->setObjectName("HelpMenu");
-  connect(menuitem(help, "Helppdf", tr("Product PDF Manuals")), &QAction::triggered, this, [this] {
-    if (const QString text = znsr::openpdffile(this); !text.isEmpty()) message(text);
-  });
-  help->addSeparator();
-  connect(menuitem(help, "helpAbout", tr("&About flashlink")), &QAction::triggered, this, [this] {
-    if (!showabout) return;
-    showabout(tr("About flashlink"),
-              tr("<p><b>flashlink %1</b></p><p>Loads firmware into a GV-2 or GV-1 over its RS-422 line.</p>"
-                 "<p>Built with Qt %2, running on Qt %3.</p>"
-                 "<p>Proprietary licence; all rights reserved. See /usr/share/doc/flashlink/copyright.</p>")
-                  .arg(GV_VERSION, QT_VERSION_STR, qVersion()));
-  });
-}
-
 void mainwindow::message(const QString& text) {
   if (showmessage) showmessage(text);
 }
 
-void mainwindow::imagefailed(imageerror e, const QString& file) {
-  imageinfo_->clear();
-  if (const auto text = imagetext(e, file, download_.limit()); !text.isEmpty()) message(text);
+void mainwindow::showimage() {
+  const auto facts = download_.facts(zngv1_->isChecked());
+  imageinfo_->setText(summarytext(facts));
+  imageinfo_->setToolTip(facts ? "SHA-256 " + QString::fromStdString(facts->fulldigest) : QString());
 }
 
-void mainwindow::showimage() {
-  imageinfo_->setText(summarytext(download_.facts(zngv1_->isChecked())));
+void mainwindow::showfile(const QString& file) {
+  desc_->clear();
+  if (!file.isEmpty()) desc_->addItem(QFileInfo(file).fileName());
 }
 
 QString mainwindow::device() const {
   const QString name = p2serial1_->portname();
-  return name.startsWith('/') ? name : "/dev/" + name;
+  return name.isEmpty() || name.startsWith('/') ? name : "/dev/" + name;
 }
 
-void mainwindow::askdevicetype() { link_.p2write(p2sr::devicetyperequest()); }
-
-void mainwindow::unitanswered(unitmodel model, const std::string& bytes) {
-  model_ = model;
-  modelbytes_ = bytes;
-  // The unit knows what it is: the variant follows it both ways.
-  if ((model == unitmodel::gv1 || model == unitmodel::gv2) && !downloading_) {
-    zngv1_->setChecked(model == unitmodel::gv1);
-    if (download_.imageopen()) showimage();
+void mainwindow::refused(const notice& n) {
+  // A refused image is no longer the chosen one.
+  if (n.what == notice::kind::image) {
+    showfile({});
+    imageinfo_->clear();
+    imageinfo_->setToolTip({});
+    kstart_->setEnabled(false);
   }
-  if (startwaiting_) {
-    startwaiting_ = false;
-    answertimer_->stop();
-    kstart_Action();
+  if (session_.current() == phase::reset) {
+    // The restart went out: the unit waits for a new Enable.
+    kenabsw_->setEnabled(true);
+    kfile_->setEnabled(false);
+    kstart_->setEnabled(false);
+    KReset_->setEnabled(true);
   }
-  if (restartwaiting_) {
-    restartwaiting_ = false;
-    restarttimer_->stop();
-    revisionwaiting_ = true;
-    kreadeprom_Action();
-  }
-}
-
-void mainwindow::revisionreported(const p2sr::frame& f) {
-  revision_ = f;
-  const auto texts = revisionwaiting_ ? revisionchange(before_, f) : flashlinkrevision(f);
-  revisionwaiting_ = false;
-  // Beside the earlier revisions a label takes two lines, the build on the
-  // second.
-  const auto show = [](QLabel* label, const std::string& text) {
-    label->setText(QString::fromStdString(text).replace(", build", ",\nbuild"));
-  };
-  show(pcbrev_, texts.pcbrev);
-  show(corerev_, texts.corerev);
-  show(mainrev_, texts.mainrev);
+  message(noticetext(n));
 }
 
 void mainwindow::kenabsw_Action() {
-  if (!p2serial1_->serialopen()) {
-    message(tr("Serial Not Open"));
+  if (const auto n = session_.enable(p2serial1_->serialopen(), zngv1_->isChecked())) {
+    refused(n);
     return;
   }
-  stopwaiting();
   KReset_->setEnabled(true);
   kabort_->setEnabled(false);
-  kstart_->setEnabled(download_.filechosen());
-  // The revisions, when not known yet, are asked first: the end of the
-  // update shows them beside the new ones.
-  if (revision_.empty()) kreadeprom_Action();
-  const auto e = download_.enable();
+  // What the last update showed no longer applies.
+  lcount_->setText("0");
+  lrate_->clear();
   // A disabled button cannot take the focus: enable File first.
   kfile_->setEnabled(true);
   kfile_->setFocus();
-  if (e == imageerror::none) {
-    KReset_->setEnabled(true);
-    kstart_->setEnabled(true);
-    showimage();
-  } else if (download_.filechosen()) {
-    imagefailed(e, QString::fromStdString(download_.file()));
-    kstart_->setEnabled(false);
-  }
+  kstart_->setEnabled(download_.imageopen());
+  if (download_.imageopen()) showimage();
 }
 
 void mainwindow::kfile_Action() {
-  const QString file = pickimage ? pickimage() : znsr::openbinfile(this);
+  const QString folder = QString::fromStdString(settings_.getstring("imagefolder"));
+  const QString file = pickimage ? pickimage() : znsr::openbinfile(this, folder);
   if (file.isEmpty()) {
     download_.fileforgotten();
     return;
   }
-  desc_->clear();
-  desc_->addItem(QFileInfo(file).fileName());
-  const auto e = download_.fileselected(file.toStdString());
-  if (e == imageerror::none) {
-    KReset_->setEnabled(true);
-    kstart_->setEnabled(true);
-    showimage();
-  } else {
-    imagefailed(e, file);
-    kstart_->setEnabled(false);
-  }
+  settings_.putstring("imagefolder", QFileInfo(file).absolutePath().toStdString());
+  chooseimage(file);
 }
 
 void mainwindow::chooseimage(const QString& file) {
-  desc_->clear();
-  desc_->addItem(QFileInfo(file).fileName());
-  if (const auto e = download_.File2stream(file.toStdString()); e != imageerror::none)
-    imagefailed(e, file);
-  else
-    showimage();
+  showfile(file);
+  // After Enable the unit hears of the image at once; before it, Enable
+  // tells it.
+  const bool enabled = session_.current() == phase::enabled;
+  const auto n = enabled ? session_.file(file.toStdString(), zngv1_->isChecked())
+                         : session_.choose(file.toStdString(), zngv1_->isChecked());
+  if (n) {
+    refused(n);
+    return;
+  }
+  if (enabled) {
+    KReset_->setEnabled(true);
+    kstart_->setEnabled(true);
+  }
+  showimage();
 }
 
+void mainwindow::setgv1(bool on) { zngv1_->setChecked(on); }
+
 void mainwindow::kstart_Action() {
-  if (startwaiting_ || downloading_) return;
-  // The variant must be the unit's: a GV-2 image sent in the GV-1 form (or
-  // the reverse) lands shifted in the flash. Without an answer yet, one is
-  // asked for and Start goes on when it comes.
-  if (model_ == unitmodel::unknown && download_.imageopen()) {
-    startwaiting_ = true;
-    kstart_->setEnabled(false);
-    askdevicetype();
-    answertimer_->start(answertimeout);
-    return;
-  }
-  if (download_.imageopen()) {
-    if (const auto refusal = refusaltext(model_, zngv1_->isChecked(), device(), QString::fromStdString(modelbytes_));
-        !refusal.isEmpty()) {
-      message(refusal);
-      return;
-    }
-  }
-  restartwaiting_ = false;
-  restarttimer_->stop();
+  if (downloading_) return;
   sent_ = 0;
   total_ = download_.size();
-  downloadclock_.start();
-  lrate_->clear();
-  // What the first replies change is posted to this thread, so it lands
-  // after the controls below are set.
-  const auto e = download_.start(zngv1_->isChecked());
-  if (e != imageerror::none) {
-    imagefailed(e, QString::fromStdString(download_.file()));
+  if (const auto n = session_.start(zngv1_->isChecked(), now())) {
+    refused(n);
     return;
   }
+  if (!session_.downloading()) return;
+  downloadclock_.start();
+  lrate_->clear();
   pbar_->show();
   kabort_->setEnabled(true);
   for (auto* b : {kstart_, kenabsw_, KReset_, kfile_, kclose_}) b->setEnabled(false);
@@ -560,18 +246,19 @@ void mainwindow::kstart_Action() {
 }
 
 void mainwindow::KReset_Action() {
-  stopwaiting();
+  session_.reset();
   kenabsw_->setEnabled(true);
   kfile_->setEnabled(false);
   kstart_->setEnabled(false);
   lcount_->setText("");
-  download_.reset();
+  lrate_->clear();
   kclose_->setEnabled(true);
 }
 
 void mainwindow::kclose_Action() {
+  if (!mayleave()) return;
   p2serial1_->portclose();
-  QApplication::quit();
+  if (quitprogram) quitprogram(leaving_ ? 1 : 0);
 }
 
 bool mainwindow::mayleave() {
@@ -582,6 +269,18 @@ bool mainwindow::mayleave() {
   Abort();
   // The restart goes out before the port closes with the window.
   return true;
+}
+
+void mainwindow::signalled(int number) {
+  const bool was = downloading_;
+  if (was) {
+    leaving_ = true;
+    Abort();
+  }
+  if (sayonexit)
+    sayonexit(QString(signalword(number)) +
+              (was ? "; restart sent, the unit was not finished" : QString()));
+  if (quitprogram) quitprogram(128 + number);
 }
 
 void mainwindow::closeEvent(QCloseEvent* event) {
@@ -603,18 +302,7 @@ void mainwindow::commitdata(QSessionManager& manager) {
   if (!leave) manager.cancel();
 }
 
-void mainwindow::Abort() {
-  // A Start still waiting for the unit's answer is called off too.
-  stopwaiting();
-  download_.Abort();
-}
-
-void mainwindow::stopwaiting() {
-  startwaiting_ = false;
-  answertimer_->stop();
-  restartwaiting_ = false;
-  restarttimer_->stop();
-}
+void mainwindow::Abort() { session_.abort(); }
 
 void mainwindow::kreadeprom_Action() { link_.p2write(p2sr::revisionrequest()); }
 
@@ -644,23 +332,21 @@ void mainwindow::dbuglen_Change() {
 }
 
 void mainwindow::tick() {
-  const auto t = watchdog_.tick();
   // Nothing is asked of a unit on a closed line.
-  if (t.request && p2serial1_->serialopen()) link_.p2write(p2sr::devicetyperequest());
-  if (t.silent) {
-    lit_ = false;
-    kcoms_->setlit(false);
-  }
+  if (p2serial1_->serialopen()) link_.tick();
+  session_.tick(now());
 }
 
 void mainwindow::p2serial1_parseinput(const p2sr::frame& frame) {
-  watchdog_.framearrived();
   // Lit once, not once a frame: a download brings hundreds a second.
   if (!lit_.exchange(true)) gui_.post([this] { kcoms_->setlit(lit_); });
   parser_->parsep2(frame);
 }
 
+void mainwindow::heard(const p2sr::frame& f) { session_.heard(f, now()); }
+
 void mainwindow::portlost(const QString& name) {
+  session_.portlost();
   if (downloading_) {
     Abort();
     message(tr("The serial port %1 failed during the download; the unit was not finished.").arg(name));
@@ -732,6 +418,7 @@ void mainwindow::endphase(const QString& text) {
   kenabsw_->setEnabled(true);
   pbar_->hide();
   lcount_->setText(text);
+  lrate_->clear();
   kabort_->hide();
   aborted_ = text == tr("Aborted");
   downloading_ = false;
@@ -740,18 +427,40 @@ void mainwindow::endphase(const QString& text) {
 void mainwindow::finished() {
   gui_.post([this] {
     endphase(tr("Finished"));
-    // The unit restarts into its new firmware; once it answers again its
-    // revisions are read and shown beside the ones from before (nothing
-    // asks for them during the download).
-    before_ = revision_;
-    restartwaiting_ = true;
-    restartclock_.start();
-    restarttimer_->start();
+    session_.ended(true, now());
   });
 }
 
 void mainwindow::aborted() {
-  gui_.post([this] { endphase(tr("Aborted")); });
+  gui_.post([this] {
+    endphase(tr("Aborted"));
+    session_.ended(false, now());
+  });
+}
+
+// sessionview, on the GUI thread.
+
+void mainwindow::tell(const notice& n) { message(noticetext(n)); }
+
+void mainwindow::variant(bool gv1) {
+  if (downloading_) return;
+  zngv1_->setChecked(gv1);
+  if (download_.imageopen()) showimage();
+}
+
+void mainwindow::changed() {
+  const auto& r = session_.revisions();
+  // Beside the earlier revisions a label takes two lines, the build on the
+  // second.
+  const auto show = [](QLabel* label, const std::string& text) {
+    label->setText(text.empty() ? QString("?.?") : revisioncaption(text).replace(", ", ",\n"));
+  };
+  show(pcbrev_, r.pcbrev);
+  show(corerev_, r.corerev);
+  show(mainrev_, r.mainrev);
+  const auto& bytes = session_.devicebytes();
+  dbugdevice_->setText(bytes.empty() ? tr("Device type: not answered yet")
+                                     : tr("Device type: %1").arg(QString::fromStdString(bytes)));
 }
 
 }  // namespace flashlink

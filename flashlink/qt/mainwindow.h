@@ -1,21 +1,20 @@
 #pragma once
 // flashlink's main window: port, update phases, revisions and debug watch.
-// The download itself is the core `download`; this window shows it.
+// The update is the core `session` over the core `download`; this window
+// forwards the user's actions to it and shows what it says.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <atomic>
 #include <functional>
-#include <mutex>
+#include <memory>
 
 #include "download.h"
 #include "p2frame.h"
+#include "session.h"
 #include "taskqueue.h"
-#include "unitcheck.h"
-#include "watchdog.h"
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -41,18 +40,19 @@ class znkey;
 
 namespace flashlink {
 
-class mainwindow : public QMainWindow, public downloadview {
+class signalcatcher;
+
+class mainwindow : public QMainWindow, public downloadview, public sessionview {
   Q_OBJECT
  public:
-  // `monitor` is the communications monitor; `port` a device to open instead
-  // of the remembered one (not stored).
   // The Open/Close key of the port.
   static constexpr const char* openkeyname = "kportopen";
   // The timer tests find by name.
   static constexpr const char* steptimername = "Timer1";
 
   // `link` is the program's link and `settings` its configuration store;
-  // both outlive the window.
+  // both outlive the window. `monitor` is the communications monitor; `port`
+  // a device to open instead of the remembered one (not stored).
   mainwindow(unitlink& link, config::store& settings, p2view* monitor, const QString& port = {},
              QWidget* parent = nullptr);
   ~mainwindow() override;
@@ -61,28 +61,27 @@ class mainwindow : public QMainWindow, public downloadview {
   std::function<QString()> pickimage;
   // Replaces the message box (tests).
   std::function<void(const QString&)> showmessage;
-  // Ends the program (replaced by tests).
-  std::function<void()> quitprogram;
+  // Ends the program with this exit status (replaced by tests).
+  std::function<void(int status)> quitprogram;
   // Replaces the yes/no question (tests): true to go on.
   std::function<bool(const QString&)> askquestion;
   // Help > About: the program's version, Qt's and the licence (replaced by
   // tests).
   std::function<void(const QString& title, const QString& text)> showabout;
-
-  // How long Start waits for the unit to say which model it is, and how
-  // long the window waits for it to answer again after an update.
-  int answertimeout = 5000;
-  int restartwait = 30000;
+  // Where the signal messages go (tests); stderr otherwise.
+  std::function<void(const QString&)> sayonexit;
 
   p2serial* serial() const { return p2serial1_; }
   download& updater() { return download_; }
+  session& update() { return session_; }
 
   // Abandons a download; also the menu's File > Abort.
   void Abort();
-  // The image named at start: chosen as File chooses it, shown and checked
-  // the same way, but nothing goes to the unit; Enable then opens it again
-  // and lets Start send it.
+  // An image chosen as File chooses it (the command line, a test); before
+  // Enable nothing goes to the unit, after it the image selected command.
   void chooseimage(const QString& file);
+  // Ticks or unticks Gv-1 as a user would (--gv1).
+  void setgv1(bool on);
 
   // downloadview: called on the GUI thread or the link's reader thread.
   void send(const std::string& frame) override;
@@ -91,10 +90,18 @@ class mainwindow : public QMainWindow, public downloadview {
   void threadreading(bool on) override;
   void finished() override;
   void aborted() override;
+  // sessionview: on the GUI thread.
+  void tell(const notice& n) override;
+  void variant(bool gv1) override;
+  void changed() override;
 
   // Whether the window may close: during a download the user is asked, and
-  // a yes stops the download as Abort does.
+  // a yes stops the download as Abort does (the program then ends with
+  // status 1).
   bool mayleave();
+  // A signal came: a download is stopped as Quit's yes stops it, with a line
+  // on stderr, and the program ends with 128 + the signal's number.
+  void signalled(int number);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -110,49 +117,34 @@ class mainwindow : public QMainWindow, public downloadview {
   void kreadeprom_Action();
   void dbugaddr_TextChange();
   void dbuglen_Change();
-  // Every 100 ms ("Timer1"): the watchdog.
+  // Every 100 ms ("Timer1"): the link's watchdog and the session's time.
   void tick();
-  void p2serial1_parseinput(const std::vector<std::uint8_t>& frame);
+  void p2serial1_parseinput(const p2sr::frame& frame);
+  void heard(const p2sr::frame& f);
   void portlost(const QString& name);
-  void imagefailed(imageerror e, const QString& file);
+  void refused(const notice& n);
   void endphase(const QString& text);
   void message(const QString& text);
   void showprogress();
   void showimage();
-  // A device type answer or a revision report, on the GUI thread.
-  void unitanswered(unitmodel model, const std::string& bytes);
-  void revisionreported(const p2sr::frame& f);
-  void askdevicetype();
-  // Calls off a Start waiting for the unit's answer and the questions
-  // after an update.
-  void stopwaiting();
+  void showfile(const QString& file);
   void commitdata(QSessionManager& manager);
   QString device() const;
+  std::int64_t now() const { return clock_.elapsed(); }
 
   unitlink& link_;
   config::store& settings_;
   p2view* monitor_;
   p2serial* p2serial1_;
-  download download_{*this};
-  watchdog watchdog_;
+  download download_{static_cast<downloadview&>(*this)};
+  session session_{download_, static_cast<sessionview&>(*this)};
+  std::unique_ptr<signalcatcher> signals_;
   taskqueue gui_;
   p2sr::replyparser* parser_ = nullptr;
+  QElapsedTimer clock_;
   bool downloading_ = false;  // GUI thread
   bool aborted_ = false;      // GUI thread: the last download ended in "Aborted"
-
-  // What the unit last said of itself (GUI thread); forgotten when the port
-  // changes.
-  unitmodel model_ = unitmodel::unknown;
-  std::string modelbytes_;
-  p2sr::frame revision_;        // the last revision report
-  p2sr::frame before_;          // the report before the download
-  bool leaving_ = false;        // the user chose to leave
-  bool startwaiting_ = false;   // Start waits for the device type answer
-  bool restartwaiting_ = false; // the unit is to answer after an update
-  bool revisionwaiting_ = false;
-  QTimer* answertimer_ = nullptr;
-  QTimer* restarttimer_ = nullptr;
-  QElapsedTimer restartclock_;
+  bool leaving_ = false;      // the user chose to leave
   // Progress from the reader thread, shown at most every 100 ms.
   std::atomic<std::int64_t> sent_{0}, total_{0};
   std::atomic<bool> progressposted_{false};
@@ -177,6 +169,7 @@ class mainwindow : public QMainWindow, public downloadview {
   QLabel* imageinfo_ = nullptr;
   QLabel* lrate_ = nullptr;
   QLabel* dbugstate_ = nullptr;
+  QLabel* dbugdevice_ = nullptr;
   QListWidget* dbugvalues_ = nullptr;
   QProgressBar* pbar_ = nullptr;
   QLabel* pcbrev_ = nullptr;

@@ -12,10 +12,11 @@
 
 namespace znsr {
 
-QString openbinfile(QWidget* parent) {
-  // "Documents" at the top of the first volume, else wherever the dialog
-  // likes to start.
-  QString start = QDir::rootPath() + "Documents";
+QString openbinfile(QWidget* parent, const QString& folder) {
+  // The last image's folder; else "Documents" at the top of the first
+  // volume, else wherever the dialog likes to start.
+  QString start = folder;
+  if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::rootPath() + "Documents";
   if (!QFileInfo(start).isDir()) start = QDir::homePath();
   return QFileDialog::getOpenFileName(parent, QCoreApplication::translate("flashlink", "Select a Bin file"), start,
                                       QCoreApplication::translate("flashlink", "binary (*.bin)"));

@@ -7,8 +7,9 @@ class QWidget;
 
 namespace znsr {
 
-// "Select a Bin file": an image file, or empty when cancelled.
-QString openbinfile(QWidget* parent);
+// "Select a Bin file": an image file, or empty when cancelled. The dialog
+// starts in `folder` (the last image's) when it still exists.
+QString openbinfile(QWidget* parent, const QString& folder = {});
 
 // Where the product manuals are looked for, in order: the installed
 // documentation (/usr/share/doc/flashlink/manuals), then the user's data

@@ -28,31 +28,54 @@ QString imagetext(imageerror e, const QString& file, std::int64_t limit) {
   return {};
 }
 
-QString refusaltext(unitmodel answered, bool gv1, const QString& device, const QString& answer) {
-  switch (answered) {
-    case unitmodel::gv2:
-      if (!gv1) return {};
+QString noticetext(const notice& n) {
+  const QString device = QString::fromStdString(n.device);
+  const QString file = QString::fromStdString(n.file);
+  const QString after = QCoreApplication::translate("flashlink", "Enable was sent; restart sent, the unit was not finished.");
+  switch (n.what) {
+    case notice::kind::none:
+      return {};
+    case notice::kind::image:
+      return imagetext(n.image, file, n.limit);
+    case notice::kind::notopen:
+      return QCoreApplication::translate("flashlink", "Serial Not Open");
+    case notice::kind::notgv1:
+      return QCoreApplication::translate("flashlink", "The unit on %1 did not answer Enable as a GV-1 does.")
+                 .arg(device) + " " + after;
+    case notice::kind::gv1unticked:
       return QCoreApplication::translate("flashlink",
-                                         "The unit on %1 answered as a GV-2; untick Gv-1 or choose the GV-1's port")
-          .arg(device);
-    case unitmodel::gv1:
-      if (gv1) return {};
+                                         "The unit on %1 answered Enable as a GV-1 does, and Gv-1 was not ticked.")
+                 .arg(device) + " " + after;
+    case notice::kind::gv1toolarge:
       return QCoreApplication::translate("flashlink",
-                                         "The unit on %1 answered as a GV-1; tick Gv-1 or choose the GV-2's port")
+                                         "The unit on %1 answered Enable as a GV-1 does, and the image %2 is larger "
+                                         "than a GV-1 takes (65536 bytes).")
+                 .arg(device, file) + " " + after;
+    case notice::kind::gv1midway:
+      return QCoreApplication::translate("flashlink",
+                                         "The unit on %1 answered as a GV-1 during a download in the GV-2 form; "
+                                         "restart sent, the unit was not finished.")
           .arg(device);
-    case unitmodel::other:
-      return QCoreApplication::translate(
-                 "flashlink", "The unit on %1 answered as neither a GV-1 nor a GV-2 (%2); nothing was sent")
-          .arg(device, answer);
-    case unitmodel::unknown:
-      break;
+    case notice::kind::silent:
+      return QCoreApplication::translate("flashlink",
+                                         "No answer from the unit for 5 s; restart sent, the unit was not finished.");
   }
-  return noanswertext(device);
+  return {};
 }
 
-QString noanswertext(const QString& device) {
-  return QCoreApplication::translate("flashlink", "The unit on %1 did not say which model it is; nothing was sent")
-      .arg(device);
+QString limittext(const limitsetting& limit) {
+  return QCoreApplication::translate("flashlink",
+                                     "The \"imagelimit\" setting is not a whole number of bytes from 1 to "
+                                     "2147483647; %1 is used")
+      .arg(limit.bytes);
+}
+
+QString revisioncaption(const std::string& text) {
+  QString caption = QString::fromStdString(text);
+  for (const char* word : {QT_TRANSLATE_NOOP("flashlink", "pcb rev"), QT_TRANSLATE_NOOP("flashlink", "core rev"),
+                           QT_TRANSLATE_NOOP("flashlink", "main rev"), QT_TRANSLATE_NOOP("flashlink", "build")})
+    caption.replace(QString::fromLatin1(word), QCoreApplication::translate("flashlink", word));
+  return caption;
 }
 
 QString summarytext(const std::optional<imagefacts>& facts) {

@@ -7,13 +7,17 @@
 #include <optional>
 
 #include "download.h"
-#include "unitcheck.h"
+#include "session.h"
 
 namespace flashlink {
 
 QString imagetext(imageerror e, const QString& file, std::int64_t limit);
-QString refusaltext(unitmodel answered, bool gv1, const QString& device, const QString& answer);
-QString noanswertext(const QString& device);
+// What the session tells the user, in the window's language.
+QString noticetext(const notice& n);
+// The "imagelimit" setting could not be read.
+QString limittext(const limitsetting& limit);
+// A revision label's text with its words ("pcb rev", "build") translated.
+QString revisioncaption(const std::string& text);
 // "65536 bytes, SHA-256 de2f256064a0af79, about 41 s at 38,400 bit/s"; empty
 // without an image.
 QString summarytext(const std::optional<imagefacts>& facts);

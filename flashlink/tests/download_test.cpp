@@ -154,17 +154,110 @@ TEST_F(downloadtest, empty_image_in_memory_ends_at_once_in_both_variants) {
   }
 }
 
-// A GV-1 answering a download started in the GV-2 form takes it over from
-// the ninth byte, at offset 0 of block 0.
-TEST_F(downloadtest, gv1_reply_takes_over_a_gv2_start) {
+// A GV-1 that answers a download started in the GV-2 form took the first
+// data byte for an offset: the download stops there with the restart.
+TEST_F(downloadtest, gv1_reply_to_the_gv2_form_stops_with_a_restart) {
   d.File2stream(image(24));
   d.start(false);
   d.gv1datarq();
-  EXPECT_EQ(view.events.front(), "gv1");
-  EXPECT_TRUE(d.gv1());
-  ASSERT_EQ(view.frames.size(), 2u);
-  EXPECT_EQ(view.frames[0], "09 B0 01 00 01 02 03 04 05 06 07");
-  EXPECT_EQ(view.frames[1], "0A B0 01 00 08 09 0A 0B 0C 0D 0E 0F");
+  EXPECT_EQ(view.events, (std::vector<std::string>{"gv1", "aborted"}));
+  EXPECT_TRUE(d.midway());
+  EXPECT_EQ(d.answer(), flashlink::enableanswer::gv1);
+  EXPECT_EQ(view.frames, (std::vector<std::string>{"09 B0 01 00 01 02 03 04 05 06 07", "01 B0 04"}));
+  EXPECT_FALSE(view.polling);
+  d.gv1datarq();
+  EXPECT_EQ(view.frames.size(), 2u);
+}
+
+// What the unit answered to Enable: a 0xCB at any time after it is a GV-1's
+// answer; another answer first says it is not one; Enable, a restart and a
+// new port forget it.
+TEST_F(downloadtest, the_answer_to_enable) {
+  using flashlink::enableanswer;
+  struct row {
+    const char* name;
+    std::string replies;  // c: 0xCB, a: another answer
+    enableanswer answer;
+  };
+  const row rows[] = {
+      {"nothing", "", enableanswer::none},
+      {"0xCB", "c", enableanswer::gv1},
+      {"0xCB then an acknowledge", "ca", enableanswer::gv1},
+      {"an acknowledge", "a", enableanswer::notgv1},
+      {"acknowledges", "aa", enableanswer::notgv1},
+      {"an acknowledge, then 0xCB", "ac", enableanswer::gv1},
+  };
+  for (const auto& r : rows) {
+    d.forget();
+    d.enable();
+    for (const char c : r.replies) c == 'c' ? d.gv1datarq() : d.answered();
+    EXPECT_EQ(d.answer(), r.answer) << r.name;
+  }
+  d.gv1datarq();
+  d.enable();
+  EXPECT_EQ(d.answer(), enableanswer::none);
+  d.gv1datarq();
+  d.reset();
+  EXPECT_EQ(d.answer(), enableanswer::none);
+  d.gv1datarq();
+  d.forget();
+  EXPECT_EQ(d.answer(), enableanswer::none);
+}
+
+// Each form keeps to its own pace: a GV-2 ready reply during a GV-1
+// download sends nothing, and only pacing replies count for the silence
+// watch.
+TEST_F(downloadtest, replies_of_the_other_form_are_passed_over) {
+  d.File2stream(image(40));
+  d.start(true);
+  const auto frames = view.frames.size();
+  d.rxdatarq();
+  d.rxdatarq();
+  EXPECT_EQ(view.frames.size(), frames);
+  EXPECT_EQ(d.paces(), 0u);
+  d.gv1datarq();
+  EXPECT_EQ(d.paces(), 1u);
+  EXPECT_EQ(view.frames.size(), frames + 1);
+}
+
+// The end of a GV-1 image: end of image, then the last commit, and the
+// count reaches the whole image before "finished", which nothing follows.
+TEST_F(downloadtest, gv1_end_is_told_last) {
+  d.File2stream(image(20));
+  d.start(true);
+  answer(true);
+  EXPECT_EQ(std::vector<std::string>(view.frames.end() - 2, view.frames.end()),
+            (std::vector<std::string>{"01 B0 01", "03 B0 02 00 00"}));
+  EXPECT_EQ(view.events.back(), "finished");
+  EXPECT_EQ(view.sent, 20);
+  EXPECT_EQ(view.total, 20);
+}
+
+// The "imagelimit" setting: a whole number of bytes or the default with a
+// sentence.
+TEST(readlimit, whole_numbers_of_bytes_only) {
+  struct row {
+    const char* text;
+    std::int64_t bytes;
+    bool problem;
+  };
+  const row rows[] = {
+      {"", flashlink::download::defaultlimit, false},   {"20000", 20000, false},
+      {" 20000 ", 20000, false},                        {"2147483647", 2147483647, false},
+      {"1e6", flashlink::download::defaultlimit, true}, {"abc", flashlink::download::defaultlimit, true},
+      {"0", flashlink::download::defaultlimit, true},   {"-1", flashlink::download::defaultlimit, true},
+      {"2147483648", flashlink::download::defaultlimit, true},
+      {"99999999999999999999", flashlink::download::defaultlimit, true},
+      {"20 000", flashlink::download::defaultlimit, true},
+  };
+  for (const auto& r : rows) {
+    const auto l = flashlink::readlimit(r.text);
+    EXPECT_EQ(l.bytes, r.bytes) << r.text;
+    EXPECT_EQ(!l.problem.empty(), r.problem) << r.text;
+    if (r.problem) {
+      EXPECT_NE(l.problem.find(std::string("\"") + r.text + "\""), std::string::npos) << l.problem;
+    }
+  }
 }
 
 TEST_F(downloadtest, replies_outside_a_download) {
@@ -186,7 +279,7 @@ TEST_F(downloadtest, enable_and_file_send_their_commands_and_rewind) {
   EXPECT_EQ(d.enable(), flashlink::imageerror::none);
   EXPECT_EQ(d.position(), 0);
   EXPECT_EQ(view.frames, (std::vector<std::string>{"01 B0 00", "02 B0 0B 00", "09 B0 01 00 01 02 03 04 05 06 07",
-                                                   "01 B0 04", "01 B0 00"}));
+                                                   "01 B0 04", "01 B0 00", "02 B0 0B 00"}));
   EXPECT_EQ(view.events, std::vector<std::string>{"aborted"});
 }
 
@@ -207,7 +300,6 @@ TEST_F(downloadtest, images_that_cannot_be_sent) {
   EXPECT_EQ(d.File2stream((folder / "absent.bin").string()), flashlink::imageerror::unreadable);
   EXPECT_FALSE(d.imageopen());
   EXPECT_EQ(d.start(false), flashlink::imageerror::nofile);
-  // One byte more than 256 blocks: the block number would wrap.
   // One byte more than 256 blocks: the block number would wrap.
   d.File2stream(image(65537));
   EXPECT_EQ(d.start(true), flashlink::imageerror::toolargeforgv1);
@@ -256,7 +348,7 @@ TEST_F(downloadtest, files_refused_before_anything_is_sent) {
       EXPECT_EQ(d.start(false), flashlink::imageerror::nofile) << r.name;
       EXPECT_NE(flashlink::imagemessage(r.error, r.path, d.limit()).find(r.path), std::string::npos) << r.name;
     } else {
-      EXPECT_EQ(view.frames, (std::vector<std::string>{"02 B0 0B 00", "01 B0 00"})) << r.name;
+      EXPECT_EQ(view.frames, (std::vector<std::string>{"02 B0 0B 00", "01 B0 00", "02 B0 0B 00"})) << r.name;
     }
   }
   EXPECT_EQ(flashlink::imagemessage(flashlink::imageerror::empty, "a.bin", 0), "The image file a.bin is empty; nothing was sent");

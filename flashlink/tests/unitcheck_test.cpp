@@ -10,7 +10,6 @@
 
 namespace {
 
-using flashlink::unitmodel;
 
 std::string digest(const std::string& text) {
   return flashlink::sha256::hex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -52,36 +51,26 @@ TEST(sha256, pieces_make_the_same_digest) {
   EXPECT_EQ(hex, digest(text));
 }
 
-TEST(unitcheck, device_type_answers) {
+// A device type answer is told by its place, and its bytes are only shown.
+TEST(unitcheck, device_type_answers_are_bytes) {
   struct row {
     const char* name;
     p2sr::frame frame;
-    unitmodel model;
+    bool answer;
+    std::string bytes;
   };
   const row rows[] = {
-      {"gv1", p2sr::frame{0x12, 0x11, 0x47, 0x31, 0x8B}, unitmodel::gv1},
-      {"gv2", p2sr::frame{0x12, 0x11, 0x47, 0x32, 0x8C}, unitmodel::gv2},
-      {"another model", p2sr::frame{0x12, 0x11, 0x47, 0x33, 0x8D}, unitmodel::other},
-      {"too short", p2sr::frame{0x10, 0x11, 0x21}, unitmodel::other},
-      {"not a device type answer", p2sr::frame{0x10, 0x01, 0x11}, unitmodel::unknown},
-      {"the request itself", p2sr::frame{0x00, 0x11, 0x11}, unitmodel::unknown},
+      {"two bytes", p2sr::frame{0x12, 0x11, 0x47, 0x33, 0x8D}, true, "47 33"},
+      {"none", p2sr::frame{0x10, 0x11, 0x21}, true, ""},
+      {"four", p2sr::frame{0x14, 0x11, 0x00, 0xFF, 0x10, 0x01, 0x37}, true, "00 FF 10 01"},
+      {"an acknowledge", p2sr::frame{0x10, 0x01, 0x11}, false, ""},
+      {"the request itself", p2sr::frame{0x00, 0x11, 0x11}, false, ""},
   };
-  for (const auto& r : rows) EXPECT_EQ(flashlink::devicetype(r.frame), r.model) << r.name;
-  EXPECT_EQ(flashlink::devicetypebytes(p2sr::frame{0x12, 0x11, 0x47, 0x33, 0x8D}), "47 33");
-}
-
-TEST(unitcheck, variant_against_the_answer) {
-  const std::string port = "/dev/ttyUSB0";
-  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv2, true, port),
-            "The unit on /dev/ttyUSB0 answered as a GV-2; untick Gv-1 or choose the GV-1's port");
-  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv1, false, port),
-            "The unit on /dev/ttyUSB0 answered as a GV-1; tick Gv-1 or choose the GV-2's port");
-  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv2, false, port), "");
-  EXPECT_EQ(flashlink::modelrefusal(unitmodel::gv1, true, port), "");
-  for (bool gv1 : {false, true}) {
-    EXPECT_EQ(flashlink::modelrefusal(unitmodel::other, gv1, port, "47 33"),
-              "The unit on /dev/ttyUSB0 answered as neither a GV-1 nor a GV-2 (47 33); nothing was sent");
-    EXPECT_EQ(flashlink::modelrefusal(unitmodel::unknown, gv1, port), flashlink::noanswer(port));
+  for (const auto& r : rows) {
+    EXPECT_EQ(flashlink::isdevicetype(r.frame), r.answer) << r.name;
+    if (r.answer) {
+      EXPECT_EQ(flashlink::devicetypebytes(r.frame), r.bytes) << r.name;
+    }
   }
 }
 

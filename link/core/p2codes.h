@@ -47,11 +47,6 @@ constexpr std::uint8_t updaterequest = updatedata;
 constexpr std::uint8_t debugwatch = 0x9A;  // A0 9A address length
 constexpr std::uint8_t ledstatus = 0x0A;   // 14 B9 0A and three LED bytes
 
-// The two bytes of a device type reply.
-constexpr std::uint8_t unitfamily = 'G';
-constexpr std::uint8_t unitgv1 = '1';
-constexpr std::uint8_t unitgv2 = '2';
-
 // Configuration: block 2 address 0x18 switches the second output port,
 // address 0x0C the stem and track display.
 constexpr std::uint8_t configblock = 2;

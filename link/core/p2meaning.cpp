@@ -199,12 +199,9 @@ void debugwatch(std::string& out, const std::uint8_t* d, std::size_t) {
   appendnumber(out, d[3]);
 }
 
+// The unit's own bytes: no model is read from them.
 void devicetype(std::string& out, const std::uint8_t* d, std::size_t) {
   out += ": ";
-  if (d[0] == code::unitfamily && (d[1] == code::unitgv1 || d[1] == code::unitgv2)) {
-    out += d[1] == code::unitgv1 ? "GV-1" : "GV-2";
-    return;
-  }
   appendbytes(out, d, 2);
 }
 

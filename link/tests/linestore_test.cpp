@@ -86,7 +86,7 @@ TEST(linestore, filter_shows_matching_lines_and_keeps_the_rest) {
                                  monitorline(1, "Rx-", bytes{0x12, 0x11, 0x47, 0x32, 0x9C}),
                                  monitorline(2, "", stemname), monitorline(3, "Rx-", bytes{0x10, 0x01, 0x11})};
   store.add(added);
-  EXPECT_TRUE(store.setfilter("DEVICE"));  // "device type request", "device type: GV-2"
+  EXPECT_TRUE(store.setfilter("DEVICE"));  // "device type request", "device type: 47 32"
   EXPECT_EQ(shown(store), (textlist{"Rx-12 11 47 32 9C ", "00 11 11 "}));
   EXPECT_FALSE(store.setfilter("device"));  // the same filter
   EXPECT_TRUE(store.setfilter("rx-1"));
@@ -206,11 +206,11 @@ TEST(linestore, records_oldest_first_with_the_chosen_time) {
   store.add(added);
   EXPECT_EQ(store.records(p2sr::timestyle::elapsed),
             "0.000\t00 11 11 \tdevice type request\n"
-            "0.052\tRx-12 11 47 32 9C \tdevice type: GV-2\n"
+            "0.052\tRx-12 11 47 32 9C \tdevice type: 47 32\n"
             "61.001\t00 B3 B3 \trevision request\n");
   EXPECT_EQ(store.records(p2sr::timestyle::clock),
             "2024-03-18 14:02:03.417\t00 11 11 \tdevice type request\n"
-            "2024-03-18 14:02:03.469\tRx-12 11 47 32 9C \tdevice type: GV-2\n"
+            "2024-03-18 14:02:03.469\tRx-12 11 47 32 9C \tdevice type: 47 32\n"
             "2024-03-18 14:03:04.418\t00 B3 B3 \trevision request\n");
   // Rows as shown (0 the newest), in any order and repeated.
   EXPECT_EQ(store.records({0, 2, 0}, p2sr::timestyle::elapsed),

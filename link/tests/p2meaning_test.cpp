@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         meaningcase{"makercommand", withsum({0x02, 0xA0, 0x55, 0x01}), "maker command 0x55"},
 
         meaningcase{"acknowledge", withsum({0x10, 0x01}), "acknowledge"},
-        meaningcase{"devicetypegv2", withsum({0x12, 0x11, 0x47, 0x32}), "device type: GV-2"},
-        meaningcase{"devicetypegv1", withsum({0x12, 0x11, 0x47, 0x31}), "device type: GV-1"},
+        meaningcase{"devicetypegv2", withsum({0x12, 0x11, 0x47, 0x32}), "device type: 47 32"},
+        meaningcase{"devicetypegv1", withsum({0x12, 0x11, 0x47, 0x31}), "device type: 47 31"},
         meaningcase{"devicetypeother", withsum({0x12, 0x11, 0x00, 0x05}), "device type: 00 05"},
         meaningcase{"revision", withsum({0x1A, 0xB3, 0x00, 0x03, 0x01, 0x07, 0x00, 0x2A, 0x02, 0x11, 0x01, 0x05}),
                     "revision: pcb 00 03, core 01 07 build 00 2A, main 02 11 build 01 05"},
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         meaningcase{"othercommand", withsum({0x00, 0x77}), "command 77, no data — shown only"},
         // Group 1, the replies both programs decode.
         meaningcase{"acknowledge", withsum({0x10, 0x01}), "acknowledge"},
-        meaningcase{"devicetype", withsum({0x12, 0x11, 0x47, 0x32}), "device type: GV-2"},
+        meaningcase{"devicetype", withsum({0x12, 0x11, 0x47, 0x32}), "device type: 47 32"},
         meaningcase{"revision", withsum({0x1A, 0xB3, 0x00, 0x03, 0x01, 0x07, 0x00, 0x2A, 0x02, 0x11, 0x01, 0x05}),
                     "revision: pcb 00 03, core 01 07 build 00 2A, main 02 11 build 01 05"},
         meaningcase{"configurationdata", withsum({0x1A, 0xB2, 0x03, 0x00, 1, 2, 3, 4, 5, 6, 7, 8}),

@@ -65,7 +65,7 @@ TEST_F(tracetest, writes_each_frame_as_the_monitor_saves_it) {
   EXPECT_TRUE(trace.flush());
   EXPECT_EQ(contents(file),
             "2024-03-18 14:02:03.417\t00 11 11 \tdevice type request\n"
-            "2024-03-18 14:02:03.422\tRx-12 11 47 32 9C \tdevice type: GV-2\n"
+            "2024-03-18 14:02:03.422\tRx-12 11 47 32 9C \tdevice type: 47 32\n"
             "2024-03-18 14:02:04.422\tRx-3F 00 0F \tbad checksum, 3 bytes dropped\n");
   trace.frame(false, bytes{0x00, 0xB3, 0xB3});
   trace.close();

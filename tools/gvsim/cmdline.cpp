@@ -18,7 +18,10 @@ argument or after "=".
 Options:
   --unit gv2|gv1       the unit to play (default gv2)
   --link PATH          make PATH a symbolic link to the device
-  --device-type HEX    the 2 bytes after 12 11 (default 47 32, GV-1 47 31)
+  --device-type HEX    the 2 bytes after 12 11 (default 47 32, GV-1 47 31; the
+                       programs only show them)
+  --enable-answer WAY  how Enable is answered: model (a GV-1 0xCB, a GV-2 an
+                       acknowledge; the default), ack, or none
   --revision HEX       the 10 bytes after 1A B3 (default 00 03 01 07 00 2A 02 11 01 05)
   --line-rate          pace both directions at 38,400 bit/s, 12 bits a byte
   --led MS             send the LED status report 14 B9 0A every MS ms
@@ -167,6 +170,13 @@ cmdline parsecmdline(int argc, const char* const* argv) {
       std::array<std::uint8_t, 2> t{};
       bytesof(t);
       o.devicetype = t;
+    } else if (name == "--enable-answer") {
+      if (const auto v = value()) {
+        if (*v == "model") o.enableanswer = enablereply::asmodel;
+        else if (*v == "ack") o.enableanswer = enablereply::acknowledge;
+        else if (*v == "none") o.enableanswer = enablereply::none;
+        else bad(*v);
+      }
     } else if (name == "--revision") {
       bytesof(o.revision);
     } else if (name == "--line-rate") {

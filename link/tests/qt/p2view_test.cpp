@@ -365,7 +365,7 @@ TEST_F(p2viewcolumns, time_line_and_meaning) {
   traffic();
   EXPECT_EQ(rows(), (std::vector<std::string>{"C9 41 03 44 69 61 6C 6F 67 20 20 9D ", "Rx-12 11 47 32 9C ", "00 11 11 "}));
   EXPECT_EQ(cell(0, p2lines::meaningcolumn), "stem name, O/P 1 track 4: \"Dialog\"");
-  EXPECT_EQ(cell(1, p2lines::meaningcolumn), "device type: GV-2");
+  EXPECT_EQ(cell(1, p2lines::meaningcolumn), "device type: 47 32");
   EXPECT_EQ(cell(2, p2lines::meaningcolumn), "device type request");
   EXPECT_EQ(cell(2, p2lines::timecolumn), "0.000");  // the first line
   EXPECT_TRUE(elapsed.match(cell(0, p2lines::timecolumn)).hasMatch()) << cell(0, p2lines::timecolumn).toStdString();
@@ -465,7 +465,7 @@ TEST_F(p2viewcolumns, copy_and_save) {
   QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
   auto copied = fields(QApplication::clipboard()->text());
   ASSERT_EQ(copied.size(), 2u);
-  EXPECT_EQ(copied[0].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: GV-2"}));
+  EXPECT_EQ(copied[0].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: 47 32"}));
   EXPECT_EQ(copied[1].mid(1), (QStringList{"C9 41 03 44 69 61 6C 6F 67 20 20 9D ", "stem name, O/P 1 track 4: \"Dialog\""}));
   EXPECT_TRUE(elapsed.match(copied[0][0]).hasMatch());
   QApplication::clipboard()->clear();
@@ -482,7 +482,7 @@ TEST_F(p2viewcolumns, copy_and_save) {
   const auto records = fields(QString::fromUtf8(saved.readAll()));
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].mid(1), (QStringList{"00 11 11 ", "device type request"}));
-  EXPECT_EQ(records[1].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: GV-2"}));
+  EXPECT_EQ(records[1].mid(1), (QStringList{"Rx-12 11 47 32 9C ", "device type: 47 32"}));
   EXPECT_EQ(records[2][1], "C9 41 03 44 69 61 6C 6F 67 20 20 9D ");
   for (const auto& r : records) EXPECT_TRUE(dated.match(r[0]).hasMatch()) << r[0].toStdString();
 }
