@@ -113,16 +113,16 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "flashlink: one IMAGE at most; see --help\n");
     return 2;
   }
-  if (!images.isEmpty() && parser.isSet(image)) {
-    std::fprintf(stderr, "flashlink: give the image once, as IMAGE or with --image\n");
-    return 2;
-  }
   if (parser.isSet(verbose) && !parser.isSet(batch)) {
     std::fprintf(stderr, "flashlink: --verbose is for --batch; the window shows the unit's answers on its Debug tab\n");
     return 2;
   }
   if (!images.isEmpty() && (parser.isSet(batch) || parser.isSet(screenshots))) {
     std::fprintf(stderr, "flashlink: an IMAGE is chosen in the window, not with --batch or --screenshots (--batch takes --image FILE)\n");
+    return 2;
+  }
+  if (!images.isEmpty() && parser.isSet(image)) {
+    std::fprintf(stderr, "flashlink: give the image once, as IMAGE or with --image\n");
     return 2;
   }
   if (parser.isSet(batch) && (!parser.isSet(image) || (!parser.isSet(port) && !parser.isSet(simulate)))) {

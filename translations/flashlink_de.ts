@@ -32,22 +32,6 @@
         <translation>Die Abbilddatei %1 ist größer, als ein GV-1 aufnimmt (65536 Byte)</translation>
     </message>
     <message>
-        <source>The unit on %1 answered as a GV-2; untick Gv-1 or choose the GV-1&apos;s port</source>
-        <translation>Das Gerät an %1 hat sich als GV-2 gemeldet; Gv-1 abwählen oder die Schnittstelle des GV-1 wählen</translation>
-    </message>
-    <message>
-        <source>The unit on %1 answered as a GV-1; tick Gv-1 or choose the GV-2&apos;s port</source>
-        <translation>Das Gerät an %1 hat sich als GV-1 gemeldet; Gv-1 ankreuzen oder die Schnittstelle des GV-2 wählen</translation>
-    </message>
-    <message>
-        <source>The unit on %1 answered as neither a GV-1 nor a GV-2 (%2); nothing was sent</source>
-        <translation>Das Gerät an %1 hat sich weder als GV-1 noch als GV-2 gemeldet (%2); es wurde nichts gesendet</translation>
-    </message>
-    <message>
-        <source>The unit on %1 did not say which model it is; nothing was sent</source>
-        <translation>Das Gerät an %1 hat sein Modell nicht gemeldet; es wurde nichts gesendet</translation>
-    </message>
-    <message>
         <source>%1 s</source>
         <translation>%1 s</translation>
     </message>
@@ -71,6 +55,54 @@
         <source>Unexpected error</source>
         <translation>Unerwarteter Fehler</translation>
     </message>
+    <message>
+        <source>Enable was sent; restart sent, the unit was not finished.</source>
+        <translation>Enable wurde gesendet; Neustart gesendet, das Gerät ist nicht fertig aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Serial Not Open</source>
+        <translation>Schnittstelle nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>The unit on %1 did not answer Enable as a GV-1 does.</source>
+        <translation>Das Gerät an %1 hat auf Enable nicht wie ein GV-1 geantwortet.</translation>
+    </message>
+    <message>
+        <source>The unit on %1 answered Enable as a GV-1 does, and Gv-1 was not ticked.</source>
+        <translation>Das Gerät an %1 hat auf Enable wie ein GV-1 geantwortet, aber Gv-1 war nicht angekreuzt.</translation>
+    </message>
+    <message>
+        <source>The unit on %1 answered Enable as a GV-1 does, and the image %2 is larger than a GV-1 takes (65536 bytes).</source>
+        <translation>Das Gerät an %1 hat auf Enable wie ein GV-1 geantwortet, und das Abbild %2 ist größer, als ein GV-1 aufnimmt (65536 Bytes).</translation>
+    </message>
+    <message>
+        <source>The unit on %1 answered as a GV-1 during a download in the GV-2 form; restart sent, the unit was not finished.</source>
+        <translation>Das Gerät an %1 hat während einer Übertragung in der GV-2-Form wie ein GV-1 geantwortet; Neustart gesendet, das Gerät ist nicht fertig aktualisiert.</translation>
+    </message>
+    <message>
+        <source>No answer from the unit for 5 s; restart sent, the unit was not finished.</source>
+        <translation>Seit 5 s keine Antwort vom Gerät; Neustart gesendet, das Gerät ist nicht fertig aktualisiert.</translation>
+    </message>
+    <message>
+        <source>The &quot;imagelimit&quot; setting is not a whole number of bytes from 1 to 2147483647; %1 is used</source>
+        <translation>Die Einstellung &quot;imagelimit&quot; ist keine ganze Zahl von Bytes zwischen 1 und 2147483647; es gilt %1</translation>
+    </message>
+    <message>
+        <source>pcb rev</source>
+        <translation>Platine Rev.</translation>
+    </message>
+    <message>
+        <source>core rev</source>
+        <translation>Kern Rev.</translation>
+    </message>
+    <message>
+        <source>main rev</source>
+        <translation>Haupt Rev.</translation>
+    </message>
+    <message>
+        <source>build</source>
+        <translation>Build</translation>
+    </message>
 </context>
 <context>
     <name>flashlink::mainwindow</name>
@@ -85,10 +117,6 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
     </message>
     <message>
         <source>RS-422 Port</source>
@@ -187,10 +215,6 @@
         <translation>Produkthandbücher (PDF)</translation>
     </message>
     <message>
-        <source>Serial Not Open</source>
-        <translation>Schnittstelle nicht geöffnet</translation>
-    </message>
-    <message>
         <source>A download is running; stop it and leave the unit unfinished?</source>
         <translation>Eine Übertragung läuft; abbrechen und das Gerät unfertig lassen?</translation>
     </message>
@@ -281,6 +305,26 @@
     <message>
         <source>Download progress</source>
         <translation>Fortschritt der Übertragung</translation>
+    </message>
+    <message>
+        <source>Close Port</source>
+        <translation>Port schließen</translation>
+    </message>
+    <message>
+        <source>Open Port</source>
+        <translation>Port öffnen</translation>
+    </message>
+    <message>
+        <source>Device type: not answered yet</source>
+        <translation>Gerätetyp: noch keine Antwort</translation>
+    </message>
+    <message>
+        <source>Device type: %1</source>
+        <translation>Gerätetyp: %1</translation>
+    </message>
+    <message>
+        <source>Communications &amp;Monitor</source>
+        <translation>&amp;Kommunikationsmonitor</translation>
     </message>
 </context>
 </TS>

@@ -80,8 +80,11 @@ notice session::enable(bool portopen, bool gv1) {
 }
 
 notice session::file(const std::string& path, bool gv1) {
-  if (const auto e = download_.fileselected(path, gv1); e != imageerror::none && e != imageerror::nofile)
+  if (const auto e = download_.fileselected(path, gv1); e != imageerror::none && e != imageerror::nofile) {
+    // A refused file is not the chosen one.
+    download_.fileforgotten();
     return {notice::kind::image, e, path, device_, download_.limit()};
+  }
   view_.changed();
   return {};
 }
@@ -167,6 +170,8 @@ void session::heard(const p2sr::frame& f, std::int64_t now) {
     labels_ = revisionwaiting_ && p2sr::fullrevision(before_) ? revisionchange(before_, f) : flashlinkrevision(f);
     afterreport_ = afterreport_ || revisionwaiting_;
     revision_ = f;
+    // Asked at Enable, the report may come once the download runs.
+    if (phase_ == phase::downloading && before_.empty()) before_ = f;
     revisionwaiting_ = false;
     view_.changed();
   }

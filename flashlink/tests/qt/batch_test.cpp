@@ -8,6 +8,7 @@
 #include <csignal>
 #include <optional>
 #include <random>
+#include <string>
 
 #include "batch.h"
 #include "unitlink.h"
@@ -170,48 +171,74 @@ TEST_F(batchtest, images_refused_with_nothing_sent) {
   }
 }
 
-// The variant is the unit's: --gv1 on a GV-2, a model neither program
-// knows and a unit that does not say are refused before any update command;
-// without --gv1 a GV-1's answer selects its variant.
-TEST_F(batchtest, variant_checked_against_the_device_type_answer) {
+// The variant is the unit's answer to Enable, whatever bytes its device
+// type answer holds: without --gv1 a 0xCB chooses the GV-1 form; --gv1 on
+// a unit that does not answer Enable with one is refused with the restart,
+// before any data frame. A unit that answers nothing at all hears nothing.
+TEST_F(batchtest, variant_from_the_answer_to_enable) {
+  std::mt19937 random(std::random_device{}());
+  const auto anybytes = [&] {
+    return std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+  };
   struct row {
-    const char* name;
+    std::string name;
     gvsim::model model;
     std::optional<std::array<std::uint8_t, 2>> devicetype;
+    gvsim::enablereply enable;
     int silentafter;
     bool gv1;
     const char* refusal;  // after "The unit on DEVICE "
   };
+  const std::string after = "; Enable was sent; restart sent, the unit was not finished";
   const row rows[] = {
-      {"gv1 flag on a gv2", gvsim::model::gv2, {}, -1, true, "answered as a GV-2; untick Gv-1 or choose the GV-1's port"},
-      {"another model", gvsim::model::gv2, std::array<std::uint8_t, 2>{0x47, 0x33}, -1, false,
-       "answered as neither a GV-1 nor a GV-2 (47 33); nothing was sent"},
-      {"no answer", gvsim::model::gv2, {}, 0, false, "did not say which model it is; nothing was sent"},
-      {"gv1 without the flag", gvsim::model::gv1, {}, -1, false, nullptr},
-      {"gv1 with the flag", gvsim::model::gv1, {}, -1, true, nullptr},
+      {"gv2", gvsim::model::gv2, {}, gvsim::enablereply::asmodel, -1, false, nullptr},
+      {"gv2 answering 47 31", gvsim::model::gv2, std::array<std::uint8_t, 2>{0x47, 0x31}, gvsim::enablereply::asmodel, -1, false, nullptr},
+      {"gv2 answering F0 2A", gvsim::model::gv2, std::array<std::uint8_t, 2>{0xF0, 0x2A}, gvsim::enablereply::asmodel, -1, false, nullptr},
+      {"gv2 answering random bytes", gvsim::model::gv2, anybytes(), gvsim::enablereply::asmodel, -1, false, nullptr},
+      {"gv1", gvsim::model::gv1, {}, gvsim::enablereply::asmodel, -1, false, nullptr},
+      {"gv1 with the flag", gvsim::model::gv1, {}, gvsim::enablereply::asmodel, -1, true, nullptr},
+      {"gv1 answering 47 32", gvsim::model::gv1, std::array<std::uint8_t, 2>{0x47, 0x32}, gvsim::enablereply::asmodel, -1, false, nullptr},
+      {"gv1 answering random bytes", gvsim::model::gv1, anybytes(), gvsim::enablereply::asmodel, -1, true, nullptr},
+      {"gv1 flag on a gv2", gvsim::model::gv2, {}, gvsim::enablereply::asmodel, -1, true, "did not answer Enable as a GV-1 does"},
+      {"gv1 flag, Enable unanswered", gvsim::model::gv1, {}, gvsim::enablereply::none, -1, true, "did not answer Enable as a GV-1 does"},
+      {"gv1 that acknowledges Enable", gvsim::model::gv1, {}, gvsim::enablereply::acknowledge, -1, false,
+       "answered as a GV-1 during a download in the GV-2 form; restart sent, the unit was not finished"},
   };
   for (const auto& r : rows) {
     auto o = unit(r.model);
     o.devicetype = r.devicetype;
+    o.enableanswer = r.enable;
     o.fault.silentafter = r.silentafter;
     gvsim::simulator sim(o);
     const int status = run(sim, image(300), r.gv1);
     if (r.refusal) {
       EXPECT_EQ(status, 1) << r.name;
-      EXPECT_FALSE(updated(sim)) << r.name;
-      EXPECT_EQ(messages.value(0), QString("The unit on %1 %2").arg(QString::fromStdString(sim.device()), r.refusal)) << r.name;
+      QString expected = QString("The unit on %1 %2").arg(QString::fromStdString(sim.device()), r.refusal);
+      if (!QString(r.refusal).contains("restart")) expected += QString::fromStdString(after);
+      EXPECT_EQ(messages.value(messages.size() - 1), expected) << r.name;
+      EXPECT_TRUE(sim.waitfor([&] { return !sim.received().empty() && hex(sim.received().back().frame) == "01 B0 04"; },
+                              std::chrono::seconds(10)))
+          << r.name;
+      EXPECT_FALSE(sim.endofimage()) << r.name;
     } else {
       EXPECT_EQ(status, 0) << r.name << ": " << messages.join(" / ").toStdString();
       EXPECT_EQ(sim.image(), imagebytes) << r.name;
-      EXPECT_EQ(download(sim).back(), "03 B0 02 01 00") << r.name;
+      EXPECT_EQ(download(sim).back(), r.model == gvsim::model::gv1 ? "03 B0 02 01 00" : "01 B0 01") << r.name;
     }
   }
+  // Nobody there: nothing of an update goes out.
+  auto o = unit(gvsim::model::gv2);
+  o.fault.silentafter = 0;
+  gvsim::simulator sim(o);
+  EXPECT_EQ(run(sim, image(300)), 1);
+  EXPECT_FALSE(updated(sim));
+  EXPECT_EQ(messages.value(0), QString("no answer from the unit on %1; nothing was sent").arg(QString::fromStdString(sim.device())));
 }
 
-// SIGINT or SIGTERM during a download: the unit is told to restart, as
-// Abort does, and the status says which signal came.
+// SIGINT, SIGTERM or SIGHUP during a download: the unit is told to restart,
+// as Abort does, and the status says which signal came.
 TEST_F(batchtest, signals_stop_the_download_with_a_restart) {
-  for (int number : {SIGINT, SIGTERM}) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     auto o = unit(gvsim::model::gv2);
     o.linerate = true;
     gvsim::simulator sim(o);
@@ -236,7 +263,7 @@ TEST_F(batchtest, signals_stop_the_download_with_a_restart) {
     EXPECT_TRUE(sim.waitfor([&] { return !sim.received().empty() && hex(sim.received().back().frame) == "01 B0 04"; },
                             std::chrono::seconds(10)));
     EXPECT_FALSE(sim.endofimage());
-    EXPECT_EQ(messages.back(), QString(number == SIGINT ? "interrupted" : "terminated") +
+    EXPECT_EQ(messages.back(), QString(number == SIGINT ? "interrupted" : number == SIGHUP ? "hung up" : "terminated") +
                                    "; restart sent, the unit was not finished");
   }
 }
@@ -303,11 +330,19 @@ TEST_F(batchtest, failures_end_with_status_one) {
     EXPECT_FALSE(sim.endofimage());
   }
   {
-    // Too large for one-byte block numbers: refused before the download.
+    // Too large for one-byte block numbers: with --gv1 refused before
+    // anything is sent; a GV-1 that says so in answer to Enable gets the
+    // restart before any data frame.
+    gvsim::simulator flagged(unit(gvsim::model::gv1));
+    EXPECT_EQ(run(flagged, image(65537), true), 1);
+    EXPECT_EQ(messages.back(), "The image file " + dir.filePath("image65537-0.bin") + " is larger than a GV-1 takes (65536 bytes)");
+    EXPECT_TRUE(flagged.received().empty());
     gvsim::simulator sim(unit(gvsim::model::gv1));
     EXPECT_EQ(run(sim, image(65537)), 1);
-    EXPECT_EQ(messages.back(), "The image file " + dir.filePath("image65537-0.bin") + " is larger than a GV-1 takes (65536 bytes)");
-    for (const auto& e : sim.received()) EXPECT_NE(e.frame[0] & 0x0F, 0x0A) << "no data frame may go out";
+    EXPECT_EQ(messages.back(), QString("The unit on %1 answered Enable as a GV-1 does, and the image %2 is larger than a "
+                                       "GV-1 takes (65536 bytes); Enable was sent; restart sent, the unit was not finished")
+                                   .arg(QString::fromStdString(sim.device()), dir.filePath("image65537-0.bin")));
+    for (const auto& e : sim.received()) EXPECT_FALSE(e.frame[1] == 0xB0 && e.frame[2] == 0x01) << "no data frame may go out";
   }
   flashlink::batchsettings s;
   s.port = "/dev/gv-no-such-port";

@@ -58,7 +58,11 @@ class windowtest : public ::testing::Test {
       questions << q;
       return answer;
     };
-    window->quitprogram = [this] { ++quits; };
+    window->quitprogram = [this](int status) {
+      ++quits;
+      exitstatus = status;
+    };
+    window->sayonexit = [this](const QString& m) { saidonexit << m; };
     // Nothing here looks at pixels; Qt paints large areas on its own thread
     // pool, whose hand-overs ThreadSanitizer cannot see.
     window->setUpdatesEnabled(false);
@@ -122,6 +126,8 @@ class windowtest : public ::testing::Test {
   QStringList questions;
   bool answer = false;
   int quits = 0;
+  int exitstatus = -1;
+  QStringList saidonexit;
   QString picked;
   std::vector<std::uint8_t> imagebytes;
 };

@@ -40,7 +40,7 @@ class keystest : public ::testing::Test {
     monitor = std::make_unique<p2view>(flashlink::monitoroptions(), link->wire(), settings);
     window = std::make_unique<flashlink::mainwindow>(*link, settings, monitor.get());
     window->showmessage = [](const QString&) {};
-    window->quitprogram = [] {};
+    window->quitprogram = [](int) {};
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -1,6 +1,11 @@
 // The main window driven through its buttons against the simulated units.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <csignal>
+#include <optional>
+#include <random>
+
 #include "flashfixture.h"
 
 namespace {
@@ -23,7 +28,6 @@ TEST_F(windowtest, phases_through_the_buttons) {
   click("kfile");
   EXPECT_EQ(states(), (buttons{true, true, true, true, true}));  // file chosen
   click("kstart");
-  // Start asks the unit what it is first and goes on with the answer.
   EXPECT_FALSE(get<QPushButton>("kstart")->isEnabled());
   ASSERT_TRUE(waitfor([&] { return get<flashlinkui::znkey>("kabort")->isVisible(); }));
   EXPECT_EQ(states(), (buttons{false, false, false, false, false}));  // downloading
@@ -82,114 +86,155 @@ TEST_F(windowtest, enable_needs_an_open_port) {
 struct variantcase {
   const char* name;
   gvsim::model model;
+  std::optional<std::array<std::uint8_t, 2>> devicetype;
+  std::size_t size;
   friend void PrintTo(const variantcase& c, std::ostream* os) { *os << c.name; }
 };
 
 class wholeimage : public windowtest, public ::testing::WithParamInterface<variantcase> {};
 
-// A GV-1 ticks its flag in answer to Enable; either unit gets the random
-// image byte for byte while the monitor shows the traffic.
+// A GV-1 ticks its flag in answer to Enable, whatever its device type
+// answer says (the bytes are only shown); either unit gets the random image
+// byte for byte while the monitor shows the traffic, and the end reads
+// "Finished".
 TEST_P(wholeimage, arrives_identical_with_the_monitor_visible) {
   gvsim::options o;
   o.unit = GetParam().model;
+  o.devicetype = GetParam().devicetype;
   make(o);
   monitor->show();
   click("kenabsw");
-  EXPECT_EQ(get<QCheckBox>("zngv1")->isChecked(), false);
-  picked = image(65536, 2);
+  picked = image(GetParam().size, 2);
   click("kfile");
-  if (GetParam().model == gvsim::model::gv1) {
-    ASSERT_TRUE(waitfor([&] { return get<QCheckBox>("zngv1")->isChecked(); }));
-  }
+  const bool gv1 = GetParam().model == gvsim::model::gv1;
+  ASSERT_TRUE(waitfor([&] { return get<QCheckBox>("zngv1")->isChecked() == gv1 && unit->receivedcount() >= 3; }));
   click("kstart");
-  ASSERT_TRUE(waitfor([&] { return get<QLabel>("lcount")->text() == (GetParam().model == gvsim::model::gv1 ? "65536" : "Finished"); }, 120000));
-  ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage() && unit->image().size() == 65536; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }, 120000)) << lcount().toStdString();
+  ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage() && unit->image().size() == GetParam().size; },
+                            std::chrono::seconds(10)));
   EXPECT_EQ(unit->image(), imagebytes);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
   // The unit's last answer ends up on top, and the download's lines are all
   // there, once the reader thread's lines have reached the GUI thread (they
   // come over in batches).
   EXPECT_TRUE(waitfor([&] {
-    return monitor->lines()->count() > 16000 && monitor->lines()->line(0).rfind("Rx-", 0) == 0;
+    return monitor->lines()->count() > static_cast<int>(GetParam().size / 4) &&
+           monitor->lines()->line(0).rfind("Rx-", 0) == 0;
   })) << monitor->lines()->count() << " lines";
+  EXPECT_EQ(lcount(), "Finished");
 }
 
-INSTANTIATE_TEST_SUITE_P(units, wholeimage,
-                         ::testing::Values(variantcase{"gv2", gvsim::model::gv2}, variantcase{"gv1", gvsim::model::gv1}),
-                         [](const auto& row) { return std::string(row.param.name); });
+std::array<std::uint8_t, 2> randomtype() {
+  std::mt19937 random(std::random_device{}());
+  return {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+}
 
-// The unit's device type answer sets the tick both ways; Start before any
-// answer asks for one (00 11) and goes on with it; a tick changed by hand
-// against the answer is refused with nothing of the image sent.
-TEST_F(windowtest, gv1_tick_follows_the_unit_and_start_refuses_a_contradiction) {
+INSTANTIATE_TEST_SUITE_P(
+    units, wholeimage,
+    ::testing::Values(variantcase{"gv2", gvsim::model::gv2, std::nullopt, 65536},
+                      variantcase{"gv1", gvsim::model::gv1, std::nullopt, 65536},
+                      variantcase{"gv2_answering_47_31", gvsim::model::gv2, std::array<std::uint8_t, 2>{0x47, 0x31}, 4096},
+                      variantcase{"gv1_answering_47_32", gvsim::model::gv1, std::array<std::uint8_t, 2>{0x47, 0x32}, 4096},
+                      variantcase{"gv1_answering_F0_2A", gvsim::model::gv1, std::array<std::uint8_t, 2>{0xF0, 0x2A}, 4000},
+                      variantcase{"gv2_answering_random", gvsim::model::gv2, randomtype(), 4001},
+                      variantcase{"gv1_answering_random", gvsim::model::gv1, randomtype(), 300}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Start against the unit's answer to Enable: a tick that contradicts it is
+// refused with the restart and the window ready for a new Enable; a GV-1
+// that answered Enable without 0xCB stops the GV-2 form at its first reply.
+TEST_F(windowtest, variant_from_the_answer_to_enable) {
   struct row {
     const char* name;
     gvsim::model model;
-    bool answered;  // the tick the answer sets
-    const char* refusal;
+    gvsim::enablereply enable;
+    std::optional<bool> tick;  // set by hand after Enable
+    QString message;
   };
+  const QString after = " Enable was sent; restart sent, the unit was not finished.";
   const row rows[] = {
-      {"gv1 tick on a gv2", gvsim::model::gv2, false, "answered as a GV-2; untick Gv-1 or choose the GV-1's port"},
-      {"gv1 untick on a gv1", gvsim::model::gv1, true, "answered as a GV-1; tick Gv-1 or choose the GV-2's port"},
+      {"gv1 ticked on a gv2", gvsim::model::gv2, gvsim::enablereply::asmodel, true,
+       "The unit on %1 did not answer Enable as a GV-1 does." + after},
+      {"gv1 ticked on a unit that does not answer", gvsim::model::gv1, gvsim::enablereply::none, true,
+       "The unit on %1 did not answer Enable as a GV-1 does." + after},
+      {"gv1 unticked on a gv1", gvsim::model::gv1, gvsim::enablereply::asmodel, false,
+       "The unit on %1 answered Enable as a GV-1 does, and Gv-1 was not ticked." + after},
+      {"a gv1 that acknowledges Enable", gvsim::model::gv1, gvsim::enablereply::acknowledge, std::nullopt,
+       "The unit on %1 answered as a GV-1 during a download in the GV-2 form; restart sent, the unit was not "
+       "finished."},
   };
   for (const auto& r : rows) {
     gvsim::options o;
     o.unit = r.model;
+    o.enableanswer = r.enable;
     make(o);
     messages.clear();
-    auto* tick = get<QCheckBox>("zngv1");
-    click("kenabsw");
-    picked = image(16, 3);
-    click("kfile");
-    // Ticked against the unit before it said what it is: the answer to
-    // Start's question sets it right, and the image goes out.
-    tick->setChecked(!r.answered);
-    click("kstart");
-    // The window goes on once the answer has reached it: wait with its events.
-    ASSERT_TRUE(waitfor([&] {
-      const auto w = wire();
-      return std::find(w.begin(), w.end(), "01 B0 01") != w.end();
-    })) << r.name;
-    EXPECT_EQ(tick->isChecked(), r.answered) << r.name;
-    ASSERT_TRUE(unit->waitfor([&] { return unit->image() == imagebytes; }, std::chrono::seconds(10))) << r.name;
-    {
-      const auto w = wire();
-      const auto asked = std::find(w.begin(), w.end(), "00 11");
-      const auto selected = std::find(w.begin(), w.end(), "02 B0 0B 00");
-      EXPECT_LT(selected, asked) << r.name;
-      EXPECT_EQ(asked[1].substr(2, 6), " B0 01") << r.name << ": the first data frame follows the answer";
-    }
-    ASSERT_TRUE(waitfor([&] { return get<QPushButton>("kenabsw")->isEnabled(); })) << r.name;
+    picked = image(64, 3);
     click("kenabsw");
     click("kfile");
-    const auto before = wire().size();
-    tick->setChecked(!r.answered);
+    ASSERT_TRUE(unit->waitfor([&] { return unit->receivedcount() >= 3; }, std::chrono::seconds(10))) << r.name;
+    // The answer to Enable has reached the window.
+    waitfor([&] { return false; }, 300);
+    if (r.tick) get<QCheckBox>("zngv1")->setChecked(*r.tick);
     click("kstart");
-    EXPECT_EQ(messages, QStringList{QString("The unit on %1 %2").arg(QString::fromStdString(unit->device()), r.refusal)})
-        << r.name;
-    EXPECT_EQ(states(), (buttons{true, true, true, true, true})) << r.name;
-    unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); })) << r.name;
+    EXPECT_EQ(messages, QStringList{r.message.arg(QString::fromStdString(unit->device()))}) << r.name;
+    EXPECT_TRUE(received("01 B0 04")) << r.name;
+    ASSERT_TRUE(waitfor([&] { return states() == buttons{true, false, false, true, true}; })) << r.name;
+    EXPECT_FALSE(get<flashlinkui::znkey>("kabort")->isVisible()) << r.name;
+    // Nothing but the one GV-2 data frame a GV-1 took for one of its own.
     const auto w = wire();
-    for (auto f = w.begin() + static_cast<std::ptrdiff_t>(before); f != w.end(); ++f)
-      EXPECT_EQ(f->find(" B0 01"), std::string::npos) << r.name << ": " << *f;
+    EXPECT_LE(std::count_if(w.begin(), w.end(), [](const std::string& f) { return f.find(" B0 01 ") != std::string::npos; }),
+              r.tick ? 0 : 1)
+        << r.name;
   }
 }
 
-// A unit that never says what it is gets nothing.
-TEST_F(windowtest, start_without_a_device_type_answer_sends_nothing) {
-  gvsim::options o;
-  o.fault.silentafter = 0;
-  make(o);
-  window->answertimeout = 300;
-  click("kenabsw");
-  picked = image(24, 6);
-  click("kfile");
-  click("kstart");
-  EXPECT_FALSE(get<QPushButton>("kstart")->isEnabled());
-  ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); }));
-  EXPECT_EQ(messages.front(), QString("The unit on %1 did not say which model it is; nothing was sent")
-                                  .arg(QString::fromStdString(unit->device())));
-  EXPECT_TRUE(get<QPushButton>("kstart")->isEnabled());
-  for (const auto& f : wire()) EXPECT_EQ(f.find(" B0 01"), std::string::npos) << f;
+// The frames of an update are the same however the image was chosen: Enable,
+// image selected, then the data.
+TEST_F(windowtest, image_selected_goes_out_on_every_path) {
+  struct row {
+    const char* name;
+    std::function<void()> choose;
+  };
+  const row rows[] = {
+      {"named at start", [this] {
+         window->chooseimage(image(40, 1));
+         click("kenabsw");
+       }},
+      {"File after Enable", [this] {
+         click("kenabsw");
+         picked = image(40, 2);
+         click("kfile");
+       }},
+      {"Enable again after an update", [this] {
+         click("kenabsw");
+         picked = image(40, 3);
+         click("kfile");
+         click("kstart");
+         ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }));
+         click("kenabsw");
+       }},
+  };
+  for (const auto& r : rows) {
+    make();
+    r.choose();
+    click("kstart");
+    ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; })) << r.name;
+    ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage(); }, std::chrono::seconds(10))) << r.name;
+    EXPECT_EQ(unit->image(), imagebytes) << r.name;
+    std::vector<std::string> update;
+    for (const auto& f : wire())
+      if (f.find(" B0 ") == 2) update.push_back(f);
+    // The last Enable and what followed it.
+    const auto last = std::find(update.rbegin(), update.rend(), "01 B0 00");
+    ASSERT_NE(last, update.rend()) << r.name;
+    const std::vector<std::string> tail(last.base() - 1, update.end());
+    ASSERT_GE(tail.size(), 4u) << r.name;
+    EXPECT_EQ(tail[1], "02 B0 0B 00") << r.name;
+    EXPECT_EQ(tail[2].substr(0, 8), "09 B0 01") << r.name;
+    EXPECT_EQ(tail.back(), "01 B0 01") << r.name;
+  }
 }
 
 // Files that are no image are refused by File and by Enable, with a message
@@ -226,13 +271,14 @@ TEST_F(windowtest, images_refused_with_nothing_sent) {
     EXPECT_EQ(messages, QStringList{r.message}) << r.name;
     EXPECT_FALSE(get<QPushButton>("kstart")->isEnabled()) << r.name;
     EXPECT_EQ(get<QLabel>("imageinfo")->text(), "") << r.name;
+    EXPECT_EQ(get<QListWidget>("desc")->count(), 0) << r.name;
+    // A refused file is not the chosen one: Enable goes out without it.
     click("kenabsw");
-    EXPECT_EQ(messages.size(), 2) << r.name;
+    EXPECT_EQ(messages.size(), 1) << r.name;
   }
   unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
-  // Only the first Enable, before any image was chosen, went out.
   const auto w = wire();
-  EXPECT_EQ(std::count(w.begin(), w.end(), "01 B0 00"), 1);
+  EXPECT_EQ(std::count(w.begin(), w.end(), "01 B0 00"), 1 + static_cast<long>(std::size(rows)));
   EXPECT_EQ(std::count(w.begin(), w.end(), "02 B0 0B 00"), 0);
   picked = image(20, 7);
   click("kfile");
@@ -242,7 +288,7 @@ TEST_F(windowtest, images_refused_with_nothing_sent) {
 
 // An image named at start (flashlink IMAGE) is chosen as File chooses it,
 // with the same messages for a file it refuses, but nothing goes to the
-// unit until Enable; then Start sends it.
+// unit until Enable, which then also says an image was selected.
 TEST_F(windowtest, image_named_at_start_is_chosen_and_sent_after_enable) {
   make();
   const QString good = image(300, 3);
@@ -256,7 +302,8 @@ TEST_F(windowtest, image_named_at_start_is_chosen_and_sent_after_enable) {
   ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }));
   EXPECT_EQ(unit->image(), imagebytes);
   const auto w = wire();
-  EXPECT_EQ(std::count(w.begin(), w.end(), "02 B0 0B 00"), 0);  // chosen before Enable, not selected on the unit
+  // Chosen before Enable: Enable tells the unit, as File would have.
+  EXPECT_EQ(std::count(w.begin(), w.end(), "02 B0 0B 00"), 1);
 
   const QString empty = dir.filePath("empty.bin");
   QFile(empty).open(QIODevice::WriteOnly);
@@ -283,6 +330,7 @@ TEST_F(windowtest, leaving_during_a_download_asks) {
   // Not downloading: nothing to ask.
   window->findChild<QAction*>("FileQuit")->trigger();
   EXPECT_EQ(quits, 1);
+  EXPECT_EQ(exitstatus, 0);
   EXPECT_TRUE(questions.isEmpty());
   quits = 0;
   click("kenabsw");
@@ -301,13 +349,16 @@ TEST_F(windowtest, leaving_during_a_download_asks) {
   answer = true;
   window->findChild<QAction*>("FileQuit")->trigger();
   EXPECT_EQ(quits, 1);
+  EXPECT_EQ(exitstatus, 1);  // the unit was left unfinished
   EXPECT_TRUE(received("01 B0 04"));
   EXPECT_TRUE(window->close());
   EXPECT_EQ(questions.size(), 3);
   EXPECT_FALSE(unit->endofimage());
 }
 
-TEST_F(windowtest, silent_unit_shows_no_coms_and_abort_restarts_it) {
+// A unit that stops answering during a download: "No Coms", and after 5 s
+// without a reply the download stops with the restart and a message.
+TEST_F(windowtest, silent_unit_is_stopped_after_five_seconds) {
   gvsim::options o;
   o.fault.silentafter = 12;
   make(o);
@@ -317,15 +368,38 @@ TEST_F(windowtest, silent_unit_shows_no_coms_and_abort_restarts_it) {
   picked = image(4096, 4);
   click("kfile");
   click("kstart");
-  // Twelve frames answered, then nothing: "No Coms" once 5 s have passed.
-  ASSERT_TRUE(waitfor([&] { return !kcoms->lit; }, 15000));
-  EXPECT_TRUE(received("00 11"));
-  EXPECT_EQ(states(), (buttons{false, false, false, false, false}));
-  QTest::mouseClick(get<flashlinkui::znkey>("kabort"), Qt::LeftButton);
-  ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }));
+  ASSERT_TRUE(waitfor([&] { return lcount() == "Aborted"; }, 15000));
+  EXPECT_EQ(messages, QStringList{"No answer from the unit for 5 s; restart sent, the unit was not finished."});
   EXPECT_EQ(states(), (buttons{true, false, false, true, true}));
   EXPECT_TRUE(received("01 B0 04"));
   EXPECT_FALSE(unit->endofimage());
+  EXPECT_TRUE(get<QLabel>("lrate")->text().isEmpty());
+  ASSERT_TRUE(waitfor([&] { return !kcoms->lit; }, 15000));
+}
+
+// SIGTERM, SIGINT and SIGHUP end the window as Quit's yes does: during a
+// download the restart goes out and a line says so; the status tells the
+// signal.
+TEST_F(windowtest, signals_end_the_window_after_the_restart) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    gvsim::options o;
+    o.fault.delay = std::chrono::milliseconds(20);
+    make(o);
+    saidonexit.clear();
+    exitstatus = -1;
+    click("kenabsw");
+    picked = image(4096, 9);
+    click("kfile");
+    click("kstart");
+    ASSERT_TRUE(waitfor([&] { return lcount().toInt() > 16; })) << number;
+    std::raise(number);
+    ASSERT_TRUE(waitfor([&] { return exitstatus != -1; })) << number;
+    EXPECT_EQ(exitstatus, 128 + number);
+    EXPECT_TRUE(received("01 B0 04")) << number;
+    ASSERT_EQ(saidonexit.size(), 1) << number;
+    EXPECT_TRUE(saidonexit.front().endsWith("; restart sent, the unit was not finished")) << number;
+    EXPECT_TRUE(questions.isEmpty());
+  }
 }
 
 TEST_F(windowtest, vanishing_port_stops_the_download_with_a_message) {
@@ -405,14 +479,14 @@ TEST_F(windowtest, open_close_key_and_status_bar) {
   EXPECT_EQ(status->text(), text("connected"));
   auto* key = window->findChild<QToolButton*>(flashlink::mainwindow::openkeyname);
   ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->text(), "Close");
+  EXPECT_EQ(key->text(), "Close Port");
   key->click();
   EXPECT_FALSE(window->serial()->serialopen());
-  EXPECT_EQ(key->text(), "Open");
+  EXPECT_EQ(key->text(), "Open Port");
   EXPECT_EQ(status->text(), text("closed"));
   key->click();
   EXPECT_TRUE(window->serial()->serialopen());
-  EXPECT_EQ(key->text(), "Close");
+  EXPECT_EQ(key->text(), "Close Port");
   EXPECT_EQ(status->text(), text("connected"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
