@@ -136,6 +136,10 @@ int run(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   std::unique_ptr<QCoreApplication> app;
   if (parser.isSet(batch) || parser.isSet(help) || parser.isSet(version)) {
+    // Without a desktop to share an event loop with, Qt's own loop does: a
+    // wake-up (one for each of the unit's bytes at the line rate) costs
+    // less there than in GLib's.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     app = std::make_unique<application<QCoreApplication>>(argc, argv);
   } else {
     if (!hasdisplay()) {

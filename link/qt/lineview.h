@@ -23,7 +23,7 @@ class QHeaderView;
 class lineview : public QAbstractItemView {
   Q_OBJECT
  public:
-  static constexpr int refreshms = 100;
+  static constexpr int refreshms = 200;
 
   explicit lineview(QWidget* parent = nullptr);
 

@@ -33,7 +33,7 @@ constexpr std::size_t hiddenbatch = 4096;
 // Lines from another thread (a download's, a frame every few milliseconds)
 // are gathered this long before they go into the list together: one hand-
 // over and one insertion for a few dozen lines, not one for each.
-constexpr int gatherms = 40;
+constexpr int gatherms = 100;
 
 // The time column's choices, in the order of the list, and how the
 // configuration store keeps them.
