@@ -47,11 +47,15 @@ void session::setdevice(const std::string& device) {
 
 void session::portlost() {
   // The unit behind a port that comes back may have restarted, or be
-  // another one: its answer to Enable no longer holds.
+  // another one: its answer to Enable and its revisions no longer hold.
   download_.forget();
   answer_ = enableanswer::none;
   restartwaiting_ = false;
   revisionwaiting_ = false;
+  devicebytes_.clear();
+  revision_.clear();
+  labels_ = {};
+  view_.changed();
 }
 
 notice session::choose(const std::string& path, bool gv1) {

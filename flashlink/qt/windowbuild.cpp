@@ -246,6 +246,8 @@ void mainwindow::build() {
   });
   connect(krefresh_, &QToolButton::clicked, this, [this] { portselect1_->refresh(); });
   connect(kportopen_, &QToolButton::clicked, this, [this] {
+    // A path typed into the chooser is the port to open, Return or not.
+    if (portselect1_->takeedit()) return;
     if (link_.isopen())
       link_.closeport();
     else

@@ -174,7 +174,9 @@ void p2serial::portopen(int index) {
       serialopen_ = false;
       portname_ = "None";
       device_.clear();
-      showmessage(tr("Error opening Controller serial port"));
+      // The system's own words after the fixed ones: which device, and why.
+      showmessage(tr("Error opening Controller serial port") + "\n" + device +
+                  (reason.isEmpty() ? QString() : ": " + reason));
     }
   }
   emit newname(portname_);

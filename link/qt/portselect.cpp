@@ -143,6 +143,16 @@ void portselect::typed() {
   editdone();
 }
 
+bool portselect::takeedit() {
+  if (!lineEdit()) return false;
+  const QString shown = currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+  const QString text = lineEdit()->text().trimmed();
+  if (text.isEmpty() || text == shown) return false;
+  const int before = currentIndex();
+  typed();
+  return currentIndex() != before;
+}
+
 void portselect::editdone() {
   // Text typed and left without Return changes nothing; show the chosen row.
   const QString shown = currentIndex() >= 0 ? itemText(currentIndex()) : QString();

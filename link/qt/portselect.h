@@ -54,6 +54,9 @@ class portselect : public QComboBox {
   void showdevice(const QString& device);
   // Lists the ports again; selects nothing, stores nothing, leaves the port.
   void refresh();
+  // Text typed and not yet taken with Return is taken now, as Return takes
+  // it (an Open key beside the chooser); true when it chose another row.
+  bool takeedit();
   // The device of a row: "none" for row 0, empty text outside the list.
   QString device(int row) const;
 

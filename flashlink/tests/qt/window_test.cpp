@@ -489,6 +489,22 @@ TEST_F(windowtest, open_close_key_and_status_bar) {
   EXPECT_EQ(key->text(), "Close Port");
   EXPECT_EQ(status->text(), text("connected"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  // A path typed into the chooser is what the key opens, without Return.
+  key->click();
+  auto* chooser = window->findChild<QComboBox*>("portselect1");
+  ASSERT_NE(chooser, nullptr);
+  gvsim::simulator other;
+  ASSERT_TRUE(other.start()) << other.error();
+  chooser->lineEdit()->setText(QString::fromStdString(other.device()));
+  key->click();
+  EXPECT_TRUE(window->serial()->serialopen());
+  EXPECT_EQ(status->text(), QString::fromStdString(other.device()) + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 connected"));
+  // One that cannot be opened says which and why.
+  chooser->lineEdit()->setText("/dev/gv-no-such-port");
+  key->click();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().startsWith("Error opening Controller serial port\n/dev/gv-no-such-port"))
+      << messages.front().toStdString();
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(p2serialtest, failed_or_absent_port) {
   port.portopen(missing);
   EXPECT_FALSE(port.serialopen());
   EXPECT_EQ(port.portname(), "None");
-  EXPECT_EQ(messages, QStringList{"Error opening Controller serial port"});
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().startsWith("Error opening Controller serial port\n")) << messages.front().toStdString();
   EXPECT_EQ(names, (QStringList{"None", "None"}));
 }
 

@@ -137,7 +137,8 @@ TEST_F(portselecttest, a_port_that_fails_to_open_is_still_remembered) {
   chooser.setCurrentIndex(row("/dev/gv-no-such-port"));
   EXPECT_EQ(stored(), "/dev/gv-no-such-port");
   EXPECT_FALSE(port.serialopen());
-  EXPECT_EQ(messages, QStringList{"Error opening Controller serial port"});
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().startsWith("Error opening Controller serial port\n")) << messages.front().toStdString();
   EXPECT_EQ(chooser.currentText(), "/dev/gv-no-such-port");
 }
 
@@ -219,7 +220,12 @@ TEST_P(portselecttyped, a_typed_device_is_listed_stored_and_opened) {
   if (c.open) {
     EXPECT_EQ(port.portname(), device);
   }
-  EXPECT_EQ(messages, c.open || device == "none" ? QStringList() : QStringList{"Error opening Controller serial port"});
+  if (c.open || device == "none") {
+    EXPECT_TRUE(messages.isEmpty());
+  } else {
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith("Error opening Controller serial port\n"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
