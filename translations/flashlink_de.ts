@@ -107,8 +107,8 @@
 <context>
     <name>flashlink::mainwindow</name>
     <message>
-        <source>&lt;h3&gt;Updating a unit&lt;/h3&gt;&lt;p&gt;Connect port B of the RS-422 adapter to the input port of the GV-1.&lt;/p&gt;&lt;p&gt;The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit&apos;s answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Ein Gerät aktualisieren&lt;/h3&gt;&lt;p&gt;Anschluss B des RS-422-Adapters mit dem Eingang des GV-1 verbinden.&lt;/p&gt;&lt;p&gt;Der GV-1 verwendet ein anderes Verfahren. Sein Kästchen (Gv-1) stellt sich nach der Antwort des Geräts ein, sobald Freigeben oder Starten gedrückt wird; Starten lehnt ein Kästchen ab, das dem Gerät widerspricht.&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;Updating a unit&lt;/h3&gt;&lt;p&gt;Connect port B of the RS-422 adapter to the input port of the GV-1.&lt;/p&gt;&lt;p&gt;The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit&apos;s answer to Enable; Start refuses a flag that contradicts that answer.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Ein Gerät aktualisieren&lt;/h3&gt;&lt;p&gt;Anschluss B des RS-422-Adapters mit dem Eingang des GV-1 verbinden.&lt;/p&gt;&lt;p&gt;Der GV-1 verwendet ein anderes Verfahren. Sein Kästchen (Gv-1) stellt sich nach der Antwort des Geräts auf Freigeben ein; Starten lehnt ein Kästchen ab, das dieser Antwort widerspricht.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>, acknowledged</source>

@@ -36,7 +36,7 @@ const char* helptext = QT_TRANSLATE_NOOP(
     "<h3>Updating a unit</h3>"
     "<p>Connect port B of the RS-422 adapter to the input port of the GV-1.</p>"
     "<p>The GV-1 uses a different algorithm. Its flag (Gv-1) sets itself from the unit's "
-    "answer when Enable or Start is pressed; Start refuses a flag that contradicts the unit.</p>");
+    "answer to Enable; Start refuses a flag that contradicts that answer.</p>");
 
 QPushButton* button(const char* name, const QString& caption) {
   auto* b = new QPushButton(caption);
