@@ -308,10 +308,19 @@ bool commsequencer::startwrite() {
   return true;
 }
 
+void commsequencer::gv2reply(const p2sr::frame& f) {
+  // A whole track answer names its row in the high nibble of its first data
+  // byte.
+  if (sequence_ == sequence::read && f.size() >= 3 && f[1] == code::trackrequest && p2sr::hasbyte(f, 11))
+    ++answered_[static_cast<std::size_t>(f[2] >> 4)];
+  parsegv2(staging_, f, gv2wait_);
+}
+
 void commsequencer::startread() {
   // The replies fill a table of their own: the user's stays whole until the
   // read has completed.
   staging_ = stemdoc{};
+  answered_ = {};
   readfor_ = readpurpose::table;
   sequence_ = sequence::read;
   sent_ = 0;
@@ -323,6 +332,7 @@ void commsequencer::finishread() {
   if (sequence_ != sequence::read) return;
   stemdoc read = std::move(staging_);
   staging_ = stemdoc{};
+  readnotes_ = stemdesk::readnotes(read, answered_);
   if (readfor_ == readpurpose::verify) {
     // Rebuilt as a read rebuilds it, continuation rows included, so that
     // verify sees which rows the unit continues.

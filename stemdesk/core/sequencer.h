@@ -14,6 +14,7 @@
 // sequencerview.
 #include <atomic>
 #include <cstdint>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,11 @@ class commsequencer {
   const stemdoc& incoming() const { return staging_; }
   // One GV-2 reply (group 0xD): into the staging table, and the wait for it
   // is over whatever it holds.
-  void gv2reply(const p2sr::frame& f) { parsegv2(staging_, f, gv2wait_); }
+  void gv2reply(const p2sr::frame& f);
+  // What the last read found that the table cannot hold as the unit does,
+  // a sentence a row ("row 3: 20 tracks in one row; ..."); empty when
+  // nothing was odd.
+  const std::vector<std::string>& readnotes() const { return readnotes_; }
   // A group 0xD frame is awaited.
   bool awaitinggv2() const { return gv2wait_; }
   // The awaited GV-2 answer came, or can no longer come (the port is gone).
@@ -228,6 +233,9 @@ class commsequencer {
   stemdoc writing_;
   // The table a read fills.
   stemdoc staging_;
+  // Track answers of the running read, per row.
+  std::array<int, 16> answered_{};
+  std::vector<std::string> readnotes_;
   sequencerview& view_;
   std::atomic<std::int32_t>& waitack_;
   int ecount_ = 0;

@@ -278,10 +278,15 @@ parsed parse(const stemdoc& doc) {
 
 stemtable render(const stemmodel& model) {
   stemtable table;
+  // A continuation row the model has no links for shows them unknown.
+  const std::array<gv1link, 2> unknown{gv1link{false, 0}, gv1link{false, 0}};
   for (const rowhold& h : holdings(model)) {
     const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
     const int row = table.addrow();
-    const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
+    const auto& links = h.part == 0 ? x.links
+                        : static_cast<std::size_t>(h.part) <= x.more.size()
+                            ? x.more[static_cast<std::size_t>(h.part - 1)].links
+                            : unknown;
     table.setcell(row, st::t_gv1, linktext(links[0]));
     table.setcell(row, st::t_gv2, linktext(links[1]));
     table.setcell(row, st::t_port, porttextof(x.port));
@@ -513,6 +518,19 @@ stemmodel readmodel(const stemdoc& read, const stemmodel& before) {
     matched.push_back(was);
     m.stems.push_back(std::move(x));
   }
+  for (stem& x : m.stems) {
+    // A stem's tracks are numbered within its port: a row the unit ran on
+    // into the other port shows the tracks its own port holds, and its
+    // links become unknown, so that a write of it asks first.
+    const auto room = static_cast<std::size_t>(std::max(0, porttracks - x.start + 1));
+    if (x.tracks.size() > room) {
+      x.tracks.resize(room);
+      x.links = unknown;
+    }
+    // A row the unit filled past a row's tracks is shown as a stem with
+    // continuation rows; what their GV-1 links are, nothing says.
+    while (static_cast<int>(x.more.size()) + 1 < rowsfor(x.tracks.size())) x.more.push_back({unknown});
+  }
   // Stems of no tracks after the last row the unit showed: kept as the
   // table had them.
   int rows = table.rows();
@@ -532,6 +550,26 @@ stemmodel readmodel(const stemdoc& read, const stemmodel& before) {
   m.op2 = second || (same && before.op2known && before.op2);
   m.op2known = second || (same && before.op2known);
   return m;
+}
+
+std::vector<std::string> readnotes(const stemdoc& read, const std::array<int, 16>& answered) {
+  std::vector<std::string> notes;
+  const stemtable& table = read.table;
+  for (int r = 0; r < table.rows() && r < 16; ++r) {
+    const long long len = plainnumber(table.cell(r, st::t_len));
+    const int got = answered[static_cast<std::size_t>(r)];
+    if (len > rowtracks)
+      notes.push_back(rowtext(r) + ": " + std::to_string(len) + " tracks in one row, where a row takes " +
+                      std::to_string(rowtracks) + "; shown with continuation rows, their GV-1 links unknown");
+    const long long start = plainnumber(table.cell(r, st::t_start));
+    if (start > 0 && start + len - 1 > porttracks)
+      notes.push_back(rowtext(r) + ": its tracks run from track " + std::to_string(start) + " past track " +
+                      std::to_string(porttracks) + " of its port into the other; only its own port's are shown");
+    if (len > got)
+      notes.push_back(rowtext(r) + ": " + std::to_string(len - got) + " of the " + std::to_string(len) +
+                      " tracks from its first to its last were not answered for it (another row's, or none)");
+  }
+  return notes;
 }
 
 }  // namespace stemdesk

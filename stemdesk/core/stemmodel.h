@@ -150,6 +150,12 @@ std::string joinnames(const std::vector<std::string>& names);
 // on when a stem is on the second port, kept from `before` when every read
 // stem found its stem there, and unknown otherwise.
 stemmodel readmodel(const stemdoc& read, const stemmodel& before);
+// What a read's table holds that the model cannot show as the unit holds it,
+// a sentence a row: more tracks in one row than a row takes (shown as a stem
+// with continuation rows whose GV-1 links are unknown, so that a write
+// asks), and tracks inside a row's span that the unit did not answer for it
+// (another row's, or none). `answered` counts each row's track answers.
+std::vector<std::string> readnotes(const stemdoc& read, const std::array<int, 16>& answered);
 
 // The name a continuation row gets: the stem's first 3 characters and the
 // row's distance from the stem row.

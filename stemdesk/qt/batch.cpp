@@ -359,6 +359,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   x.close();
 
   if (!settings.write) {
+    for (const auto& note : x.sequencer.readnotes()) std::fprintf(out, "stemdesk: %s\n", note.c_str());
     if (const std::string error = savelayout(path, x.doc); !error.empty()) return fail(error);
   }
   return 0;

@@ -291,6 +291,8 @@ void tableexchange::readdone() {
   // unknowns() lists the rows with unknown links, and "O/P 2" last.
   const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
   if (rows > 0) line += tr(" — the unit does not report GV-1 links: \"?\" until set with Link To");
+  // What the table cannot show as the unit holds it, row by row.
+  for (const auto& note : sequencer_.readnotes()) line += "; " + QString::fromStdString(note);
   emit status(line);
 }
 
