@@ -73,6 +73,70 @@ struct discovery {
   bool malformed = false;
 };
 
+// The stem table as a GV-2 stores it from the write frames, or as it was
+// set.
+struct stemtable {
+  // Per row: the track numbers of its stem (bit 7: second port), in order;
+  // 0 unused. A write gives a row at most 16, a unit set directly any
+  // number, and one number may be in several rows.
+  std::array<std::vector<std::uint8_t>, 16> tracks{};
+  // Per track index (0 to 127 first port, 128 to 255 second): 8 bytes as
+  // written, any byte values, empty when never written (answered as blanks).
+  std::array<std::string, 256> stemnames;
+  std::array<std::string, 256> tracknames;
+  // Track bitmaps: track t of the first port is bit (t-1)%8 of byte
+  // (t-1)/8, of the second port the same bit of byte 16+(t-1)/8.
+  std::array<std::uint8_t, 24> solosafe{};
+  std::array<std::uint8_t, 24> playmaster{};
+  // Entry k: the GV-2 stem linked to stem k+1 of GV-1 unit 1 or 2, 0 none.
+  std::array<std::uint8_t, 16> gv1links{};
+  std::array<std::uint8_t, 16> gv1links2{};
+  // Entry r: the stem number of the row that continues row r, 0 none.
+  std::array<std::uint8_t, 16> continuation{};
+  // C0 46 (end of the write) came after the last C0 40.
+  bool complete = false;
+
+  // A row holds a stem when it has at least one track number.
+  bool stored(int row) const;
+  // Back to a table nothing was written to, keeping the names' room.
+  void clear();
+  bool operator==(const stemtable&) const = default;
+};
+
+// All a GV-2 holds that a program reads or writes: the stem table and the
+// O/P 2 switch (the configuration write 03 B1 02 18 v, on when v is not 0).
+// The switch is sent apart from the table, so a new table (C0 40) keeps it.
+struct unitstate {
+  stemtable table;
+  bool op2 = false;
+  bool operator==(const unitstate&) const = default;
+};
+
+// The unit state as text, one record per line, that readstate() takes back
+// as it was: every byte of a name survives.
+//
+//   gvsim state 1                      first, always
+//   op2 on|off
+//   complete yes|no
+//   row R NN NN ...                    row 0 to 15, its track numbers 01 to FF
+//   stemname K NN NN NN NN NN NN NN NN track index 0 to 255, the 8 name bytes
+//   trackname K NN NN NN NN NN NN NN NN
+//   solosafe NN x24, playmaster NN x24
+//   gv1links NN x16, gv1links2 NN x16, continuation NN x16
+//
+// NN is one byte in two hexadecimal digits, R and K are decimal. Blank lines
+// and lines starting with # are skipped. A record not given is empty or 0;
+// none may come twice.
+std::string writestate(const unitstate& state);
+// The state a text of writestate()'s format gives; nullopt, with `error`
+// saying what is wrong on which line ("line 4: ..."), when it is malformed.
+std::optional<unitstate> readstate(std::string_view text, std::string& error);
+// A unit that answers every read with well-formed frames but holds what no
+// write would give: rows of 0 to 60 tracks on either port and in several
+// rows, names of any bytes or never written, random bitmap bits, links,
+// continuations and O/P 2. The same seed gives the same unit.
+unitstate randomstate(std::uint32_t seed);
+
 // How the unit answers Enable (01 B0 00). The programs learn a GV-1 only
 // from its 0xCB answer; a unit may also acknowledge it, or say nothing.
 enum class enablereply { asmodel, acknowledge, none };
@@ -95,10 +159,14 @@ struct options {
   std::array<std::uint8_t, 3> ledstatus{0x01, 0x00, 0x00};
   // A symbolic link made to the device while it exists (empty: none).
   std::string link;
+  // A GV-2 to start as, set directly: any table a unit can hold, also one
+  // no write produces (see readstate() and randomstate()). Taken before
+  // `stemframes`.
+  std::optional<unitstate> state;
   // A GV-2's stem table to start with: the frames of a write (checksums
-  // included), applied in order before the device exists. Frames outside
-  // group 0xC (the configuration writes) are passed over. stemdesk's
-  // writeframes() gives them for a table.
+  // included), applied in order before the device exists. Of the frames
+  // outside group 0xC only the O/P 2 configuration write is kept; the others
+  // are passed over. stemdesk's writeframes() gives them for a table.
   std::vector<std::string> stemframes;
   // Called on the simulator's thread with one line per frame in and out
   // ("Rx 00 11 11", "Tx 12 11 47 32 8C").
@@ -113,34 +181,9 @@ struct logentry {
   p2sr::frame frame;
 };
 
-// The stem table as a GV-2 stores it from the write frames.
-struct stemtable {
-  // Per row: the track numbers of its stem (bit 7: second port), 0 unused.
-  std::array<std::array<std::uint8_t, 16>, 16> tracks{};
-  // Per track index (0 to 127 first port, 128 to 255 second): 8 bytes as
-  // written, empty when never written.
-  std::array<std::string, 256> stemnames;
-  std::array<std::string, 256> tracknames;
-  // Track bitmaps: track t of the first port is bit (t-1)%8 of byte
-  // (t-1)/8, of the second port the same bit of byte 16+(t-1)/8.
-  std::array<std::uint8_t, 24> solosafe{};
-  std::array<std::uint8_t, 24> playmaster{};
-  // Entry k: the GV-2 stem linked to stem k+1 of GV-1 unit 1 or 2, 0 none.
-  std::array<std::uint8_t, 16> gv1links{};
-  std::array<std::uint8_t, 16> gv1links2{};
-  // Entry r: the stem number of the row that continues row r, 0 none.
-  std::array<std::uint8_t, 16> continuation{};
-  // C0 46 (end of the write) came after the last C0 40.
-  bool complete = false;
-
-  // A row holds a stem when it has at least one track number.
-  bool stored(int row) const;
-  // Back to a table nothing was written to, keeping the names' room.
-  void clear();
-};
-
-// The stored table as text, one line per stored row and per named track,
-// then the bitmaps and links in hexadecimal.
+// The stored table as text for people, one line per stored row and per
+// named track, then the bitmaps and links in hexadecimal (writestate() is
+// the text to load again).
 std::string describe(const stemtable& table);
 
 // One track of a stored row as a read finds it: its names without the blanks
@@ -188,6 +231,8 @@ class simulator {
   bool endofimage() const;
   int restarts() const;
   stemtable table() const;
+  // The table and the O/P 2 switch, as writestate() writes them.
+  unitstate state() const;
 
   // Every frame received and every frame sent (noise not included), in order.
   std::vector<logentry> received() const;

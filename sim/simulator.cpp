@@ -123,11 +123,12 @@ struct simulator::impl {
 };
 
 bool simulator::impl::preload(std::string& why) {
-  if (opt.stemframes.empty()) return true;
+  if (!opt.state && opt.stemframes.empty()) return true;
   if (opt.unit != gvsim::model::gv2) {
     why = "a GV-1 keeps no stem table";
     return false;
   }
+  if (opt.state) model.set(*opt.state);
   for (std::size_t i = 0; i < opt.stemframes.size(); ++i) {
     const std::string& f = opt.stemframes[i];
     const p2sr::frame bytes(f.begin(), f.end());
@@ -525,6 +526,11 @@ int simulator::restarts() const {
 stemtable simulator::table() const {
   std::lock_guard l(d_->lock);
   return d_->model.table();
+}
+
+unitstate simulator::state() const {
+  std::lock_guard l(d_->lock);
+  return d_->model.state();
 }
 
 std::vector<logentry> simulator::received() const {

@@ -32,8 +32,13 @@ std::string reply(std::initializer_list<std::uint8_t> bytes) {
 
 std::string ack() { return p2sr::makeframe({code::cmd1(code::reply, 0), code::acknowledge}); }
 
-// 8 name bytes as stored, blanks when never written.
-std::string name8(const std::string& stored) { return stored.empty() ? std::string(8, ' ') : stored; }
+// 8 name bytes as stored, blanks when never written. A name set directly
+// may have another length; the answer still carries eight.
+std::string name8(const std::string& stored) {
+  std::string eight = stored.substr(0, 8);
+  eight.resize(8, ' ');
+  return eight;
+}
 
 // The GV-2 answers a read it cannot serve with a group-0xD frame that the
 // programs' parsers ignore, so that a waiting reader still moves on.
@@ -48,7 +53,7 @@ bool stemtable::stored(int row) const {
 }
 
 void stemtable::clear() {
-  tracks = {};
+  for (auto& r : tracks) r.clear();
   for (auto& n : stemnames) n.clear();
   for (auto& n : tracknames) n.clear();
   solosafe = {};
@@ -85,6 +90,7 @@ bool stemstore::store(const p2sr::frame& f) {
       return true;
     case code::stembegin:
       table_.clear();
+      records_ = {};
       return true;
     case code::stemend:
       table_.complete = true;
@@ -112,10 +118,15 @@ bool stemstore::store(const p2sr::frame& f) {
   };
   switch (cmd2) {
     case code::tracknumbers: {
-      auto& row = table_.tracks[index >> 4];
+      const std::size_t row = index >> 4;
+      auto& numbers = records_[row];
       // The first part of a stem's numbers replaces the whole record.
-      if ((index & 0x08) == 0) row.fill(0);
-      into(row, (index & 0x08) ? 8 : 0);
+      if ((index & 0x08) == 0) numbers.fill(0);
+      into(numbers, (index & 0x08) ? 8 : 0);
+      auto& held = table_.tracks[row];
+      held.clear();
+      for (const std::uint8_t b : numbers)
+        if (b != 0) held.push_back(b);
       break;
     }
     case code::gv1links1: into(table_.gv1links, index); break;
@@ -127,6 +138,15 @@ bool stemstore::store(const p2sr::frame& f) {
     case code::trackname: table_.tracknames[index].assign(record.begin(), record.end()); break;
   }
   return true;
+}
+
+void stemstore::set(const stemtable& table) {
+  table_ = table;
+  for (std::size_t row = 0; row < records_.size(); ++row) {
+    const auto& held = table_.tracks[row];
+    records_[row].fill(0);
+    std::copy_n(held.begin(), std::min(held.size(), records_[row].size()), records_[row].begin());
+  }
 }
 
 // The track index of a row's first track (0 to 254), -1 for an empty row.
@@ -207,6 +227,9 @@ std::vector<std::string> unit::answer(const p2sr::frame& f) {
     case code::update:
       if (auto r = update(f); !r.empty()) return {std::move(r)};
       return {};
+    case code::configwrite:
+      configure(f);
+      return {ack()};
     default:
       return {ack()};
   }
@@ -221,7 +244,18 @@ p2sr::frame unit::misplace(const p2sr::frame& f) {
 }
 
 void unit::preload(const p2sr::frame& f) {
-  if (f.size() >= 3 && code::groupof(f[0]) == code::stemcommand) stems_.answer(f);
+  if (f.size() < 3) return;
+  if (code::groupof(f[0]) == code::stemcommand) stems_.answer(f);
+  else if (code::groupof(f[0]) == code::command && f[1] == code::configwrite) configure(f);
+}
+
+void unit::set(const unitstate& state) {
+  stems_.set(state.table);
+  op2_ = state.op2;
+}
+
+void unit::configure(const p2sr::frame& f) {
+  if (count(f) >= 3 && arg(f, 0) == code::configblock && arg(f, 1) == code::configop2) op2_ = arg(f, 2) != 0;
 }
 
 std::string unit::update(const p2sr::frame& f) {

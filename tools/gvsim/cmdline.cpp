@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace gvsim {
@@ -30,6 +32,13 @@ Options:
 Stem table (GV-2), as if stemdesk had written it:
   --layout FILE.znt    the table of a stemdesk layout file
   --demo               stemdesk's built-in demo table
+Or any unit, also one no write would leave (one of these four only):
+  --state FILE         the stem table and O/P 2 of a state file (below), as
+                       --dump-table writes it
+  --random-state SEED  a random unit, the same for the same SEED (0 to
+                       4294967295): rows of 0 to 60 tracks on either port,
+                       rows sharing tracks, names of any bytes, random flag
+                       bits, links, continuations and O/P 2
 
 Faults:
   --silent-after N     answer the first N frames only (LED reports stop too)
@@ -58,7 +67,8 @@ Discovery:
 
 Output:
   --dump-image FILE    on exit, write the firmware image received
-  --dump-table FILE    on exit, write the stem table received, as text
+  --dump-table FILE    on exit, write the unit's stem table and O/P 2 as a
+                       state file, which --state reads back as it was
   --verbose            list every frame in and out on stderr
   --help, --version    show this text or the version, and exit
 
@@ -73,7 +83,8 @@ Answers:
   03 B0 02 b 00        GV-1: 10 CB, the block becomes block b of the image
   other group 0        02 B0 0B 00, 01 B0 01 (end of image), 01 B0 04
                        (restart), 03 B1 ..., 04 A0 9A ... and any other
-                       group-0 command: 10 01
+                       group-0 command: 10 01; 03 B1 02 18 v turns O/P 2 on
+                       (v not 0) or off
   group 0xC            exactly one group-0xD frame: the writes C0 4A, C0 40
                        (new table), C9 43/47/48/41/42/44/45/49 and C0 46 are
                        stored and answered D0 and the same CMD2;
@@ -81,10 +92,30 @@ Answers:
                        first track; C0 53 / C0 54: D2 53 / D2 54 and the rows
                        whose first track is solo-safe / play-master;
                        C1 52 k: DA 52 r*16 k and the track's name when
-                       track k belongs to stored row r; a read of a row or
-                       track that is not stored, and any other group-0xC
-                       frame: D0 5A
+                       track k belongs to stored row r (the first row
+                       holding it); a read of a row or track that is not
+                       stored, and any other group-0xC frame: D0 5A
   other groups         no answer
+
+State file (--state, --dump-table):
+  One record per line; blank lines and lines starting with # are skipped. NN
+  is a byte in two hexadecimal digits, R and K are decimal. The first record
+  is "gvsim state 1"; any other may be left out (empty or 0), none twice.
+
+  op2 on|off           the O/P 2 switch
+  complete yes|no      the last write ended with C0 46
+  row R NN ...         row R (0-15): its track numbers, 0 to 255 of them,
+                       01-7F O/P 1, 81-FF O/P 2 (track + 80)
+  stemname K NN x8     the stem name stored for track index K (0-255, track
+                       number K+1), the 8 bytes the unit answers
+  trackname K NN x8    the track name stored for track index K
+  solosafe NN x24      the solo-safe track bitmap: O/P 1 track t is bit
+                       (t-1)%8 of byte (t-1)/8, O/P 2 track t the same bit
+                       of byte 16+(t-1)/8
+  playmaster NN x24    the play-master track bitmap, alike
+  gv1links NN x16      the GV-2 stem linked to each stem of GV-1 #1
+  gv1links2 NN x16     the same for GV-1 #2
+  continuation NN x16  per row, the stem that continues it
 )";
 
 namespace {
@@ -231,6 +262,13 @@ cmdline parsecmdline(int argc, const char* const* argv) {
     } else if (name == "--demo") {
       flagonly();
       c.demo = true;
+    } else if (name == "--state") {
+      textof(c.statefile);
+      if (c.error.empty() && c.statefile.empty()) bad("\"\" (a file)");
+    } else if (name == "--random-state") {
+      std::uint32_t seed = 0;
+      if (const auto v = value(); v && !whole(*v, seed)) bad(*v + " (a seed, 0 to 4294967295)");
+      c.randomseed = seed;
     } else if (name == "--dump-image") {
       textof(c.dumpimage);
     } else if (name == "--dump-table") {
@@ -246,10 +284,30 @@ cmdline parsecmdline(int argc, const char* const* argv) {
       c.error = "unknown option " + name;
     }
   }
-  if (c.error.empty() && c.demo && !c.layout.empty()) c.error = "--layout and --demo exclude each other";
+  // Each gives the unit its table: only one may.
+  std::vector<std::string> tables;
+  if (!c.layout.empty()) tables.push_back("--layout");
+  if (c.demo) tables.push_back("--demo");
+  if (!c.statefile.empty()) tables.push_back("--state");
+  if (c.randomseed) tables.push_back("--random-state");
+  if (c.error.empty() && tables.size() > 1) c.error = tables[0] + " and " + tables[1] + " exclude each other";
   if (c.error.empty() && (o.fault.delay.count() < 0 || o.ledperiod.count() < 0 || o.fault.bytegap.count() < 0))
     c.error = "times cannot be negative";
   return c;
+}
+
+std::string loadstate(cmdline& c) {
+  if (c.randomseed) {
+    c.sim.state = randomstate(*c.randomseed);
+    return {};
+  }
+  if (c.statefile.empty()) return {};
+  std::ifstream file(c.statefile, std::ios::binary);
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf())) return "cannot read " + c.statefile;
+  std::string why;
+  c.sim.state = readstate(text.str(), why);
+  return c.sim.state ? std::string() : c.statefile + ": " + why;
 }
 
 }  // namespace gvsim

@@ -1,5 +1,7 @@
 #pragma once
 // The gvsim command line.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "gvsim.h"
@@ -13,6 +15,9 @@ struct cmdline {
   // The stem table to start with: a layout file, or stemdesk's demo table.
   std::string layout;
   bool demo = false;
+  // Or the unit to start as: a state file, or a random unit from a seed.
+  std::string statefile;
+  std::optional<std::uint32_t> randomseed;
   bool verbose = false;
   bool help = false;
   bool version = false;
@@ -20,6 +25,9 @@ struct cmdline {
 };
 
 cmdline parsecmdline(int argc, const char* const* argv);
+// The unit of --state or --random-state into c.sim.state; empty, or what
+// stands in the way (a malformed file by its name and line).
+std::string loadstate(cmdline& c);
 extern const char* const usage;
 
 }  // namespace gvsim

@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     std::cerr << "gvsim: " << why << '\n';
     return 1;
   }
+  if (const std::string why = gvsim::loadstate(c); !why.empty()) {
+    std::cerr << "gvsim: " << why << '\n';
+    return 1;
+  }
   if (c.verbose) c.sim.trace = [](std::string_view line) { std::cerr << line << '\n'; };
 
   // Blocked before the simulator's thread exists, so that the signals come
@@ -94,8 +98,9 @@ int main(int argc, char** argv) {
     std::cerr << "gvsim: cannot write " << c.dumpimage << '\n';
     status = 1;
   }
-  const auto table = sim.table();
-  if (!c.dumptable.empty() && !writefile(c.dumptable, gvsim::describe(table))) {
+  const gvsim::unitstate state = sim.state();
+  const gvsim::stemtable& table = state.table;
+  if (!c.dumptable.empty() && !writefile(c.dumptable, gvsim::writestate(state))) {
     std::cerr << "gvsim: cannot write " << c.dumptable << '\n';
     status = 1;
   }
