@@ -116,6 +116,8 @@ class session {
   // The unit reported its revisions after the last update.
   bool revisionchanged() const { return afterreport_; }
   const std::string& device() const { return device_; }
+  // The answer to the last Enable as this thread has heard it.
+  enableanswer answered() const { return answer_; }
 
  private:
   notice refuse(notice::kind k);

@@ -107,7 +107,10 @@ TEST_P(wholeimage, arrives_identical_with_the_monitor_visible) {
   picked = image(GetParam().size, 2);
   click("kfile");
   const bool gv1 = GetParam().model == gvsim::model::gv1;
-  ASSERT_TRUE(waitfor([&] { return get<QCheckBox>("zngv1")->isChecked() == gv1 && unit->receivedcount() >= 3; }));
+  ASSERT_TRUE(waitfor([&] {
+    return window->update().answered() == (gv1 ? flashlink::enableanswer::gv1 : flashlink::enableanswer::notgv1);
+  }));
+  EXPECT_EQ(get<QCheckBox>("zngv1")->isChecked(), gv1);
   click("kstart");
   ASSERT_TRUE(waitfor([&] { return lcount() == "Finished"; }, 120000)) << lcount().toStdString();
   ASSERT_TRUE(unit->waitfor([&] { return unit->endofimage() && unit->image().size() == GetParam().size; },
@@ -172,9 +175,12 @@ TEST_F(windowtest, variant_from_the_answer_to_enable) {
     picked = image(64, 3);
     click("kenabsw");
     click("kfile");
-    ASSERT_TRUE(unit->waitfor([&] { return unit->receivedcount() >= 3; }, std::chrono::seconds(10))) << r.name;
-    // The answer to Enable has reached the window.
-    waitfor([&] { return false; }, 300);
+    // The answer to Enable (and the acknowledge of image selected) has
+    // reached the window, which has set the tick from it.
+    const auto heard = r.model == gvsim::model::gv1 && r.enable == gvsim::enablereply::asmodel
+                           ? flashlink::enableanswer::gv1
+                           : flashlink::enableanswer::notgv1;
+    ASSERT_TRUE(waitfor([&] { return window->update().answered() == heard; })) << r.name;
     if (r.tick) get<QCheckBox>("zngv1")->setChecked(*r.tick);
     click("kstart");
     ASSERT_TRUE(waitfor([&] { return !messages.isEmpty(); })) << r.name;
