@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "cmdline.h"
 #include "line.h"
@@ -174,12 +174,18 @@ TEST(gvsimprogram, plays_the_state_and_dumps_it) {
       EXPECT_EQ(program.ask(gvsimtest::frame("03 B1 02 18 01")), std::vector<std::string>{"10 01"});
     }
   }
+  // The process's own descriptor becomes readable when it ends: waited for
+  // with a deadline, not polled.
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   kill(pid, SIGTERM);
   int status = 0;
   bool exited = false;
-  const auto stopped = std::chrono::steady_clock::now() + gvsimtest::deadline;
-  while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < stopped)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (ended >= 0) {
+    pollfd watch{ended, POLLIN, 0};
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(gvsimtest::deadline).count();
+    if (poll(&watch, 1, static_cast<int>(ms)) == 1) exited = waitpid(pid, &status, 0) == pid;
+    close(ended);
+  }
   if (!exited) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
