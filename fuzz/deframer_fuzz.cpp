@@ -20,10 +20,9 @@
 //   model: any frame the parser could get from it, the valid stream can
 //   hold too);
 // - stemdesk's hooks are its real ones (installhooks), its GV-2 answers
-//   going to parsegv2 on one stem table kept across the frames of the
-//   input: every group 0xD frame clears gv2flag and no other touches it, the
-//   table never passes 16 rows, and no cell holds a TAB, CR or LF (the row
-//   a frame names is checked after the frame, the whole table at the end);
+//   going to parsegv2 on one read kept across the frames of the input:
+//   every group 0xD frame clears gv2flag and no other touches it, and no
+//   cell of the table the read makes holds a TAB, CR or LF;
 // - the stream is also the image of a download started in memory, which the
 //   ready and 0xCB replies among the frames drive; it never reads past the
 //   image. Nothing touches a file;
@@ -56,6 +55,7 @@
 #include "p2parse.h"
 #include "replies.h"
 #include "stemtable.h"
+#include "unitread.h"
 #include "unitcheck.h"
 
 namespace {
@@ -227,7 +227,7 @@ class parsers {
     r.parsegv2 = [this](const p2sr::frame& f) {
       gv2_ += 1;
       require((f[0] >> 4) == 0xD, "parsegv2 only gets group 0xD");
-      stemdesk::parsegv2(doc_, f, gv2flag_);
+      stemdesk::parsegv2(read_, f, gv2flag_);
     };
     stemdesk::installhooks(stemdesk_.hooks, r);
     stemdesk_.hooks.branch = [this, branch = stemdesk_.hooks.branch](const p2sr::frame& f) {
@@ -304,8 +304,6 @@ class parsers {
       require(branches_ == (group == 1 && !own ? 1 : 0), "the program's branch gets the other group 1 replies");
       require(names_ == (stemdesk && namereport ? 1 : 0), "Rxname once per name report");
     }
-    require(doc_.table.rows() <= mostrows, "parsegv2 makes at most 16 rows");
-    if (group == 0xD && p2sr::hasbyte(f, 2)) requirecells(f[2] >> 4);
     // The label texts of a short report are empty, never read past the end.
     // Every short frame is tried; of the full ones, which build the texts,
     // only the revision reports (the texts read bytes 2 to 11 alone, so any
@@ -319,22 +317,22 @@ class parsers {
     requireinside();
   }
 
-  // Every cell parsegv2 filled.
+  // The table the answers heard make.
   void requiretable() const {
-    for (int row = 0; row < doc_.table.rows(); ++row) requirecells(row);
+    const stemdesk::stemtable table = stemdesk::render(stemdesk::readmodel(read_, {}).model);
+    require(table.rows() <= mostrows * 8, "a read makes no more rows than its tracks need");
+    for (int row = 0; row < table.rows(); ++row)
+      for (int column = 0; column < stemdesk::stemtable::columns; ++column)
+        require(clean(table.cell(row, column)), "no cell holds a TAB, CR or LF");
   }
 
  private:
-  void requirecells(int row) const {
-    for (int column = 0; column < stemdesk::stemtable::columns; ++column)
-      require(clean(doc_.table.cell(row, column)), "no cell holds a TAB, CR or LF");
-  }
 
   quietview view_;
   flashlink::download download_{view_};
   p2sr::replyparser stemdesk_;
   p2sr::replyparser flashlink_;
-  stemdesk::stemdoc doc_;
+  stemdesk::unitread read_;
   bool gv2flag_ = true;
   bool visible_ = true;
   int acks_ = 0;

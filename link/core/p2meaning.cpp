@@ -564,4 +564,10 @@ std::string hexline(std::string_view prefix, std::span<const std::uint8_t> bytes
   return text;
 }
 
+std::string quotedname(std::string_view name) {
+  std::string out;
+  appendname(out, reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  return out;
+}
+
 }  // namespace p2sr

@@ -32,6 +32,10 @@ namespace p2sr {
 void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes);
 std::string meaning(std::span<const std::uint8_t> bytes);
 
+// A name as a line shows it: in quotes, without the blanks it was padded
+// with, control bytes and bytes that are not UTF-8 as \xNN.
+std::string quotedname(std::string_view name);
+
 // The meaning of a frame the unit sent (a line with the prefix "Rx-"): as
 // appendmeaning(), and a whole frame the table lacks is named by what the
 // reply parser does with it instead of "unknown":

@@ -152,13 +152,6 @@ bytes ss_pm(const stemtable& table, int column, int first) {
 
 bytes buildlinks(const stemtable& table, int first) { return buildlinks(modelof(table), first); }
 
-std::string name8(std::string_view name) {
-  // Never half a UTF-8 character: the unit would show a broken one.
-  std::string text(cut8(name));
-  text.resize(8, ' ');
-  return text;
-}
-
 std::string checkwrite(const stemdoc& doc) {
   const parsed p = parse(doc);
   if (!p) return p.error;

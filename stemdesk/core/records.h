@@ -53,10 +53,6 @@ std::vector<std::string> buildtrackarray(const stemtable& table, std::string_vie
 bytes ss_pm(const stemtable& table, int column, int first);
 bytes buildlinks(const stemtable& table, int first);
 
-// A name frame's 8 bytes: cut to at most 8 at a UTF-8 character boundary,
-// padded with blanks.
-std::string name8(std::string_view name);
-
 // Whether the records can carry the table exactly. Empty when they can;
 // otherwise a message naming the row (and column) and the reason: a cell
 // parse refuses, or what checkmodel refuses. Nothing is to be sent for a

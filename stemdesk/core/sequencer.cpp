@@ -309,18 +309,13 @@ bool commsequencer::startwrite() {
 }
 
 void commsequencer::gv2reply(const p2sr::frame& f) {
-  // A whole track answer names its row in the high nibble of its first data
-  // byte.
-  if (sequence_ == sequence::read && f.size() >= 3 && f[1] == code::trackrequest && p2sr::hasbyte(f, 11))
-    ++answered_[static_cast<std::size_t>(f[2] >> 4)];
   parsegv2(staging_, f, gv2wait_);
 }
 
 void commsequencer::startread() {
   // The replies fill a table of their own: the user's stays whole until the
   // read has completed.
-  staging_ = stemdoc{};
-  answered_ = {};
+  staging_ = unitread{};
   readfor_ = readpurpose::table;
   sequence_ = sequence::read;
   sent_ = 0;
@@ -330,28 +325,33 @@ void commsequencer::startread() {
 
 void commsequencer::finishread() {
   if (sequence_ != sequence::read) return;
-  stemdoc read = std::move(staging_);
-  staging_ = stemdoc{};
-  readnotes_ = stemdesk::readnotes(read, answered_);
+  const unitread read = std::move(staging_);
+  staging_ = unitread{};
   if (readfor_ == readpurpose::verify) {
     // Rebuilt as a read rebuilds it, continuation rows included, so that
     // verify sees which rows the unit continues.
+    readresult r = readmodel(read, writemodel_);
+    readnotes_ = std::move(r.notes);
     readfor_ = readpurpose::table;
-    view_.verifydone(renderdoc(readmodel(read, writemodel_)));
+    view_.verifydone(renderdoc(r.model));
     view_.ended(sequence::read, true);
     return;
   }
   if (readfor_ == readpurpose::backup) {
     // Matched against nothing: what a read cannot learn stays unknown.
+    readresult r = readmodel(read, stemmodel{});
+    readnotes_ = std::move(r.notes);
     readfor_ = readpurpose::table;
-    view_.backupdone(renderdoc(readmodel(read, stemmodel{})));
+    view_.backupdone(renderdoc(r.model));
     view_.ended(sequence::read, true);
     return;
   }
   // What the unit does not report is taken from the table being replaced
   // where a stem sits in the same row under the same name.
   const parsed before = parse(doc_);
-  const stemmodel model = readmodel(read, before ? before.model : stemmodel{});
+  readresult r = readmodel(read, before ? before.model : stemmodel{});
+  readnotes_ = std::move(r.notes);
+  const stemmodel& model = r.model;
   // In place: windows hold the table, and its count of row changes must
   // tell them that every row may be another now.
   doc_.table.assign(render(model));

@@ -23,6 +23,7 @@
 #include "stemmodel.h"
 #include "replies.h"
 #include "stemtable.h"
+#include "unitread.h"
 
 namespace stemdesk {
 
@@ -181,10 +182,7 @@ class commsequencer {
   bool verifying() const { return readfor_ == readpurpose::verify; }
   // The read running is the backup before a write.
   bool backingup() const { return readfor_ == readpurpose::backup; }
-  // Where the GV-2's replies go (parsegv2): the staging table of a read.
-  stemdoc& incoming() { return staging_; }
-  const stemdoc& incoming() const { return staging_; }
-  // One GV-2 reply (group 0xD): into the staging table, and the wait for it
+  // One GV-2 reply (group 0xD): into the read running, and the wait for it
   // is over whatever it holds.
   void gv2reply(const p2sr::frame& f);
   // What the last read found that the table cannot hold as the unit does,
@@ -231,10 +229,8 @@ class commsequencer {
   // The table a write sends: a copy taken when it started, so that nothing
   // done to the table meanwhile reaches the unit half-way.
   stemdoc writing_;
-  // The table a read fills.
-  stemdoc staging_;
-  // Track answers of the running read, per row.
-  std::array<int, 16> answered_{};
+  // What the read running has heard.
+  unitread staging_;
   std::vector<std::string> readnotes_;
   sequencerview& view_;
   std::atomic<std::int32_t>& waitack_;

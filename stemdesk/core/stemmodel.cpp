@@ -23,13 +23,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// Without the blanks a unit pads a name with (spaces only: any other byte
-// is the name's own).
-std::string rtrimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::string rowtext(int row) { return "row " + std::to_string(row + 1); }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -51,16 +44,6 @@ long long plainnumber(std::string_view text) {
 }
 
 std::string porttextof(outport p) { return std::string(p == outport::first ? port1 : port2); }
-
-// The first n characters (not bytes) of a text.
-std::string leftchars(std::string_view text, int n) {
-  std::size_t end = 0;
-  for (int count = 0; end < text.size(); ++end) {
-    const bool lead = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
-    if (lead && count++ == n) break;
-  }
-  return std::string(text.substr(0, end));
-}
 
 bool parselink(std::string_view cell, gv1link& link) {
   const std::string_view text = trimmed(cell);
@@ -150,19 +133,6 @@ std::string joinnames(const std::vector<std::string>& names) {
   }
   return text;
 }
-
-std::string continuationname(std::string_view stemname, int k) {
-  return leftchars(rtrimmed(stemname), 3) + std::to_string(k);
-}
-
-std::string_view cut8(std::string_view name) {
-  std::size_t end = std::min<std::size_t>(name.size(), 8);
-  if (end < name.size())
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-  return name.substr(0, end);
-}
-
-std::string stored8(std::string_view name) { return rtrimmed(cut8(name)); }
 
 parsed parse(const stemdoc& doc) {
   parsed out;
@@ -391,7 +361,7 @@ std::string checkmodel(const stemmodel& model) {
       continue;
     const stem& a = model.stems[static_cast<std::size_t>(before.stem)];
     const stem& b = model.stems[static_cast<std::size_t>(h.stem)];
-    if (stored8(b.name) == stored8(continuationname(stored8(a.name), before.part + 1)))
+    if (heldname(b.name) == heldname(continuationname(heldname(a.name), before.part + 1)))
       return rowtext(h.row) + ": a stem named " + quoted(b.name) + " right after the 16 tracks of " +
              rowtext(before.row) + " would read back as their continuation; rename it or leave a track between them";
   }
@@ -402,9 +372,11 @@ std::vector<std::string> unknowns(const stemmodel& model) {
   std::vector<std::string> out;
   for (const rowhold& h : holdings(model)) {
     const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
+    // A row of no tracks shows nothing on the unit: nothing of it is lost.
+    if (h.count == 0) continue;
     const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
     if (!links[0].known || !links[1].known)
-      out.push_back(rowtext(h.row) + " " + rtrimmed(h.part == 0 ? x.name : continuationname(x.name, h.part)) +
+      out.push_back(rowtext(h.row) + " " + heldname(h.part == 0 ? x.name : continuationname(x.name, h.part)) +
                     (links[0].known ? " (GV-1 #2)" : links[1].known ? " (GV-1 #1)" : ""));
   }
   if (!model.op2known) out.push_back("\"O/P 2\"");
@@ -449,127 +421,6 @@ stemmodel clearunknowns(stemmodel model) {
     model.op2known = true;
   }
   return model;
-}
-
-stemmodel readmodel(const stemdoc& read, const stemmodel& before) {
-  stemmodel m;
-  const stemtable& table = read.table;
-  const std::vector<rowhold> old = holdings(before);
-  const auto oldstem = [&](int row) -> const stem* {
-    for (const rowhold& h : old)
-      if (h.row == row && h.part == 0) return &before.stems[static_cast<std::size_t>(h.stem)];
-    return nullptr;
-  };
-  // The stem of `before` a read stem takes its unreported values from.
-  std::vector<const stem*> matched;
-  const auto unknown = std::array<gv1link, 2>{gv1link{false, 0}, gv1link{false, 0}};
-  for (int r = 0; r < table.rows(); ++r) {
-    const std::string name = stored8(table.cell(r, st::t_name));
-    const outport port = znsr::sametext(table.cell(r, st::t_port), port2) ? outport::second : outport::first;
-    const long long start = plainnumber(table.cell(r, st::t_start));
-    const long long len = plainnumber(table.cell(r, st::t_len));
-    // The read joined the names as the unit holds them: no trimming here.
-    std::vector<std::string> names;
-    if (const std::string& list = table.cell(r, st::t_tracks); len > 0) {
-      std::size_t from = 0;
-      for (std::size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1)
-        names.push_back(list.substr(from, comma - from));
-      names.push_back(list.substr(from));
-    }
-    names.resize(static_cast<std::size_t>(std::max(0LL, len)));
-
-    if (!m.stems.empty() && len > 0) {
-      stem& x = m.stems.back();
-      const std::size_t n = x.tracks.size();
-      const int k = static_cast<int>(x.more.size()) + 1;
-      if (n > 0 && n % rowtracks == 0 && x.port == port && start == x.start + static_cast<long long>(n) &&
-          name == stored8(continuationname(x.name, k))) {
-        x.tracks.insert(x.tracks.end(), names.begin(), names.end());
-        const stem* was = matched.back();
-        x.more.push_back({was && static_cast<int>(was->more.size()) >= k ? was->more[static_cast<std::size_t>(k - 1)].links
-                                                                        : unknown});
-        continue;
-      }
-    }
-    stem x;
-    x.name = name;
-    x.port = port;
-    x.start = len > 0 && start > 0 ? static_cast<int>(start) : 1;
-    x.tracks = std::move(names);
-    x.solosafe = marked(table.cell(r, st::t_ssafe));
-    x.playmaster = marked(table.cell(r, st::t_pmast));
-    const stem* was = oldstem(r);
-    // A stem of no tracks shows nothing on the unit, not even its name: the
-    // one in the same row that has none either is taken whole.
-    const bool silent = len <= 0 && name.empty() && was && was->tracks.empty();
-    if (silent) x = *was;
-    if (was && (silent || stored8(was->name) == name)) {
-      // The unit holds at most 8 bytes of a name: the longer name stays.
-      x.name = was->name;
-      x.description = was->description;
-      x.index = was->index;
-      x.format = was->format;
-      x.starred = was->starred;
-      x.links = was->links;
-    } else {
-      was = nullptr;
-      x.links = unknown;
-    }
-    matched.push_back(was);
-    m.stems.push_back(std::move(x));
-  }
-  for (stem& x : m.stems) {
-    // A stem's tracks are numbered within its port: a row the unit ran on
-    // into the other port shows the tracks its own port holds, and its
-    // links become unknown, so that a write of it asks first.
-    const auto room = static_cast<std::size_t>(std::max(0, porttracks - x.start + 1));
-    if (x.tracks.size() > room) {
-      x.tracks.resize(room);
-      x.links = unknown;
-    }
-    // A row the unit filled past a row's tracks is shown as a stem with
-    // continuation rows; what their GV-1 links are, nothing says.
-    while (static_cast<int>(x.more.size()) + 1 < rowsfor(x.tracks.size())) x.more.push_back({unknown});
-  }
-  // Stems of no tracks after the last row the unit showed: kept as the
-  // table had them.
-  int rows = table.rows();
-  for (const rowhold& h : old) {
-    if (h.part != 0 || h.row < rows) continue;
-    const stem& x = before.stems[static_cast<std::size_t>(h.stem)];
-    if (!x.tracks.empty() || h.row != rows) break;
-    m.stems.push_back(x);
-    ++rows;
-  }
-  bool second = false;
-  for (const stem& x : m.stems) second = second || (x.port == outport::second && !x.tracks.empty());
-  // "O/P 2" is not reported either: it is kept from the table being
-  // replaced when that table describes this unit (every stem the unit
-  // showed sits there in the same row under the same name).
-  const bool same = !m.stems.empty() && std::all_of(matched.begin(), matched.end(), [](const stem* s) { return s; });
-  m.op2 = second || (same && before.op2known && before.op2);
-  m.op2known = second || (same && before.op2known);
-  return m;
-}
-
-std::vector<std::string> readnotes(const stemdoc& read, const std::array<int, 16>& answered) {
-  std::vector<std::string> notes;
-  const stemtable& table = read.table;
-  for (int r = 0; r < table.rows() && r < 16; ++r) {
-    const long long len = plainnumber(table.cell(r, st::t_len));
-    const int got = answered[static_cast<std::size_t>(r)];
-    if (len > rowtracks)
-      notes.push_back(rowtext(r) + ": " + std::to_string(len) + " tracks in one row, where a row takes " +
-                      std::to_string(rowtracks) + "; shown with continuation rows, their GV-1 links unknown");
-    const long long start = plainnumber(table.cell(r, st::t_start));
-    if (start > 0 && start + len - 1 > porttracks)
-      notes.push_back(rowtext(r) + ": its tracks run from track " + std::to_string(start) + " past track " +
-                      std::to_string(porttracks) + " of its port into the other; only its own port's are shown");
-    if (len > got)
-      notes.push_back(rowtext(r) + ": " + std::to_string(len - got) + " of the " + std::to_string(len) +
-                      " tracks from its first to its last were not answered for it (another row's, or none)");
-  }
-  return notes;
 }
 
 }  // namespace stemdesk

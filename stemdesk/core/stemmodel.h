@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "names.h"
 #include "stemtable.h"
 
 namespace stemdesk {
@@ -139,33 +140,5 @@ stemmodel clearunknowns(stemmodel model);
 std::vector<std::string> splitnames(std::string_view list);
 // Names joined back: the inverse of splitnames on what it returns.
 std::string joinnames(const std::vector<std::string>& names);
-
-// The model a read gives: `read` holds one row per unit row as the GV-2's
-// replies filled it (name, port, start, length, track names, flags). A row
-// that carries on a full row of the same port under the continuation name of
-// its stem is taken as that continuation. Description, format and GV-1
-// links come from the stem of `before` in the same row under the same name
-// (as the unit holds it); a stem that finds none has unknown links. A stem
-// of no tracks shows nothing and is kept from `before` as it was. "O/P 2" is
-// on when a stem is on the second port, kept from `before` when every read
-// stem found its stem there, and unknown otherwise.
-stemmodel readmodel(const stemdoc& read, const stemmodel& before);
-// What a read's table holds that the model cannot show as the unit holds it,
-// a sentence a row: more tracks in one row than a row takes (shown as a stem
-// with continuation rows whose GV-1 links are unknown, so that a write
-// asks), and tracks inside a row's span that the unit did not answer for it
-// (another row's, or none). `answered` counts each row's track answers.
-std::vector<std::string> readnotes(const stemdoc& read, const std::array<int, 16>& answered);
-
-// The name a continuation row gets: the stem's first 3 characters and the
-// row's distance from the stem row.
-std::string continuationname(std::string_view stemname, int k);
-
-// What a unit holds of a name: at most 8 bytes, never half a UTF-8
-// character.
-std::string_view cut8(std::string_view name);
-// What a read returns of it: the cut name without the spaces it was padded
-// with.
-std::string stored8(std::string_view name);
 
 }  // namespace stemdesk

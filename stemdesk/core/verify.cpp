@@ -10,21 +10,8 @@ namespace stemdesk {
 
 namespace {
 
-constexpr std::size_t namebytes = 8;
 constexpr std::size_t maxlines = 20;
 
-
-// A name as the unit holds it and a read returns it: at most 8 bytes, never
-// half a UTF-8 character, and without the blanks it was padded with.
-std::string stored(std::string_view name) {
-  if (name.size() > namebytes) {
-    std::size_t cut = namebytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name = name.substr(0, cut);
-  }
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return std::string(name);
-}
 
 std::string porttrack(const trackid& id) {
   return "O/P " + std::to_string(id.first) + " track " + std::to_string(id.second) + ": ";
@@ -78,8 +65,8 @@ trackmap tracksof(const stemdoc& doc) {
       trackfacts facts;
       facts.row = h.row;
       facts.stemrow = stemrow;
-      facts.stem = stored(rowname);
-      facts.name = stored(x.tracks[next]);
+      facts.stem = heldname(rowname);
+      facts.name = heldname(x.tracks[next]);
       facts.solosafe = x.solosafe;
       facts.playmaster = x.playmaster;
       tracks.try_emplace({port, static_cast<long long>(h.first) + i}, std::move(facts));

@@ -134,16 +134,28 @@ TEST(anyread, rows_a_table_cannot_hold_as_the_unit_does) {
   };
   unitstate gap = rowoftracks(0, 0, 2);
   gap.rowof[4] = 0;
-  unitstate overlap = rowoftracks(0, 0, 8);
-  for (int t = 4; t < 12; ++t) overlap.rowof[t] = t < 8 ? 0 : 1;
+  unitstate next = rowoftracks(0, 0, 8);
+  for (int t = 4; t < 12; ++t) next.rowof[t] = t < 8 ? 0 : 1;
+  next.rownames[1] = {'N', 'e', 'x', 't', ' ', ' ', ' ', ' '};
+  unitstate padded = rowoftracks(0, 0, 2);
+  padded.rownames[0] = {' ', 'D', 'x', 0, 0, 0, 0, 0};
+  unitstate comma = rowoftracks(0, 0, 2);
+  comma.tracknames[1] = {'L', ',', 'R', ' ', ' ', ' ', ' ', ' '};
+  unitstate flagged = rowoftracks(0, 0, 2);
+  flagged.solosafe = {0x03, 0x00};
+  flagged.playmaster = {0x00, 0x80};
   const row rows[] = {
       {"16 tracks in a row", rowoftracks(0, 0, 16), 1, {}},
       {"20 tracks in a row", rowoftracks(0, 0, 20), 2, {"row 1: 20 tracks in one row"}},
       {"40 tracks in row 4 on the second port", rowoftracks(3, 130, 40), 6, {"row 4: 40 tracks in one row"}},
       {"a row across both ports", rowoftracks(2, 120, 20), 3,
-       {"row 3: 20 tracks in one row", "row 3: its tracks run from track 121 past track 127"}},
-      {"a gap in a row", gap, 1, {"row 1: 2 of the 5 tracks"}},
-      {"one row's tracks inside another's", overlap, 2, {}},
+       {"row 3: answered for tracks 1 to 12 of O/P 2 (I/P) too", "row 3: answered for track 128 of O/P 1, past"}},
+      {"a gap in a row", gap, 1, {"row 1: tracks 3, 4 of O/P 1 between its first and last were not answered"}},
+      {"one row after another", next, 2, {}},
+      {"a name padded with NULs and a blank in front", padded, 1, {"row 1: its name \" Dx\\x00"}},
+      {"a comma in a track name", comma, 1, {"row 1: the names of track 2 hold"}},
+      {"flags on rows of no tracks", flagged, 1,
+       {"the unit marks its row 2 solo-safe, which holds no tracks", "the unit marks its row 16 play-master"}},
   };
   for (const auto& r : rows) {
     const auto got = read(r.unit);

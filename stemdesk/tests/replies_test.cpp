@@ -1,4 +1,5 @@
 #include "replies.h"
+#include "unitread.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include "testsupport.h"
 
 namespace {
-
-using stemdesk::stemtable;
 
 p2sr::frame makeframe(const std::vector<std::uint8_t>& bytes) {
   const std::string f = p2sr::makeframe(bytes);
@@ -33,121 +32,92 @@ p2sr::frame nameframe(int row, const std::string& name) {
   return makeframe(padded({0xD9, 0x51, static_cast<std::uint8_t>(row << 4)}, name));
 }
 
-std::vector<std::string> rows(const stemtable& t) {
-  std::vector<std::string> all;
-  for (int n = 0; n < t.rows(); ++n) all.push_back(t.getrow(n));
-  return all;
-}
-
+// What a read of the answers given so far shows: the model and its notes.
 class gv2 : public testing::Test {
  protected:
-  stemdesk::stemdoc doc;
+  stemdesk::unitread read;
   bool gv2flag = true;
 
   void reply(const p2sr::frame& f) {
     gv2flag = true;
-    stemdesk::parsegv2(doc, f, gv2flag);
+    stemdesk::parsegv2(read, f, gv2flag);
     EXPECT_FALSE(gv2flag) << "every GV-2 reply ends the wait";
   }
-  const std::string& cell(int row, int column) const { return doc.table.cell(row, column); }
-  void addrows(int count) {
-    for (int n = 0; n < count; ++n) doc.table.addrow();
+  stemdesk::readresult shown() const { return stemdesk::readmodel(read, {}); }
+  stemdesk::stem stem(std::size_t row) const {
+    const auto m = shown().model;
+    return row < m.stems.size() ? m.stems[row] : stemdesk::stem{};
   }
 };
 
-TEST_F(gv2, track_reply_appends_rows_up_to_its_row) {
-  addrows(2);
-  doc.table.setcell(1, stemtable::t_name, "Mx");
+using names = std::vector<std::string>;
+
+TEST_F(gv2, a_track_answer_makes_the_rows_up_to_its_own) {
   reply(trackframe(5, 0, "L"));
-  ASSERT_EQ(doc.table.rows(), 6);
-  for (int row = 2; row < 5; ++row) EXPECT_EQ(doc.table.getrow(row), std::string(11, '\t')) << "row " << row;
-  EXPECT_EQ(cell(1, stemtable::t_name), "Mx");
-  EXPECT_EQ(cell(5, stemtable::t_tracks), "L");
+  const auto m = shown().model;
+  ASSERT_EQ(m.stems.size(), 6u);
+  for (std::size_t row = 0; row < 5; ++row) EXPECT_TRUE(m.stems[row].tracks.empty()) << "row " << row;
+  EXPECT_EQ(m.stems[5].tracks, names{"L"});
 }
 
-TEST_F(gv2, track_replies_build_start_length_and_names_of_a_stem) {
+TEST_F(gv2, track_answers_give_a_stems_port_start_and_names) {
   for (const auto& [track, name] : {std::pair{4, "L"}, {5, "R"}, {6, "C"}}) reply(trackframe(0, track, name));
-  EXPECT_EQ(cell(0, stemtable::t_start), "5");
-  EXPECT_EQ(cell(0, stemtable::t_len), "3");
-  EXPECT_EQ(cell(0, stemtable::t_tracks), "L,R,C");
-  EXPECT_EQ(cell(0, stemtable::t_port), "O/P 1");
-  EXPECT_FALSE(doc.op2);
+  reply(nameframe(0, "Dx"));
+  EXPECT_EQ(stem(0).start, 5);
+  EXPECT_EQ(stem(0).tracks, (names{"L", "R", "C"}));
+  EXPECT_EQ(stem(0).port, stemdesk::outport::first);
+  EXPECT_EQ(stem(0).name, "Dx");
+  EXPECT_TRUE(shown().notes.empty());
+  EXPECT_FALSE(shown().model.op2known) << "nothing on the second port, nothing to go by";
 
-  reply(trackframe(1, 7, "  Mono  "));
-  EXPECT_EQ(cell(1, stemtable::t_start), "8");
-  EXPECT_EQ(cell(1, stemtable::t_len), "1");
-  // Byte for byte but the blanks the unit padded the name with.
-  EXPECT_EQ(cell(1, stemtable::t_tracks), "  Mono");
+  reply(trackframe(1, 7, "M"));
+  reply(nameframe(1, "Mono"));
+  EXPECT_EQ(stem(1).start, 8);
+  EXPECT_EQ(stem(1).tracks, names{"M"});
 }
 
 // A blank name keeps its place, first or not, so each name stays on its
-// own track when the table is written back.
-TEST_F(gv2, blank_track_names_keep_their_places) {
+// own track when the table is written back; so does a track not answered.
+TEST_F(gv2, every_name_stays_on_its_own_track) {
   for (const auto& [track, name] : {std::pair{0, ""}, {1, "R"}, {2, ""}, {3, "C"}}) reply(trackframe(0, track, name));
-  EXPECT_EQ(cell(0, stemtable::t_tracks), ",R,,C");
-  EXPECT_EQ(cell(0, stemtable::t_len), "4");
+  reply(nameframe(0, "Fx"));
+  EXPECT_EQ(stem(0).tracks, (names{"", "R", "", "C"}));
+  reply(trackframe(1, 9, "A"));
+  reply(trackframe(1, 11, "B"));
+  reply(nameframe(1, "Gx"));
+  EXPECT_EQ(stem(1).tracks, (names{"A", "", "B"}));
+  ASSERT_EQ(shown().notes.size(), 1u);
+  EXPECT_EQ(shown().notes[0], "row 2: track 11 of O/P 1 between its first and last were not answered for it (another row's, or none)");
 }
 
 TEST_F(gv2, tracks_from_128_on_are_read_onto_the_second_port) {
   reply(trackframe(0, 0, "L"));
   for (int track = 128; track < 131; ++track) reply(trackframe(1, track, "S" + std::to_string(track)));
-  EXPECT_EQ(cell(1, stemtable::t_port), "O/P 2 (I/P)");
-  EXPECT_EQ(cell(1, stemtable::t_start), "1");
-  EXPECT_EQ(cell(1, stemtable::t_len), "3");
-  EXPECT_EQ(cell(1, stemtable::t_tracks), "S128,S129,S130");
-  EXPECT_EQ(cell(0, stemtable::t_port), "O/P 1");
-  EXPECT_TRUE(doc.op2);
+  EXPECT_EQ(stem(1).port, stemdesk::outport::second);
+  EXPECT_EQ(stem(1).start, 1);
+  EXPECT_EQ(stem(1).tracks, (names{"S128", "S129", "S130"}));
+  EXPECT_EQ(stem(0).port, stemdesk::outport::first);
+  EXPECT_TRUE(shown().model.op2);
+  EXPECT_TRUE(shown().model.op2known);
 }
 
-TEST_F(gv2, track_255_is_the_last_track_of_the_second_port) {
+TEST_F(gv2, track_255_is_track_128_of_the_second_port_which_no_write_numbers) {
   reply(trackframe(3, 255, "Last"));
-  EXPECT_EQ(cell(3, stemtable::t_port), "O/P 2 (I/P)");
-  EXPECT_EQ(cell(3, stemtable::t_start), "128");
-  EXPECT_EQ(cell(3, stemtable::t_len), "1");
-  EXPECT_TRUE(doc.op2);
+  EXPECT_TRUE(stem(3).tracks.empty());
+  ASSERT_EQ(shown().notes.size(), 1u);
+  EXPECT_EQ(shown().notes[0], "row 4: answered for track 128 of O/P 2 (I/P), past the 127 tracks a write can number; not shown");
 }
 
-// The unit pads names with blanks; the table holds the name (a write pads
-// it again), so it is not saved or edited with them.
-TEST_F(gv2, name_reply_comes_without_its_pad_blanks) {
-  reply(nameframe(2, "Dx"));
-  ASSERT_EQ(doc.table.rows(), 3);
-  EXPECT_EQ(cell(2, stemtable::t_name), "Dx");
-  reply(nameframe(3, " a b"));
-  EXPECT_EQ(cell(3, stemtable::t_name), " a b");
-}
-
-TEST_F(gv2, flag_replies_mark_only_their_rows) {
-  addrows(16);
-  for (int row = 0; row < 16; ++row) doc.table.setcell(row, stemtable::t_name, "N" + std::to_string(row));
-  const std::vector<std::string> before = rows(doc.table);
-
+TEST_F(gv2, flag_answers_mark_only_their_rows) {
   reply(makeframe({0xD2, 0x53, 0x01, 0x80}));
   reply(makeframe({0xD2, 0x54, 0x02, 0x00}));
-  for (int row = 0; row < 16; ++row) {
-    const bool ssafe = row == 0 || row == 15;
-    const bool pm = row == 1;
-    EXPECT_EQ(cell(row, stemtable::t_ssafe), ssafe ? "S.Safe" : "") << "row " << row;
-    EXPECT_EQ(cell(row, stemtable::t_pmast), pm ? "PM" : "") << "row " << row;
-    stemtable plain;
-    plain.Rowadd(doc.table.getrow(row));
-    plain.setcell(0, stemtable::t_ssafe, "");
-    plain.setcell(0, stemtable::t_pmast, "");
-    EXPECT_EQ(plain.getrow(0), before[static_cast<std::size_t>(row)]) << "row " << row;
+  for (std::size_t row = 0; row < 16; ++row) {
+    EXPECT_EQ(read.rows[row].solosafe, row == 0 || row == 15) << "row " << row;
+    EXPECT_EQ(read.rows[row].playmaster, row == 1) << "row " << row;
   }
-
   // Clear bits leave a mark as it is.
   reply(makeframe({0xD2, 0x53, 0x00, 0x00}));
-  EXPECT_EQ(cell(15, stemtable::t_ssafe), "S.Safe");
-}
-
-TEST_F(gv2, flag_bits_of_rows_the_table_lacks_are_ignored) {
-  addrows(3);
-  reply(makeframe({0xD2, 0x53, 0xFF, 0xFF}));
-  reply(makeframe({0xD2, 0x54, 0xFF, 0xFF}));
-  ASSERT_EQ(doc.table.rows(), 3);
-  EXPECT_EQ(cell(2, stemtable::t_ssafe), "S.Safe");
-  EXPECT_EQ(cell(2, stemtable::t_pmast), "PM");
+  EXPECT_TRUE(read.rows[15].solosafe);
 }
 
 struct shortcase {
@@ -158,14 +128,12 @@ struct shortcase {
 class shortreplies : public gv2, public testing::WithParamInterface<shortcase> {};
 
 TEST_P(shortreplies, change_nothing_but_end_the_wait) {
-  addrows(2);
-  doc.table.setcell(0, stemtable::t_start, "3");
-  doc.table.setcell(0, stemtable::t_len, "1");
-  doc.table.setcell(0, stemtable::t_tracks, "L");
-  const std::vector<std::string> before = rows(doc.table);
+  reply(trackframe(0, 2, "L"));
+  reply(nameframe(0, "Dx"));
+  const stemdesk::stemmodel before = shown().model;
   reply(GetParam().bytes);
-  EXPECT_EQ(rows(doc.table), before);
-  EXPECT_FALSE(doc.op2);
+  EXPECT_EQ(shown().model, before);
+  for (std::size_t row = 1; row < 16; ++row) EXPECT_FALSE(read.rows[row].name || read.rows[row].tracks.any());
 }
 
 p2sr::frame cut(p2sr::frame f, std::size_t size) {
@@ -188,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The parser as stemdesk wires it, writing down every call.
 struct wired {
   p2sr::replyparser parser;
-  stemdesk::stemdoc doc;
+  stemdesk::unitread read;
   bool gv2flag = true;
   std::vector<std::string> calls;
 
@@ -203,7 +171,7 @@ struct wired {
     r.corerev = [this](const std::string& text) { calls.push_back("corerev=" + text); };
     r.parsegv2 = [this](const p2sr::frame& f) {
       calls.push_back("parsegv2");
-      stemdesk::parsegv2(doc, f, gv2flag);
+      stemdesk::parsegv2(read, f, gv2flag);
     };
     stemdesk::installhooks(parser.hooks, r);
   }
@@ -244,7 +212,7 @@ TEST(replies, a_read_through_the_parser_fills_the_table) {
     w.parser.parsep2(makeframe(padded({0xDA, 0x52, 0x00, static_cast<std::uint8_t>(track)}, "T" + std::to_string(track))));
   w.parser.parsep2(makeframe({0xD2, 0x54, 0x01, 0x00}));
   EXPECT_FALSE(w.gv2flag);
-  EXPECT_EQ(w.doc.table.getrow(0), "\tDx\t\t\t\tT0,T1\t\t2\t1\t\tPM\tO/P 1");
+  EXPECT_EQ(stemdesk::render(stemdesk::readmodel(w.read, {}).model).getrow(0), "\tDx\t?\t?\t\tT0,T1\t\t2\t1\t\tPM\tO/P 1");
 }
 
 TEST(replies, empty_members_ignore_their_replies) {

@@ -361,19 +361,19 @@ TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_lin
     for (char c : name) head.push_back(static_cast<std::uint8_t>(c));
     return p2sr::frame(head.begin(), head.end());
   };
-  bool flag = true;
   // Row 0 "Dia" on track 1, row 1 "Music" on track 2: Fx's row now holds
   // another stem, which must not take Fx's link.
-  stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x00}, "Dia     "), flag);
-  stemdesk::parsegv2(seq.incoming(), reply8({0xD9, 0x51, 0x10}, "Music   "), flag);
-  stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x00, 0x00}, " L      "), flag);
-  stemdesk::parsegv2(seq.incoming(), reply8({0xDA, 0x52, 0x10, 0x01}, "M       "), flag);
+  seq.gv2reply(reply8({0xD9, 0x51, 0x00}, "Dia     "));
+  seq.gv2reply(reply8({0xD9, 0x51, 0x10}, "Music   "));
+  seq.gv2reply(reply8({0xDA, 0x52, 0x00, 0x00}, "L       "));
+  seq.gv2reply(reply8({0xDA, 0x52, 0x10, 0x01}, "M       "));
   EXPECT_EQ(doc.table.getrow(0), before.table.getrow(0));
   answered();
   ASSERT_EQ(doc.table.rows(), 2);
   EXPECT_EQ(doc.table.cell(0, stemtable::t_desc), "dialogue");
   EXPECT_EQ(doc.table.cell(0, stemtable::t_gv1), "Stem 2");
-  EXPECT_EQ(doc.table.cell(0, stemtable::t_tracks), " L") << "a leading blank is the name's own";
+  EXPECT_EQ(doc.table.cell(0, stemtable::t_tracks), "L");
+  EXPECT_TRUE(seq.readnotes().empty());
   EXPECT_EQ(doc.table.cell(1, stemtable::t_desc), "");
   EXPECT_EQ(doc.table.cell(1, stemtable::t_gv1), "?");
   EXPECT_EQ(doc.table.cell(1, stemtable::t_gv2), "?");
@@ -427,7 +427,10 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
     ASSERT_TRUE(seq.kwrite());
   const std::string rowbefore = doc.table.getrow(0);
   // The read has filled a row when the unit falls silent.
-  if (c.read) seq.incoming().table.setcell(seq.incoming().table.addrow(), stemtable::t_name, "Fx");
+  if (c.read) {
+    const std::string fx = p2sr::makeframe({0xD9, 0x51, 0x00, 'F', 'x', ' ', ' ', ' ', ' ', ' ', ' '});
+    seq.gv2reply(p2sr::frame(fx.begin(), fx.end() - 1));
+  }
   if (c.atonce) view.onask = [this, &c] { seq.answer(c.restart); };
 
   int answered = 0;
@@ -483,13 +486,18 @@ TEST_P(timeouts, question_after_300_ticks_then_restart_or_abort) {
   // The user's table is never the partly read one.
   ASSERT_EQ(doc.table.rows(), 1);
   EXPECT_EQ(doc.table.getrow(0), rowbefore);
-  EXPECT_EQ(seq.incoming().table.rows(), c.stagedrows);
   EXPECT_EQ(view.readsdone, 0);
   EXPECT_EQ(view.asks, 1);
   // Abort ends the sequence, not complete; a restart goes on with it.
   using ending = std::pair<stemdesk::sequencekind, bool>;
   const ending aborted{c.read ? stemdesk::sequencekind::read : stemdesk::sequencekind::write, false};
   EXPECT_EQ(view.ends, c.restart ? std::vector<ending>{} : std::vector<ending>{aborted});
+  // A read restarted forgets the rows it had read: finished without
+  // answers, it shows none of them.
+  if (c.read && c.restart) {
+    sequencer::answered();
+    EXPECT_EQ(doc.table.rows(), c.stagedrows);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "verify.h"
 
 #include "stemmodel.h"
+#include "unitread.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,30 @@ stemdoc doc(const std::vector<row>& rows, bool op2 = true) {
     d.table.setcell(n, stemtable::t_pmast, r.pmast);
   }
   return d;
+}
+
+// What a unit holding `raw` (one row per unit row) answers to a read.
+stemdesk::unitread answers(const stemdoc& raw) {
+  stemdesk::unitread read;
+  for (int r = 0; r < raw.table.rows(); ++r) {
+    auto& row = read.rows[static_cast<std::size_t>(r)];
+    const int len = raw.table.number(r, stemtable::t_len);
+    if (len == 0) continue;
+    row.name = raw.table.cell(r, stemtable::t_name);
+    row.name->resize(8, ' ');
+    const auto names = stemdesk::splitnames(raw.table.cell(r, stemtable::t_tracks));
+    const int base = raw.table.firstport(r) ? 0 : 128;
+    for (int i = 0; i < len; ++i) {
+      const int index = base + raw.table.number(r, stemtable::t_start) - 1 + i;
+      row.tracks.set(static_cast<std::size_t>(index));
+      std::string name = static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)] : "";
+      name.resize(8, ' ');
+      read.tracknames[static_cast<std::size_t>(index)] = name;
+    }
+    row.solosafe = !raw.table.cell(r, stemtable::t_ssafe).empty();
+    row.playmaster = !raw.table.cell(r, stemtable::t_pmast).empty();
+  }
+  return read;
 }
 
 // A track's facts as one line: "2/5 row 3 Mx/L S P" (S solo-safe, P
@@ -125,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"  Mx  ", "7", "1", "   "}},
                    {"1/1 row 1 Dialogue/Left-han", "1/2 row 1 Dialogue/\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C",
                     "1/3 row 1 Dialogue/abcdefg", "1/4 row 1 Dialogue/abc\xE2\x82\xAC", "1/5 row 1 Dialogue/L",
-                    "1/6 row 1 Dialogue/", "1/7 row 2   Mx/"},
+                    "1/6 row 1 Dialogue/X", "1/7 row 2 Mx/"},
                    2},
-        // A name before a comma loses its blanks before the cut, as the
-        // write takes it; the last one keeps its leading ones.
+        // Every name loses the blanks at its ends before the cut, as the
+        // write takes it, the last one too.
         derivecase{"trimmedbeforethecut",
                    {{"Sp", "1", "3", " abcdefghij ,  y  , abcdefghij"}},
-                   {"1/1 row 1 Sp/abcdefgh", "1/2 row 1 Sp/y", "1/3 row 1 Sp/ abcdefg"},
+                   {"1/1 row 1 Sp/abcdefgh", "1/2 row 1 Sp/y", "1/3 row 1 Sp/abcdefgh"},
                    1},
         derivecase{"lengths",
                    {{"A", "1", "16", ""}, {"D", "20", " 2", "x,y"}, {"E", "22", "* 1 ", "z"}, {"F", "30", "", ""}},
@@ -186,7 +211,7 @@ TEST(verify, a_faithful_read_back_verifies) {
                                 {},
                                 {"Dialogue", "30", "2", "Left-han,"},
                                 {"Comp    ", "1", "2", "L,\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C", "O/P 2 (I/P)", "", "", "PM"}});
-  const stemdoc readback = stemdesk::renderdoc(stemdesk::readmodel(raw, {}));
+  const stemdoc readback = stemdesk::renderdoc(stemdesk::readmodel(answers(raw), {}).model);
   const auto r = stemdesk::verifytracks(written, readback);
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.lines.empty()) << r.lines.front();

@@ -133,7 +133,7 @@ const name names[] = {
     {"Dialogue2", "Dialogue"},
     {"Left-hand-side", "Left-han"},
     {"x y z w v", "x y z w"},
-    {" lead", " lead"},
+    {" lead", "lead"},
     {"   ", ""},
     {"abcdefg\xC3\x9C", "abcdefg"},
     {"\xC3\x9C" "berbreite", "\xC3\x9C" "berbre"},
@@ -256,7 +256,7 @@ randomtable maketable(std::mt19937& rng) {
       const int more = table.addrow();
       continuationrows.push_back(more);
       table.setcell(more, st::t_desc, "* desc *");
-      table.setcell(more, st::t_name, continued(trimmed(stem.text), k));
+      table.setcell(more, st::t_name, continued(keep8(trimmed(stem.text)), k));
       table.setcell(more, st::t_index, "6");
       table.setcell(more, st::t_port, porttext);
       table.setcell(more, st::t_start, std::to_string(start + 16 * k));
@@ -264,16 +264,17 @@ randomtable maketable(std::mt19937& rng) {
       link(0, more, st::t_gv1);
       link(1, more, st::t_gv2);
     }
-    // The file trims every cell but the last; a list trims every name
-    // but its last.
+    // The file trims every cell but the last; every name loses the blanks
+    // at its ends, and a continuation row is named from what the unit
+    // holds of its stem's name.
     const std::string stemname = trimmed(stem.text);
     for (int i = 0; i < count; ++i) {
       const int k = i / 16;
       const auto at = static_cast<std::size_t>(i);
       std::string trackname;
-      if (at < list.size()) trackname = at + 1 == list.size() && list.size() > 1 ? list[at].text : trimmed(list[at].text);
+      if (at < list.size()) trackname = trimmed(list[at].text);
       t.tracks[{port, start + i}] = trackfacts{unitrows + k,
-                                               k == 0 ? keep8(stemname) : keep8(continued(stemname, k)),
+                                               k == 0 ? keep8(stemname) : keep8(continued(keep8(stemname), k)),
                                                keep8(trackname),
                                                solosafe,
                                                playmaster,
