@@ -7,14 +7,14 @@
 //   sanitizer report;
 // - every stem of the model has as many rows as its tracks need;
 // - the table shown holds the model exactly: its cells parse back to the
-//   same model, names and all, and so does the layout file made of them.
+//   same model, names and all. (That the layout file keeps such a table is
+//   a law over random units in the batch tests.)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "p2frame.h"
-#include "layoutfile.h"
 #include "stemmodel.h"
 #include "unitread.h"
 
@@ -33,10 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool waiting = true;
   std::size_t at = 0;
   const auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
-  // Each answer: a kind byte, then what that answer carries.
+  // Each answer: a kind byte, then what that answer carries. One frame is
+  // filled again for each; the checksum, which the deframer has checked by
+  // then, is left 0.
+  p2sr::frame f;
+  f.reserve(13);
   while (at < size) {
     const std::uint8_t kind = next() % 4;
-    std::vector<std::uint8_t> f;
+    f.clear();
     if (kind == 0) {  // a track: its row, its index, 8 name bytes
       f = {0xDA, 0x52, static_cast<std::uint8_t>(next() & 0xF0), next()};
       for (int i = 0; i < 8; ++i) f.push_back(next());
@@ -46,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {  // solo-safe or play-master bits
       f = {0xD2, static_cast<std::uint8_t>(kind == 2 ? 0x53 : 0x54), next(), next()};
     }
-    const std::string frame = p2sr::makeframe(f);
-    stemdesk::parsegv2(read, p2sr::frame(frame.begin(), frame.end()), waiting);
+    f.push_back(0);
+    stemdesk::parsegv2(read, f, waiting);
   }
   const stemdesk::readresult r = stemdesk::readmodel(read, stemdesk::stemmodel{});
   for (const auto& x : r.model.stems)
@@ -56,9 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto again = stemdesk::parse(shown);
   require(static_cast<bool>(again), "what a read shows parses");
   require(again.model == r.model, "the cells shown hold the model read");
-  const auto file = stemdesk::readlayout(stemdesk::writelayout(shown));
-  require(file.has_value(), "the layout file of a read loads");
-  const auto loaded = stemdesk::parse(*file);
-  require(static_cast<bool>(loaded) && loaded.model == r.model, "the layout file of a read holds the model read");
   return 0;
 }

@@ -67,15 +67,34 @@ void stemeditor::Updatestem(int row) {
   if (port == 1) setop2(true);
 
   std::string rest = znstemname.text;
-  const std::string name = znsr::splitcomma(rest);
+  std::string name;
+  // A name that holds a comma (a unit may send one) stays whole while the
+  // field still starts with it as Readstem put it there.
+  if (readname_.find(',') != std::string::npos && rest.rfind(readname_ + ",", 0) == 0) {
+    name = readname_;
+    rest.erase(0, readname_.size() + 1);
+  } else {
+    name = znsr::splitcomma(rest);
+  }
+  // The names as the unit will hold them, in the table and in the fields,
+  // before anything is written.
+  name = heldname(name);
   const std::string description = znsr::trim(rest);
+  const int count = counttracks(trkfmt);
+  std::vector<std::string> names = splitnames(trkfmt);
+  for (auto& n : names) n = heldname(n);
+  // A blank name at the end keeps its comma, or the list would lose it.
+  trkfmt = joinnames(names) + (!names.empty() && names.back().empty() ? "," : "");
+  // In the table "Len" counts the blank names at the end.
+  while (!names.empty() && names.back().empty()) names.pop_back();
+  znstemname.text = name + "," + description;
+  readname_ = name;
   table.setcell(row, t::t_name, name);
   table.setcell(row, t::t_desc, description);
   // No format chosen yet (a first start): no index rather than "-1".
   table.setcell(row, t::t_index, fmtindex_ >= 0 ? std::to_string(fmtindex_) : std::string());
   table.setcell(row, t::t_format, litkey_ == objectskey ? pfix_ : sformat_);
-  table.setcell(row, t::t_tracks, trkfmt);
-  const int count = counttracks(trkfmt);
+  table.setcell(row, t::t_tracks, joinnames(names));
   table.setcell(row, t::t_len, std::to_string(count));
   const std::string porttext(stemdesk::porttext(port));
   table.setcell(row, t::t_port, porttext);
@@ -204,6 +223,7 @@ void stemeditor::Readstem(int row) {
   std::string name = table.cell(row, t::t_name);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   znstemname.text = name + "," + table.cell(row, t::t_desc);
+  readname_ = name;
   const std::string index = znsr::trim(table.cell(row, t::t_index));
   if (index.size() != 1 || index[0] < '0' || index[0] >= '0' + formatkeys) {
     readformat(row);

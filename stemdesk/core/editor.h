@@ -177,6 +177,8 @@ class stemeditor {
     bool operator==(const fields&) const = default;
   };
   fields current() const;
+  // The name Readstem put into the name field, without its padding.
+  std::string readname_;
   int readrow_ = -1;
   std::uint64_t readrevision_ = 0;
   fields read_;

@@ -74,7 +74,7 @@ void addline(std::string_view line, section& current, stemdoc& doc) {
     case section::op2:
       // "unknown": the table came from a read, which cannot learn the flag.
       doc.op2known = !znsr::sametext(znsr::trim(line), layoutunknown);
-      doc.op2 = znsr::sametext(line, "true");
+      doc.op2 = znsr::sametext(znsr::trim(line), "true");
       break;
     case section::ignored:
       break;

@@ -155,7 +155,7 @@ bytes buildlinks(const stemtable& table, int first) { return buildlinks(modelof(
 std::string checkwrite(const stemdoc& doc) {
   const parsed p = parse(doc);
   if (!p) return p.error;
-  return checkmodel(p.model);
+  return checkmodel(p.model, p.rows);
 }
 
 }  // namespace stemdesk

@@ -287,12 +287,12 @@ bool commsequencer::startwrite() {
     view_.message(p.error);
     return false;
   }
-  if (const std::string unknown = unknownwords(p.model); !unknown.empty() && !clearunknown_) {
+  if (const std::string unknown = unknownwords(p.model, p.rows); !unknown.empty() && !clearunknown_) {
     view_.message("Not written. " + unknown);
     return false;
   }
   stemmodel model = clearunknowns(std::move(p.model));
-  if (const std::string refused = checkmodel(model); !refused.empty()) {
+  if (const std::string refused = checkmodel(model, p.rows); !refused.empty()) {
     view_.message(refused);
     return false;
   }

@@ -25,6 +25,24 @@ std::string_view trimmed(std::string_view text) {
 
 std::string rowtext(int row) { return "row " + std::to_string(row + 1); }
 
+// A row of the model as the user sees it: `shown` gives the table's row of
+// each row of the model, -1 for a continuation row the table lacks.
+std::string shownrow(const std::vector<int>& shown, int row) {
+  const auto at = static_cast<std::size_t>(row);
+  if (row < 0 || at >= shown.size()) return rowtext(row);
+  if (shown[at] >= 0) return rowtext(shown[at]);
+  int stem = row;
+  while (stem > 0 && shown[static_cast<std::size_t>(stem)] < 0) --stem;
+  return "a continuation row of " + rowtext(std::max(0, shown[static_cast<std::size_t>(stem)]));
+}
+
+std::string tworows(const std::vector<int>& shown, int a, int b) {
+  const std::string first = shownrow(shown, a);
+  const std::string second = shownrow(shown, b);
+  if (first.rfind("row ", 0) == 0 && second.rfind("row ", 0) == 0) return "rows " + first.substr(4) + " and " + second.substr(4);
+  return first + " and " + second;
+}
+
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string cellerror(int row, int column, std::string_view text, const std::string& why) {
@@ -55,9 +73,11 @@ bool parselink(std::string_view cell, gv1link& link) {
     link = {false, 0};
     return true;
   }
-  constexpr std::string_view prefix = "stem ";
-  if (text.size() <= prefix.size() || !znsr::sametext(text.substr(0, prefix.size()), prefix)) return false;
-  const long long n = plainnumber(trimmed(text.substr(prefix.size())));
+  // The number after the first blank ("Stem 12", "stem 12"), or the whole
+  // text ("12").
+  const auto blankat = text.find(' ');
+  if (blankat != std::string_view::npos && !znsr::sametext(text.substr(0, blankat), "stem")) return false;
+  const long long n = plainnumber(trimmed(blankat == std::string_view::npos ? text : text.substr(blankat + 1)));
   if (n < 1 || n > unitrows) return false;
   link = {true, static_cast<int>(n)};
   return true;
@@ -147,12 +167,15 @@ parsed parse(const stemdoc& doc) {
     out.error = std::move(why);
     return out;
   };
-  auto fillcontinuations = [&m, &parts] {
+  auto fillcontinuations = [&m, &parts, &out] {
     if (m.stems.empty()) return;
     stem& x = m.stems.back();
     // A stem row whose continuation rows are missing (a file, or a row
     // cleared on its own) still means all its tracks: the rows are made.
-    while (static_cast<int>(x.more.size()) + 1 < rowsfor(x.tracks.size())) x.more.push_back({});
+    while (static_cast<int>(x.more.size()) + 1 < rowsfor(x.tracks.size())) {
+      x.more.push_back({});
+      out.rows.push_back(-1);
+    }
     parts = 0;
   };
 
@@ -183,7 +206,7 @@ parsed parse(const stemdoc& doc) {
     for (int u = 0; u < 2; ++u) {
       const int column = u == 0 ? st::t_gv1 : st::t_gv2;
       if (!parselink(cell(column), links[static_cast<std::size_t>(u)]))
-        return fail(cellerror(row, column, cell(column), "is not a GV-1 stem (\"Stem 1\" to \"Stem 16\")"));
+        return fail(cellerror(row, column, cell(column), "is not a GV-1 stem (\"Stem 1\" to \"Stem 16\", or 1 to 16)"));
     }
 
     if (row > 0 && trimmed(cell(st::t_index)) == "6") {
@@ -214,6 +237,7 @@ parsed parse(const stemdoc& doc) {
         return fail(rowtext(row) + ", P.Mast: a continuation row is play-master only with its stem (" +
                     rowtext(stemrow) + ")");
       x.more.push_back({links});
+      out.rows.push_back(row);
       ++parts;
       continue;
     }
@@ -241,6 +265,7 @@ parsed parse(const stemdoc& doc) {
                   std::to_string(len) + (len == 1 ? " track" : " tracks"));
     x.tracks.resize(static_cast<std::size_t>(len));
     m.stems.push_back(std::move(x));
+    out.rows.push_back(row);
   }
   fillcontinuations();
   return out;
@@ -292,7 +317,8 @@ stemdoc renderdoc(const stemmodel& model) {
   return doc;
 }
 
-std::string checkmodel(const stemmodel& model) {
+std::string checkmodel(const stemmodel& model, const std::vector<int>& shown) {
+  const auto rowtext = [&shown](int row) { return shownrow(shown, row); };
   const std::vector<rowhold> rows = holdings(model);
   if (rows.size() > static_cast<std::size_t>(unitrows)) {
     // Name the stem that no longer fits.
@@ -324,7 +350,7 @@ std::string checkmodel(const stemmodel& model) {
     for (long long track = h.first; track <= last; ++track) {
       int& holder = holders[static_cast<std::size_t>(track)];
       if (holder >= 0)
-        return "rows " + std::to_string(holder + 1) + " and " + std::to_string(h.row + 1) + ": both on track " +
+        return tworows(shown, holder, h.row) + ": both on track " +
                std::to_string(track) + " of " + port;
       holder = h.row;
     }
@@ -344,7 +370,7 @@ std::string checkmodel(const stemmodel& model) {
       if (!l.known || l.stem == 0) continue;
       int& holder = linked[static_cast<std::size_t>(l.stem)];
       if (holder >= 0)
-        return "rows " + std::to_string(holder + 1) + " and " + std::to_string(h.row + 1) + ": both linked to GV-1 #" +
+        return tworows(shown, holder, h.row) + ": both linked to GV-1 #" +
                std::to_string(u + 1) + " Stem " + std::to_string(l.stem);
       holder = h.row;
     }
@@ -368,12 +394,14 @@ std::string checkmodel(const stemmodel& model) {
   return {};
 }
 
-std::vector<std::string> unknowns(const stemmodel& model) {
+std::vector<std::string> unknowns(const stemmodel& model, const std::vector<int>& shown) {
+  const auto rowtext = [&shown](int row) { return shownrow(shown, row); };
   std::vector<std::string> out;
   for (const rowhold& h : holdings(model)) {
     const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
-    // A row of no tracks shows nothing on the unit: nothing of it is lost.
-    if (h.count == 0) continue;
+    // A row of no tracks and no name shows nothing on the unit: nothing of
+    // it is lost.
+    if (h.count == 0 && heldname(x.name).empty()) continue;
     const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
     if (!links[0].known || !links[1].known)
       out.push_back(rowtext(h.row) + " " + heldname(h.part == 0 ? x.name : continuationname(x.name, h.part)) +
@@ -383,8 +411,8 @@ std::vector<std::string> unknowns(const stemmodel& model) {
   return out;
 }
 
-std::string unknownwords(const stemmodel& model) {
-  std::vector<std::string> rows = unknowns(model);
+std::string unknownwords(const stemmodel& model, const std::vector<int>& shown) {
+  std::vector<std::string> rows = unknowns(model, shown);
   if (!model.op2known) rows.pop_back();
   std::string text;
   if (!rows.empty()) {

@@ -100,6 +100,10 @@ std::vector<trackhold> trackholdings(const stemmodel& model);
 
 struct parsed {
   stemmodel model;
+  // The table's row of each row of the model (in holdings() order), -1 for
+  // a continuation row the table lacks and the model makes: messages about
+  // the model name the rows the user sees through it.
+  std::vector<int> rows;
   // Empty when the cells mean a table; else "row N, COLUMN: \"TEXT\" ..." or
   // "row N: ...".
   std::string error;
@@ -120,16 +124,18 @@ stemdoc renderdoc(const stemmodel& model);
 // Whether a write can send the model exactly: empty when it can, else a
 // message naming the row and the reason. Nothing is to be sent for a model
 // refused here.
-std::string checkmodel(const stemmodel& model);
+// Rows are named as `shown` (parsed::rows) maps them, as the model's own
+// rows without it.
+std::string checkmodel(const stemmodel& model, const std::vector<int>& shown = {});
 
 // The stems whose GV-1 links a write would clear because they are not known,
 // by row ("row 3 Dx", "row 4 Mx (GV-1 #2)" when only that one is unknown);
 // "O/P 2" too when it is not known.
-std::vector<std::string> unknowns(const stemmodel& model);
+std::vector<std::string> unknowns(const stemmodel& model, const std::vector<int>& shown = {});
 // The same in words for the question before a write, empty when nothing is
 // unknown: "The unit does not report GV-1 links: those of row 1 Dx and row 2
 // Mx are not known here, and writing clears them on the unit. ..."
-std::string unknownwords(const stemmodel& model);
+std::string unknownwords(const stemmodel& model, const std::vector<int>& shown = {});
 // The model with every unknown taken as "none" (and "O/P 2" as off unless a
 // stem is on the second port).
 stemmodel clearunknowns(stemmodel model);

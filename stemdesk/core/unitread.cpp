@@ -137,6 +137,10 @@ readresult readmodel(const unitread& read, const stemmodel& before) {
         else gaps.push_back(n);
       say(tracksword(gaps) + " of " + ownport + " between its first and last were not answered for it (another row's, or none)");
     }
+    // The flag bitmaps cover tracks 1 to 64 of the second port.
+    if (port == outport::second && hi > 64 && (in.solosafe || in.playmaster))
+      say(std::string("marked ") + (in.solosafe ? "solo-safe" : "play-master") + " up to track " + std::to_string(hi) +
+          " of " + ownport + ", past the 64 tracks of that port a write can flag");
     if (hi - lo + 1 > rowtracks)
       say(std::to_string(hi - lo + 1) + " tracks in one row, where a row takes " + std::to_string(rowtracks) +
           "; shown with continuation rows");
@@ -162,6 +166,9 @@ readresult readmodel(const unitread& read, const stemmodel& before) {
       say("its name " + p2sr::quotedname(*in.name) + " holds blanks or bytes at its ends, or a NUL, TAB or line end, "
           "which a name here cannot; shown as " + p2sr::quotedname(name));
     if (!in.name && !held.empty()) say("no name was answered for it; shown without one");
+    if (held.empty() && !name.empty())
+      say("named " + p2sr::quotedname(name) + ", but no track was answered for it (its tracks are another row's, or "
+          "none); a write leaves the row empty");
     if (held.empty() && (in.solosafe || in.playmaster))
       say(std::string("marked ") + (in.solosafe ? "solo-safe" : "play-master") + " though it holds no tracks; not shown",
           false);

@@ -115,7 +115,8 @@ void tableexchange::write() {
   if (!ready()) return;
   // What a read could not learn (GV-1 links, "O/P 2") is asked about once
   // per write: the write would clear it on the unit.
-  const std::string unknown = unknownwords(parse(doc_).model);
+  const parsed p = parse(doc_);
+  const std::string unknown = unknownwords(p.model, p.rows);
   if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
   clearunknown_ = !unknown.empty();
   if (backupfirst_) {
@@ -291,8 +292,13 @@ void tableexchange::readdone() {
   // unknowns() lists the rows with unknown links, and "O/P 2" last.
   const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
   if (rows > 0) line += tr(" — the unit does not report GV-1 links: \"?\" until set with Link To");
-  // What the table cannot show as the unit holds it, row by row.
-  for (const auto& note : sequencer_.readnotes()) line += "; " + QString::fromStdString(note);
+  // What the table cannot show as the unit holds it, row by row: the first
+  // few, so that the line stays readable; a batch read lists them all.
+  const auto& notes = sequencer_.readnotes();
+  constexpr std::size_t shown = 3;
+  for (std::size_t i = 0; i < notes.size() && i < shown; ++i) line += "; " + QString::fromStdString(notes[i]);
+  if (notes.size() > shown)
+    line += tr("; and %n more", nullptr, static_cast<int>(notes.size() - shown));
   emit status(line);
 }
 

@@ -79,7 +79,9 @@ TEST_F(editortest, name_and_description_split_at_the_first_comma) {
   const testcase cases[] = {
       {"built-in entry", "Dx, Dialogue Stem", "Dx", "Dialogue Stem"},
       {"name alone", "Dx", "Dx", ""},
-      {"name alone is not trimmed", " Dx ", " Dx ", ""},
+      {"a name loses the blanks at its ends, as the unit holds it", " Dx ", "Dx", ""},
+      {"a name is cut to the 8 bytes the unit holds", "Dialogue Stem", "Dialogue", ""},
+      {"the cut leaves no blank at the end", "Fx      Alt, x", "Fx", "x"},
       {"both parts trimmed", "  Mx ,  Music  ", "Mx", "Music"},
       {"later commas stay in the description", "Fx, Effects, loud", "Fx", "Effects, loud"},
       {"empty text", "", "", ""},
@@ -102,13 +104,16 @@ TEST_F(editortest, rows_carry_at_most_16_tracks) {
     std::string list;
     std::vector<std::string> lens;
     std::vector<std::string> names;
+    std::string cell = list;  // the list as the row holds it
   };
   const testcase cases[] = {
       {"16 tracks, one row", "Dialog, Main", tracklist(16), {"16"}, {"Dialog"}},
       {"17 tracks, one continuation row", "Dialog, Main", tracklist(17), {"17", "1"}, {"Dialog", "Dia1"}},
       {"33 tracks, two", "Dialog, Main", tracklist(33), {"33", "16", "1"}, {"Dialog", "Dia1", "Dia2"}},
       {"an empty entry counts", "Dx, Main", "L,,R", {"3"}, {"Dx"}},
-      {"a trailing comma adds nothing", "Dx, Main", "L,R,", {"2"}, {"Dx"}},
+      {"a trailing comma adds nothing", "Dx, Main", "L,R,", {"2"}, {"Dx"}, "L,R"},
+      {"blank names at the end count", "Dx, Main", "L, ,", {"2"}, {"Dx"}, "L"},
+      {"names as the unit holds them", "Dx, Main", " Left-hand-side , R ", {"2"}, {"Dx"}, "Left-han,R"},
       {"an empty list", "Dx, Main", "", {"0"}, {"Dx"}},
       {"three characters, not bytes", "D\xC3\xBC\xC3\x9F" "ab, Main", tracklist(17), {"17", "1"},
        {"D\xC3\xBC\xC3\x9F" "ab", "D\xC3\xBC\xC3\x9F" "1"}},
@@ -122,7 +127,7 @@ TEST_F(editortest, rows_carry_at_most_16_tracks) {
     ed.Add();
     EXPECT_EQ(column(t::t_len), c.lens);
     EXPECT_EQ(column(t::t_name), c.names);
-    EXPECT_EQ(cell(0, t::t_tracks), c.list);
+    EXPECT_EQ(cell(0, t::t_tracks), c.cell);
     for (int row = 1; row < doc.table.rows(); ++row) {
       EXPECT_EQ(cell(row, t::t_index), "6");
       EXPECT_EQ(cell(row, t::t_desc), "* Main *");
@@ -525,6 +530,25 @@ TEST_F(editortest, an_edited_read_row_is_written_with_what_the_fields_show) {
   EXPECT_EQ(ed.Update(), "");
   EXPECT_EQ(column(t::t_name), (std::vector<std::string>{"Dia", "Fox", "Obj", "Obj1"}));
   EXPECT_EQ(cell(3, t::t_gv1), "?");  // the link no read could learn is still unknown
+
+  // A name with a comma, as a unit may hold it, stays whole through an
+  // Update of the other fields; the track names the user typed are shown
+  // as the unit will hold them.
+  doc.table.setcell(1, t::t_name, "A,B");
+  doc.table.setcell(1, t::t_desc, "effects");
+  ed.selectrow(1);
+  EXPECT_EQ(ed.znstemname.text, "A,B,effects");
+  ed.trkfmt = " Left-hand-side ,Fb, ,";
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(cell(1, t::t_name), "A,B");
+  EXPECT_EQ(cell(1, t::t_desc), "effects");
+  EXPECT_EQ(cell(1, t::t_tracks), "Left-han,Fb");
+  EXPECT_EQ(cell(1, t::t_len), "3");
+  EXPECT_EQ(ed.trkfmt, "Left-han,Fb,,");
+  ed.znstemname.text = "A, B";
+  EXPECT_EQ(ed.Update(), "");
+  EXPECT_EQ(cell(1, t::t_name), "A") << "a name changed in the field splits at its first comma";
+  EXPECT_EQ(cell(1, t::t_desc), "B");
 }
 
 // A click on the Port cell of the stem in the editor moves the port field

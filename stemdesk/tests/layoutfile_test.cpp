@@ -149,6 +149,7 @@ TEST(layoutfile, reading) {
       {"trailing_tab_reads_as_without", "[Stem]\na\tb\tc\t\na\tb\tc\n", false, {a, a}, false},
       {"false_clears_op2", "[Stem]\n[O/P2]\nfalse\n", true, {}, false},
       {"other_text_clears_op2_and_the_last_line_counts", "[Stem]\n[O/P2]\ntrue\nyes\n", true, {}, false},
+      {"blanks_around_true", "[Stem]\n[O/P2]\n true \n", false, {}, true},
       {"letter_case_ignored_in_headers_and_true", "[stem]\na\tb\tc\n[o/p2]\nTRUE\n", false, {a}, true},
       {"no_op2_section_keeps_the_check_box", "[Stem]\na\tb\tc\n", true, {a}, true},
       {"bracket_description_is_a_row", "[Stem]\n[Dx] dialogue\tDx\n[Mx\tMx\n[O/P2]\ntrue\n", false,

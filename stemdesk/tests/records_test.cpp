@@ -132,9 +132,15 @@ TEST(records, gv1_links_name_the_gv2_stem_per_gv1_stem) {
   EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{t, true, true}), "rows 1 and 3: both linked to GV-1 #1 Stem 2");
   t.setcell(2, stemtable::t_gv1, " stem 3 ");
   EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 0)), "00 00 01 03 00 00 00 00 00");
+  // The number after the first blank, or the whole text.
+  t.setcell(2, stemtable::t_gv1, "3");
+  t.setcell(1, stemtable::t_gv1, " 12 ");
+  EXPECT_EQ(hex(stemdesk::buildstempoint(t, stemtable::t_gv1, 8)), "08 00 04 00 02 00 00 00 00");
+  t.setcell(1, stemtable::t_gv1, "GV 3");
+  EXPECT_NE(stemdesk::checkwrite(stemdesk::stemdoc{t, true, true}).find("\"GV 3\" is not a GV-1 stem"), std::string::npos);
   t.setcell(1, stemtable::t_gv1, "Stem 17");
   EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{t, true, true}),
-            "row 2, GV-1 #1: \"Stem 17\" is not a GV-1 stem (\"Stem 1\" to \"Stem 16\")");
+            "row 2, GV-1 #1: \"Stem 17\" is not a GV-1 stem (\"Stem 1\" to \"Stem 16\", or 1 to 16)");
 }
 
 TEST(records, name_lists_give_one_entry_per_track_of_the_port) {
@@ -378,6 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"continuation_row_on_another_port", {{"18", "1"}, {"2", "17", stemdesk::port2, "6"}}, {"row 2", "O/P 1"}},
         refusal{"continuation_flag_without_its_stem", {{"18", "1"}, {"2", "17", stemdesk::port1, "6", "", "", "S.Safe"}}, {"row 2", "S.Safe"}},
         refusal{"stem_past_16_rows_with_its_rows_made", plus(std::vector<row>(15, row{"0", ""}), {"20", "1"}), {"row 16", "16 rows"}},
+        // A stem row without its continuation rows, as a file may hold it:
+        // the rows are named as the file has them.
+        refusal{"rows_named_as_the_table_shows_them",
+                {{"20", "1", stemdesk::port1, "0", "Obj"}, {"2", "18"}, {"3", "19"}},
+                {"a continuation row of row 1 and row 2: both on track 18"}},
         refusal{"stem_read_back_as_a_continuation", {{"16", "1", stemdesk::port1, "0", "Dialog"}, {"2", "17", stemdesk::port1, "0", "Dia1"}}, {"row 2", "continuation"}},
         refusal{"play_master_past_127_first_port",
                 {{"40", "100", stemdesk::port1, "0", "", "", "", "PM"}},

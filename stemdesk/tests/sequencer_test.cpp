@@ -386,6 +386,13 @@ TEST_F(sequencer, completed_read_replaces_the_table_keeping_descriptions_and_lin
   doc.table.setcell(1, stemtable::t_gv2, "");
   doc.op2known = true;
   EXPECT_TRUE(stemdesk::unknowns(stemdesk::parse(doc).model).empty());
+  // Rows that show nothing on the unit (no tracks, no name) lose nothing:
+  // they are not listed; a named one is, and a file's row as the file has it.
+  const int blank = doc.table.addrow();
+  doc.table.setcell(blank, stemtable::t_gv1, "?");
+  EXPECT_TRUE(stemdesk::unknowns(stemdesk::parse(doc).model).empty());
+  doc.table.setcell(blank, stemtable::t_name, "Spare");
+  EXPECT_EQ(stemdesk::unknowns(stemdesk::parse(doc).model), std::vector<std::string>{"row 3 Spare (GV-1 #1)"});
 }
 
 // The write sends the table as it was when it began: rows added, removed or

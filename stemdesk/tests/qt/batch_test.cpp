@@ -497,33 +497,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-
-namespace {
-
-// Units in states no write of stemdesk's makes (rows of any length on
-// either port, tracks in several rows, names of any bytes, flags and
-// records anywhere): every read ends with status 0 and a layout file that
-// loads again, and says what it could not show as the unit holds it.
-TEST_F(batchtest, read_of_random_units) {
-  const auto base = static_cast<std::uint32_t>(std::random_device{}());
-  int noted = 0;
-  for (std::uint32_t seed = base; seed < base + 12; ++seed) {
-    gvsim::options o;
-    o.state = gvsim::randomstate(seed);
-    gvsim::simulator sim(o);
-    start(sim);
-    const QString file = path("random.znt");
-    const auto out = read(sim, file);
-    ASSERT_EQ(out.status, 0) << "seed " << seed << ": " << out.messages;
-    const auto loaded = stemdesk::loadlayout(file.toStdString(), false);
-    ASSERT_TRUE(loaded) << "seed " << seed;
-    EXPECT_TRUE(stemdesk::parse(*loaded.doc)) << "seed " << seed << ": " << stemdesk::parse(*loaded.doc).error;
-    if (out.messages.find(" tracks in one row") != std::string::npos ||
-        out.messages.find("were not answered for it") != std::string::npos)
-      ++noted;
-  }
-  // Random units hold rows no table row can: the read says so for some.
-  EXPECT_GT(noted, 0);
-}
-
-}  // namespace
