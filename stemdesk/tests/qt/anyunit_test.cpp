@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "config.h"
 #include "gvsim.h"
 #include "layoutfile.h"
@@ -157,9 +158,7 @@ class anyunit : public ::testing::Test {
  protected:
   void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
-  struct outcome {
-    int status = -1;
-    std::string messages;
+  struct outcome : batchrun::outcome {
     // The rows (from 1) the read's sentences name.
     std::set<int> noted() const {
       std::set<int> rows;
@@ -187,15 +186,8 @@ class anyunit : public ::testing::Test {
     s.write = write;
     s.fast = true;
     s.clearunknown = clearunknown;
-    std::FILE* out = std::tmpfile();
-    s.messages = out;
     outcome o;
-    unitlink link(settings);
-    o.status = stemdesk::runbatch(s, link);
-    std::rewind(out);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);
-    std::fclose(out);
+    static_cast<batchrun::outcome&>(o) = batchrun::run(s, settings);
     return o;
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "unitlink.h"
 #include "config.h"
 #include "demotable.h"
@@ -68,10 +69,8 @@ class batchtest : public ::testing::Test {
  protected:
   void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
-  struct outcome {
-    int status = -1;
-    std::string messages;  // what went to stderr
-  };
+  using outcome = batchrun::outcome;
+
 
   QString path(const char* name) const { return dir.filePath(name); }
 
@@ -93,18 +92,7 @@ class batchtest : public ::testing::Test {
     return f.readAll().toStdString();
   }
 
-  outcome run(stemdesk::batchsettings s) {
-    std::FILE* out = std::tmpfile();
-    s.messages = out;
-    outcome o;
-    unitlink link(settings);
-    o.status = stemdesk::runbatch(s, link);
-    std::rewind(out);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);
-    std::fclose(out);
-    return o;
-  }
+  outcome run(const stemdesk::batchsettings& s) { return batchrun::run(s, settings); }
 
   outcome write(gvsim::simulator& sim, const QString& file, bool verify = true, bool fast = true) {
     return run({QString::fromStdString(sim.device()), file, true, fast, verify, nullptr, {}});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "batchrun.h"
 #include "unitlink.h"
 #include "config.h"
 #include "editor.h"
@@ -70,23 +71,10 @@ class writeintegrity : public ::testing::Test {
  protected:
   void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
 
-  struct outcome {
-    int status = -1;
-    std::string messages;
-  };
+  using outcome = batchrun::outcome;
 
-  outcome run(stemdesk::batchsettings s) {
-    std::FILE* out = std::tmpfile();
-    s.messages = out;
-    outcome o;
-    unitlink link(settings);
-    o.status = stemdesk::runbatch(s, link);
-    std::rewind(out);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);
-    std::fclose(out);
-    return o;
-  }
+
+  outcome run(const stemdesk::batchsettings& s) { return batchrun::run(s, settings); }
 
   QString save(const stemdoc& doc) {
     const QString file = dir.filePath("written.znt");

@@ -1,0 +1,31 @@
+#pragma once
+// One batch run as the batch tests drive it: over a link of its own, its
+// messages (what the program prints on stderr) caught in full.
+#include <cstdio>
+#include <string>
+
+#include "batch.h"
+#include "config.h"
+#include "unitlink.h"
+
+namespace batchrun {
+
+struct outcome {
+  int status = -1;
+  std::string messages;
+};
+
+inline outcome run(stemdesk::batchsettings s, config::store& settings) {
+  std::FILE* out = std::tmpfile();
+  s.messages = out;
+  outcome o;
+  unitlink link(settings);
+  o.status = stemdesk::runbatch(s, link);
+  std::rewind(out);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);
+  std::fclose(out);
+  return o;
+}
+
+}  // namespace batchrun
