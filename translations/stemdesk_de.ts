@@ -780,6 +780,10 @@
         <translation>%1 %2 gelesen</translation>
     </message>
     <message>
+        <source> — some rows are not shown as the unit holds them (point here to see why); their GV-1 links are &quot;?&quot;</source>
+        <translation> — manche Zeilen sind nicht so gezeigt, wie das Gerät sie hält (hierauf zeigen, um zu sehen, warum); ihre GV-1-Verknüpfungen sind „?“</translation>
+    </message>
+    <message>
         <source> — the unit does not report GV-1 links: &quot;?&quot; until set with Link To</source>
         <translation> — das Gerät meldet keine GV-1-Verknüpfungen: „?“, bis mit „Verknüpfen“ gesetzt</translation>
     </message>

@@ -291,15 +291,18 @@ void tableexchange::readdone() {
   const parsed read = parse(doc_);
   // unknowns() lists the rows with unknown links, and "O/P 2" last.
   const std::size_t rows = unknowns(read.model).size() - (read.model.op2known ? 0 : 1);
-  if (rows > 0) line += tr(" — the unit does not report GV-1 links: \"?\" until set with Link To");
-  // What the table cannot show as the unit holds it, row by row: the first
-  // few, so that the line stays readable; a batch read lists them all.
+  // What the table cannot show as the unit holds it: counted here, said
+  // row by row where the status line is hovered (a batch read prints them).
   const auto& notes = sequencer_.readnotes();
-  constexpr std::size_t shown = 3;
-  for (std::size_t i = 0; i < notes.size() && i < shown; ++i) line += "; " + QString::fromStdString(notes[i]);
-  if (notes.size() > shown)
-    line += tr("; and %n more", nullptr, static_cast<int>(notes.size() - shown));
+  QStringList lines;
+  for (const auto& note : notes) lines << QString::fromStdString(note);
+  if (!lines.isEmpty())
+    line += tr(" — some rows are not shown as the unit holds them (point here to see why); their GV-1 links are "
+               "\"?\"");
+  else if (rows > 0)
+    line += tr(" — the unit does not report GV-1 links: \"?\" until set with Link To");
   emit status(line);
+  emit details(lines.join('\n'));
 }
 
 void tableexchange::verifydone(const stemdoc& readback) {

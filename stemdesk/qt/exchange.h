@@ -96,6 +96,9 @@ class tableexchange : public QObject, private sequencerview {
 
  signals:
   void status(const QString& text);
+  // What goes with the last status line, a line a fact (a read's sentences
+  // on the rows it could not show as the unit holds them); empty for none.
+  void details(const QString& text);
   // The progress bar: its range and value, shown or hidden.
   void progress(int value, int maximum);
   void progressshown(bool shown);

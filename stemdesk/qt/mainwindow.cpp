@@ -272,6 +272,15 @@ void mainwindow::connectexchange() {
   auto* bar = statusBar();
   namebymessage(bar);
   connect(exchange_, &tableexchange::status, bar, [bar](const QString& text) { bar->showMessage(text); });
+  // The details belong to the line shown when they came; any other line
+  // takes them away.
+  connect(exchange_, &tableexchange::details, bar, [bar](const QString& text) {
+    bar->setToolTip(text);
+    bar->setProperty("detailed", bar->currentMessage());
+  });
+  connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) {
+    if (text != bar->property("detailed").toString()) bar->setToolTip({});
+  });
   connect(exchange_, &tableexchange::progress, progress_, [this](int value, int maximum) {
     progress_->setRange(0, maximum);
     progress_->setValue(value);

@@ -154,6 +154,27 @@ TEST_F(unittest, read_leaves_op2_unknown_until_it_is_set) {
   EXPECT_EQ(op2->checkState(), Qt::PartiallyChecked);
 }
 
+// A unit in a state no write leaves: the status line says that rows are not
+// shown as the unit holds them, and pointing at it tells each row why.
+TEST_F(unittest, a_read_of_an_odd_unit_says_why_where_the_status_line_is_pointed_at) {
+  gvsim::options o;
+  o.state = gvsim::randomstate(7);
+  start(o);
+  click("kread");
+  ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
+  ASSERT_TRUE(waitfor([&] { return idle(); }));
+  auto* bar = window->statusBar();
+  EXPECT_TRUE(bar->currentMessage().contains("some rows are not shown as the unit holds them"))
+      << bar->currentMessage().toStdString();
+  const QStringList why = bar->toolTip().split('\n');
+  ASSERT_FALSE(why.isEmpty());
+  for (const QString& line : why) EXPECT_TRUE(line.startsWith("row ") || line.startsWith("the unit marks")) << line.toStdString();
+  EXPECT_EQ(why.size(), static_cast<int>(window->exchange().sequencer().readnotes().size()));
+  // Any later line has nothing to point at.
+  bar->showMessage("Saved");
+  EXPECT_TRUE(bar->toolTip().isEmpty());
+}
+
 TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) {
   gvsim::options o;
   const stemdesk::stemdoc demo = stemdesk::demotable();
