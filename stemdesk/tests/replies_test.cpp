@@ -215,12 +215,24 @@ TEST(replies, a_read_through_the_parser_fills_the_table) {
   EXPECT_EQ(stemdesk::render(stemdesk::readmodel(w.read, {}).model).getrow(0), "\tDx\t?\t?\t\tT0,T1\t\t2\t1\t\tPM\tO/P 1");
 }
 
+// Members left empty: their replies go by without a call to an empty
+// function (which would throw), and the frame is still echoed as any other.
 TEST(replies, empty_members_ignore_their_replies) {
   p2sr::replyparser parser;
+  std::vector<std::string> echoed;
+  parser.hooks.monitorvisible = [] { return true; };
+  parser.hooks.echo = [&echoed](const p2sr::frame& f, const std::string& prefix) {
+    echoed.push_back(prefix + testsupport::hexframe(f));
+  };
   stemdesk::installhooks(parser.hooks, {});
-  for (const auto& bytes : std::vector<std::vector<std::uint8_t>>{
-           {0x10, 0x01}, {0x11, 0xB0, 0x03}, {0x1A, 0xB3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0xD2, 0x53, 1, 0}})
-    EXPECT_FALSE(parser.parsep2(makeframe(bytes)));
+  const std::vector<std::vector<std::uint8_t>> replies{
+      {0x13, 0xB0, 0x03, 0x41, 0x42}, {0x1A, 0xB3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0xD2, 0x53, 1, 0}};
+  for (const auto& bytes : replies) {
+    EXPECT_NO_THROW(parser.parsep2(makeframe(bytes))) << testsupport::hexframe(bytes);
+    ASSERT_FALSE(echoed.empty());
+    EXPECT_EQ(echoed.back(), "Rx-" + testsupport::hexframe(makeframe(bytes)));
+  }
+  EXPECT_EQ(echoed.size(), replies.size());
 }
 
 }  // namespace
