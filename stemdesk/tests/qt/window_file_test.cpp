@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QSignalSpy>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -320,10 +322,21 @@ TEST_F(windowtest, the_open_file_changed_or_deleted_on_disk_is_told_in_a_bar) {
   auto* bar = get<QFrame>("filebar");
   EXPECT_FALSE(bar->isVisible());
 
-  // Saved here: nothing to tell.
+  // Saved here: nothing to tell. The file's folder is watched too, and its
+  // events come in order: once a file made after the save is seen, all the
+  // save made has been seen (the document looks before any spy hears).
+  auto* watcher = window->document().findChild<QFileSystemWatcher*>();
+  ASSERT_NE(watcher, nullptr);
+  QSignalSpy folderchanged(watcher, &QFileSystemWatcher::directoryChanged);
+  int marks = 0;
+  const auto seen = [&] {
+    folderchanged.clear();
+    writefile(dir.filePath("mark" + QString::number(++marks)), "x");
+    return QTest::qWaitFor([&] { return folderchanged.count() > 0; }, 10000);
+  };
   clickcell(0, t::t_ssafe);
   window->document().save();
-  QTest::qWait(200);
+  ASSERT_TRUE(seen());
   EXPECT_FALSE(bar->isVisible());
 
   // Changed elsewhere: Reload brings the file's table.
@@ -352,7 +365,7 @@ TEST_F(windowtest, the_open_file_changed_or_deleted_on_disk_is_told_in_a_bar) {
   window->document().save();
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_FALSE(window->isWindowModified());
-  QTest::qWait(200);
+  ASSERT_TRUE(seen());
   EXPECT_FALSE(bar->isVisible());
 
   // Deleted again, then Save from the bar.
