@@ -68,7 +68,7 @@ said whatitsays(std::string_view text) {
       inop2 = znsr::sametext(line, "[O/P2]");
       stem = stem || znsr::sametext(line, "[Stem]");
     } else if (inop2) {
-      says.op2 = znsr::sametext(line, "true");
+      says.op2 = znsr::sametext(znsr::trim(line), "true");
       says.op2known = !znsr::sametext(znsr::trim(line), "unknown");
     }
   }
