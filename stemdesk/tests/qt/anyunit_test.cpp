@@ -45,11 +45,6 @@ namespace {
 
 using stemdesk::stemdoc;
 
-int fromenvironment(const char* variable, int otherwise) {
-  const char* text = std::getenv(variable);
-  return text && *text ? std::atoi(text) : otherwise;
-}
-
 // Every answer the unit in `state` gives to the requests of a read, in order.
 std::vector<std::string> answers(const gvsim::unitstate& state) {
   gvsim::unit unit(gvsim::options{});
@@ -284,8 +279,8 @@ struct statekind {
 class anyunitlaws : public anyunit, public ::testing::WithParamInterface<statekind> {};
 
 TEST_P(anyunitlaws, hold_over_random_states) {
-  const int states = fromenvironment("STEMDESK_UNIT_STATES", 40);
-  const auto base = static_cast<std::uint32_t>(fromenvironment("STEMDESK_UNIT_SEED", static_cast<int>(std::random_device{}() >> 1)));
+  const int states = batchrun::fromenvironment("STEMDESK_UNIT_STATES", 40);
+  const auto base = static_cast<std::uint32_t>(batchrun::fromenvironment("STEMDESK_UNIT_SEED", static_cast<int>(std::random_device{}() >> 1)));
   for (std::uint32_t seed = base; seed < base + static_cast<std::uint32_t>(states) && !HasFailure(); ++seed) {
     const gvsim::unitstate state = GetParam().make(seed);
     SCOPED_TRACE("STEMDESK_UNIT_SEED=" + std::to_string(seed) + ", the unit:\n" + gvsim::writestate(state));

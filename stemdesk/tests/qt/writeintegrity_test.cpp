@@ -364,11 +364,6 @@ randomtable maketable(std::mt19937& rng) {
 
 void expectsame(const gvsim::stemtable& a, const gvsim::stemtable& b);
 
-int fromenvironment(const char* variable, int otherwise) {
-  const char* text = std::getenv(variable);
-  return text && *text ? std::atoi(text) : otherwise;
-}
-
 // Laws, over random tables a user can make (STEMDESK_PROPERTY_TABLES of
 // them, from seed STEMDESK_PROPERTY_SEED):
 //  - a table the write refuses sends nothing, and says the row and reason;
@@ -382,8 +377,8 @@ int fromenvironment(const char* variable, int otherwise) {
 //  - every stem row of a read table, clicked and Updated without an edit,
 //    leaves the table as it was.
 TEST_F(writeintegrity, random_tables_arrive_track_by_track) {
-  const int tables = fromenvironment("STEMDESK_PROPERTY_TABLES", 25);
-  const int base = fromenvironment("STEMDESK_PROPERTY_SEED", 1);
+  const int tables = batchrun::fromenvironment("STEMDESK_PROPERTY_TABLES", 25);
+  const int base = batchrun::fromenvironment("STEMDESK_PROPERTY_SEED", 1);
   for (int i = 0; i < tables && !HasFailure(); ++i) {
     const int seed = base + i;
     std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
