@@ -1,8 +1,8 @@
 // Whole downloads against the simulated units:
 //  1. line efficiency: a 16 KiB image with the line paced at 38,400 bit/s,
 //     the wire's own time for every byte both ways against the time taken;
-//  2. turnaround: from a ready reply coming off the port to the next data
-//     frame's write, with the monitor hidden and visible;
+//  2. turnaround: from a ready reply cut out of the port's bytes to the
+//     next data frame's write, with the monitor hidden and visible;
 //  3. the cost of a trace file (--trace): 64 KiB images paced and unpaced,
 //     without and with a trace attached, taking turns, ROUNDS times each
 //     (the first argument, 3 by default); medians and their ratio.
@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "config.h"
@@ -24,22 +25,21 @@
 #include "flashreplies.h"
 #include "gvsim.h"
 #include "p2parse.h"
-#include "p2serial.h"
 #include "p2view.h"
 #include "tracefile.h"
+#include "unitlink.h"
 
 namespace {
 
 using clock = std::chrono::steady_clock;
 
 struct view : flashlink::downloadview {
-  p2serial* port = nullptr;
-  p2sr::wire* line = nullptr;
+  unitlink* link = nullptr;
   std::atomic<bool> done{false};
-  void send(const std::string& f) override { line->p2write(f); }
+  void send(const std::string& f) override { link->p2write(f); }
   void progress(std::int64_t, std::int64_t) override {}
   void gv1ticked() override {}
-  void threadreading(bool on) override { port->setthreadreading(on); }
+  void threadreading(bool on) override { link->setthreadreading(on); }
   void finished() override { done = true; }
   void aborted() override { done = true; }
 };
@@ -52,11 +52,29 @@ struct result {
   bool identical = false;
 };
 
-result run(p2sr::wire& line, bool linerate, std::size_t size, p2view* monitor, const char* tracepath = nullptr) {
+// From each reply cut out of the port's bytes to the next frame sent.
+struct turnarounds : p2sr::linewatcher {
+  std::mutex lock;
+  clock::time_point arrived{};
+  std::vector<double> us;
+  void frame(bool incoming, std::span<const std::uint8_t>) override {
+    const auto now = clock::now();
+    std::lock_guard l(lock);
+    if (incoming) {
+      arrived = now;
+    } else if (arrived != clock::time_point{}) {
+      us.push_back(std::chrono::duration<double, std::micro>(now - arrived).count());
+      arrived = {};
+    }
+  }
+  void dropped(std::span<const std::uint8_t>) override {}
+};
+
+result run(unitlink& link, bool linerate, std::size_t size, p2view* monitor, const char* tracepath = nullptr) {
   // As --trace makes it: before the link, gone after it.
   std::optional<tracefile> trace;
   if (tracepath) {
-    trace.emplace(line);
+    trace.emplace(link.wire());
     if (!trace->open(tracepath).isEmpty()) {
       std::fprintf(stderr, "cannot write %s\n", tracepath);
       std::exit(1);
@@ -79,36 +97,21 @@ result run(p2sr::wire& line, bool linerate, std::size_t size, p2view* monitor, c
 
   view v;
   flashlink::download d(v);
-  // A store of its own, never written to a file.
-  config::store settings;
-  p2serial port(line, settings);
-  v.port = &port;
-  v.line = &line;
-  p2sr::replyparser parser;
-  flashlink::flashreplies(parser, d);
-  if (monitor) monitor->attach(parser);
+  v.link = &link;
+  link.parser().hooks = {};
+  flashlink::flashreplies(link.parser(), d);
+  if (monitor) monitor->attach(link.parser());
 
-  std::mutex lock;
-  clock::time_point arrived{};
-  std::vector<double> turnaround;
-  port.trace = [&](bool incoming, std::size_t) {
-    const auto now = clock::now();
-    std::lock_guard l(lock);
-    if (incoming) {
-      arrived = now;
-    } else if (arrived != clock::time_point{}) {
-      turnaround.push_back(std::chrono::duration<double, std::micro>(now - arrived).count());
-      arrived = {};
-    }
-  };
-  QObject::connect(&port, &p2serial::parseinput, &port, [&](const p2sr::frame& fr) { parser.parsep2(fr); },
-                   Qt::DirectConnection);
-  port.portopen(port.addport(QString::fromStdString(sim.device())));
+  turnarounds watcher;
+  link.wire().watch(&watcher);
+  link.opendevice(QString::fromStdString(sim.device()));
   d.File2stream(path);
   d.start(false);
   while (!v.done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   sim.waitfor([&] { return sim.endofimage(); }, std::chrono::seconds(30));
-  port.portclose();
+  link.closeport();
+  link.wire().unwatch(&watcher);
+  link.parser().hooks = {};
 
   // The download on the wire: from the first data frame's first byte to the
   // end of image's last.
@@ -168,7 +171,7 @@ result run(p2sr::wire& line, bool linerate, std::size_t size, p2view* monitor, c
                   unitgap[unitgap.size() / 2], unitgap[unitgap.size() * 99 / 100], programgap[programgap.size() / 2],
                   programgap[programgap.size() * 99 / 100]);
   }
-  r.turnaround_us = std::move(turnaround);
+  r.turnaround_us = std::move(watcher.us);
   r.identical = sim.image() == image;
   return r;
 }
@@ -183,11 +186,12 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  p2sr::wire line;
+  // A store of its own, never written to a file.
   config::store settings;
-  p2view monitor(flashlink::monitoroptions(), line, settings);
+  unitlink link(settings);
+  p2view monitor(flashlink::monitoroptions(), link.wire(), settings);
 
-  const auto paced = run(line, true, 16384, nullptr);
+  const auto paced = run(link, true, 16384, nullptr);
   const double limit = static_cast<double>(paced.wirebytes) * 12.0 / 38400.0;
   std::printf("line efficiency, 16 KiB GV-2 image at 38,400 bit/s: %zu bytes on the wire, limit %.3f s, took %.3f s, "
               "efficiency %.2f %% (image %s)\n",
@@ -204,7 +208,7 @@ int main(int argc, char** argv) {
     bool identical = true;
     for (int r = 0; r < rounds; ++r) {
       for (bool withtrace : {false, true}) {
-        const auto t = run(line, linerate, 65536, nullptr, withtrace ? tracepath : nullptr);
+        const auto t = run(link, linerate, 65536, nullptr, withtrace ? tracepath : nullptr);
         (withtrace ? traced : plain).push_back(t.seconds);
         (withtrace ? tracedturn : plainturn).push_back(percentile(t.turnaround_us, 0.5));
         (withtrace ? tracedprogram : plainprogram).push_back(t.programseconds);
@@ -228,7 +232,7 @@ int main(int argc, char** argv) {
 
   for (bool visible : {false, true}) {
     if (visible) monitor.show();
-    const auto r = run(line, false, 65536, visible ? &monitor : nullptr);
+    const auto r = run(link, false, 65536, visible ? &monitor : nullptr);
     std::printf("turnaround, 64 KiB GV-2 image unpaced, monitor %s: %zu replies, median %.1f us, p99 %.1f us, "
                 "max %.1f us, download %.3f s (image %s)\n",
                 visible ? "visible" : "hidden ", r.turnaround_us.size(), percentile(r.turnaround_us, 0.5),

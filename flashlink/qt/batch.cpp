@@ -16,7 +16,6 @@
 #include "config.h"
 #include "download.h"
 #include "flashreplies.h"
-#include "p2serial.h"
 #include "unitlink.h"
 #include "progresstext.h"
 #include "session.h"
@@ -42,7 +41,6 @@ std::int64_t nowms() {
 class batchview : public downloadview, public sessionview {
  public:
   std::atomic<std::int64_t> sent{0}, total{0};
-  p2serial* port = nullptr;
   unitlink* link = nullptr;
   // The download ended: called on the reader thread.
   std::function<void(bool finished)> ended;
@@ -54,7 +52,7 @@ class batchview : public downloadview, public sessionview {
     total = t;
   }
   void gv1ticked() override {}
-  void threadreading(bool on) override { port->setthreadreading(on); }
+  void threadreading(bool on) override { link->setthreadreading(on); }
   void finished() override { ended(true); }
   void aborted() override { ended(false); }
   void tell(const notice& n) override { told(n); }
@@ -79,22 +77,19 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   s.restartwait = settings.restartwait;
   const std::string image = settings.image.toStdString();
 
-  // The link's port, parser and frame handler serve this run only: they
-  // lead into its locals, so they are let go whatever way it ends.
+  // The link's port and its parser's hooks serve this run only: they lead
+  // into its locals, so they are let go whatever way it ends.
   p2sr::replyparser& parser = link.parser();
-  p2serial& port = link.serial();
   QObject context;
   struct release {
     unitlink& link;
     ~release() {
-      link.handler = nullptr;
-      link.serial().portclose();
+      link.closeport();
       link.parser().hooks = {};
     }
   } released{link};
-  view.port = &port;
   view.link = &link;
-  port.showmessage = [&](const QString&) {};
+  link.setmessages([](const QString&) {});
 
   // Every wait below runs this loop until what it waits for has come; an
   // answer, the end of the download, a lost port or a signal wakes it.
@@ -124,10 +119,9 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   };
   QString failure;
   view.told = [&](const notice& n) { failure = QString::fromStdString(wording(n)); };
-  link.handler = [&](const p2sr::frame& f) { parser.parsep2(f); };
 
   bool lost = false;
-  QObject::connect(&port, &p2serial::portlost, &context, [&](const QString&) {
+  QObject::connect(&link, &unitlink::portlost, &context, [&](const QString&) {
     lost = true;
     s.portlost();
     loop.quit();
@@ -150,14 +144,14 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     sayline(wording(n));
     return 1;
   }
-  port.portopen(port.addport(settings.port));
-  if (!port.serialopen()) {
+  // The device named for this run is not remembered.
+  if (!link.opendevice(settings.port)) {
     say(QString("cannot open serial port %1").arg(settings.port));
     return 1;
   }
   s.setdevice(settings.port.toStdString());
   const auto stop = [&](int status) {
-    port.portclose();
+    link.closeport();
     return status;
   };
   bool enabled = false;

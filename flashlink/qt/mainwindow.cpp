@@ -26,7 +26,6 @@
 #include "flashreplies.h"
 #include "p2codes.h"
 #include "p2parse.h"
-#include "p2serial.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "portselect.h"
@@ -42,7 +41,6 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
       link_(link),
       settings_(settings),
       monitor_(monitor),
-      p2serial1_(&link.serial()),
       parser_(&link.parser()) {
   setObjectName("main");
   setWindowTitle("flashlink");
@@ -57,7 +55,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   };
   // The link's messages are this window's, unless nobody is there to read
   // them.
-  if (!link.unattended()) p2serial1_->showmessage = [this](const QString& text) { message(text); };
+  link.setmessages([this](const QString& text) { message(text); });
 
   // The pacing replies run the download where they arrive; what the session
   // hears besides comes to this thread.
@@ -94,17 +92,12 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   const auto limit = configuredlimit(settings_);
   download_.setlimit(limit.bytes);
 
-  link_.handler = [this](const p2sr::frame& f) { p2serial1_parseinput(f); };
   connect(&link_, &unitlink::statechanged, this,
           [this] { kportopen_->setText(link_.isopen() ? tr("Close Port") : tr("Open Port")); });
-  connect(&link_, &unitlink::coms, this, [this](bool lit) {
-    if (lit) return;
-    lit_ = false;
-    kcoms_->setlit(false);
-  });
-  connect(p2serial1_, &p2serial::portlost, this, [this](const QString& name) { portlost(name); });
+  connect(&link_, &unitlink::coms, this, [this](bool lit) { kcoms_->setlit(lit); });
+  connect(&link_, &unitlink::portlost, this, [this](const QString& name) { portlost(name); });
   // Another port may hold another unit: what this one said no longer holds.
-  connect(p2serial1_, &p2serial::newname, this, [this] { session_.setdevice(device().toStdString()); });
+  connect(&link_, &unitlink::statechanged, this, [this] { session_.setdevice(device().toStdString()); });
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { commitdata(m); });
 
@@ -114,10 +107,9 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   namebymessage(statusBar());
   if (!limit.problem.empty()) statusBar()->showMessage(limittext(limit));
   // The chooser opens the remembered port (or the one named on the command
-  // line) while the window is built; then the link is set up once more.
+  // line) while the window is built.
   if (!port.isEmpty()) portselect1_->setoverride(port);
   portselect1_->open();
-  p2serial1_->init();
   session_.setdevice(device().toStdString());
 
   steptimer_ = new QTimer(this);
@@ -132,11 +124,10 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
 }
 
 mainwindow::~mainwindow() {
-  // The port stops (and its reader thread with it) before the download it
-  // calls into goes; only then does the link's handler lead here no more,
-  // since the reader thread reads it.
-  p2serial1_->portclose();
-  link_.handler = nullptr;
+  // The port stops (and its reader thread with it) before the download its
+  // hooks call into goes; only then do they lead here no more, since the
+  // reader thread reads them.
+  link_.closeport();
   parser_->hooks = {};
 }
 
@@ -155,10 +146,7 @@ void mainwindow::showfile(const QString& file) {
   if (!file.isEmpty()) desc_->addItem(QFileInfo(file).fileName());
 }
 
-QString mainwindow::device() const {
-  const QString name = p2serial1_->portname();
-  return name.isEmpty() || name.startsWith('/') ? name : "/dev/" + name;
-}
+QString mainwindow::device() const { return link_.isopen() ? link_.device() : QString(); }
 
 void mainwindow::refused(const notice& n) {
   // A refused image is no longer the chosen one.
@@ -179,7 +167,7 @@ void mainwindow::refused(const notice& n) {
 }
 
 void mainwindow::kenabsw_Action() {
-  if (const auto n = session_.enable(p2serial1_->serialopen(), zngv1_->isChecked())) {
+  if (const auto n = session_.enable(link_.isopen(), zngv1_->isChecked())) {
     refused(n);
     return;
   }
@@ -257,7 +245,7 @@ void mainwindow::KReset_Action() {
 
 void mainwindow::kclose_Action() {
   if (!mayleave()) return;
-  p2serial1_->portclose();
+  link_.closeport();
   if (quitprogram) quitprogram(leaving_ ? 1 : 0);
 }
 
@@ -333,14 +321,8 @@ void mainwindow::dbuglen_Change() {
 
 void mainwindow::tick() {
   // Nothing is asked of a unit on a closed line.
-  if (p2serial1_->serialopen()) link_.tick();
+  if (link_.isopen()) link_.tick();
   session_.tick(now());
-}
-
-void mainwindow::p2serial1_parseinput(const p2sr::frame& frame) {
-  // Lit once, not once a frame: a download brings hundreds a second.
-  if (!lit_.exchange(true)) gui_.post([this] { kcoms_->setlit(lit_); });
-  parser_->parsep2(frame);
 }
 
 void mainwindow::heard(const p2sr::frame& f) { session_.heard(f, now()); }
@@ -406,7 +388,7 @@ void mainwindow::gv1ticked() {
   gui_.post([this] { zngv1_->setChecked(true); });
 }
 
-void mainwindow::threadreading(bool on) { p2serial1_->setthreadreading(on); }
+void mainwindow::threadreading(bool on) { link_.setthreadreading(on); }
 
 void mainwindow::endphase(const QString& text) {
   kfile_->setEnabled(false);

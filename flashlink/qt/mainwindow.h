@@ -24,7 +24,6 @@ class QSessionManager;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class p2serial;
 class p2view;
 class unitlink;
 class portselect;
@@ -71,7 +70,6 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   // Where the signal messages go (tests); stderr otherwise.
   std::function<void(const QString&)> sayonexit;
 
-  p2serial* serial() const { return p2serial1_; }
   download& updater() { return download_; }
   session& update() { return session_; }
 
@@ -119,7 +117,6 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   void dbuglen_Change();
   // Every 100 ms ("Timer1"): the link's watchdog and the session's time.
   void tick();
-  void p2serial1_parseinput(const p2sr::frame& frame);
   void heard(const p2sr::frame& f);
   void portlost(const QString& name);
   void refused(const notice& n);
@@ -135,7 +132,6 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   unitlink& link_;
   config::store& settings_;
   p2view* monitor_;
-  p2serial* p2serial1_;
   download download_{static_cast<downloadview&>(*this)};
   session session_{download_, static_cast<sessionview&>(*this)};
   std::unique_ptr<signalcatcher> signals_;
@@ -148,7 +144,6 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   // Progress from the reader thread, shown at most every 100 ms.
   std::atomic<std::int64_t> sent_{0}, total_{0};
   std::atomic<bool> progressposted_{false};
-  std::atomic<bool> lit_{false};
   QElapsedTimer downloadclock_;
   // The debug watch last set, to name the unit's answers.
   QString watch_;

@@ -62,7 +62,7 @@ void mainwindow::build() {
   auto* porttab = new QWidget;
   auto* portgroup = new QGroupBox(tr("RS-422 Port"));
   auto* portrow = new QHBoxLayout(portgroup);
-  portselect1_ = new portselect(*p2serial1_, settings_);
+  portselect1_ = new portselect(link_, settings_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", tr("Refresh"));
   kportopen_ = bevel(openkeyname, link_.isopen() ? tr("Close Port") : tr("Open Port"));

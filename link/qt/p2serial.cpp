@@ -167,7 +167,6 @@ void p2serial::portopen(int index) {
       serialopen_ = true;
       portname_ = device;
       device_ = device;
-      written_ = 0;
       wire_.setport([this](const std::string& f) { sendframe(f); });
       if (storeport) settings_.putconfig(portkey, device.toStdString());
     } else {
@@ -186,6 +185,8 @@ void p2serial::portclose() {
   wire_.setport(nullptr);
   stopthread();
   serialopen_ = false;
+  portname_ = "None";
+  device_.clear();
   route_.setthreadreading(false);
 }
 
@@ -233,13 +234,8 @@ void p2serial::flushout() {
     flushposted_ = false;
   }
   if (!port_ || !port_->isOpen()) return;
-  for (const auto& f : frames) {
-    port_->write(f.data(), static_cast<qint64>(f.size()));
-    written_ += f.size();
-  }
+  for (const auto& f : frames) port_->write(f.data(), static_cast<qint64>(f.size()));
   port_->flush();
-  if (trace)
-    for (const auto& f : frames) trace(false, f.size());
 }
 
 void p2serial::onio_settings() {
@@ -279,7 +275,6 @@ void p2serial::onio_close() {
 
 void p2serial::onio_read() {
   const QByteArray bytes = port_->readAll();
-  if (trace && !bytes.isEmpty()) trace(true, static_cast<std::size_t>(bytes.size()));
   if (!bytes.isEmpty())
     deframer_.newrxdata(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size()));

@@ -1,5 +1,6 @@
 #pragma once
-// The serial link of both programs.
+// The serial port of both programs, owned by the link (unitlink.h); nothing
+// outside the link uses it.
 //
 // The port itself lives on the link's reader thread (`serialthread`), which
 // reads it, cuts frames out of the bytes and writes every outgoing frame.
@@ -103,13 +104,6 @@ class p2serial : public QObject {
   // bit/s a whole frame takes under 6 ms.
   static constexpr int staleafter = 100;
 
-  // Bytes written to the line since the port opened (for benchmarks).
-  std::uint64_t byteswritten() const { return written_; }
-
-  // Called on the reader thread as bytes come off the port (incoming) and
-  // right after each frame is written; for measurements. Set it before the
-  // port opens.
-  std::function<void(bool incoming, std::size_t bytes)> trace;
 
  signals:
   // One good frame; see the class comment for the thread it arrives on.
@@ -146,7 +140,6 @@ class p2serial : public QObject {
   std::mutex outlock_;
   std::deque<std::string> out_;
   bool flushposted_ = false;
-  std::atomic<std::uint64_t> written_{0};
 
   bool serialopen_ = false;          // GUI thread
   QString portname_ = "None";        // GUI thread

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "config.h"
-#include "p2serial.h"
+#include "unitlink.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ QString resolved(const QString& path) {
 
 }  // namespace
 
-portselect::portselect(p2serial& port, config::store& settings, QWidget* parent)
-    : QComboBox(parent), port_(port), settings_(settings) {
+portselect::portselect(unitlink& link, config::store& settings, QWidget* parent)
+    : QComboBox(parent), link_(link), settings_(settings) {
   setEditable(true);
   // Typed text never becomes an item by itself, and is never completed to
   // another port's name behind the user's back.
@@ -42,7 +42,7 @@ std::string portselect::key() const { return "serport" + std::to_string(index); 
 
 void portselect::setoverride(const QString& device) {
   override_ = device;
-  if (!device.isEmpty()) port_.addport(device);
+  if (!device.isEmpty()) link_.addport(device);
 }
 
 QHash<QString, QString> portselect::stablenames() const {
@@ -63,7 +63,7 @@ void portselect::refresh() {
   clear();
   addItem(tr("none"), QString("none"));
   const QHash<QString, QString> stable = stablenames();
-  for (const QString& device : port_.portlist()) {
+  for (const QString& device : link_.portlist()) {
     const QString name = stable.value(resolved(location(device)));
     addItem(name.isEmpty() ? device : device + " (" + name + ")", device);
   }
@@ -92,7 +92,7 @@ void portselect::open() {
   const QString wanted = override_.isEmpty() ? QString::fromStdString(settings_.getstring(key())) : override_;
   // A path typed at an earlier start is not listed by the platform.
   if (wanted.startsWith('/') && QFileInfo::exists(wanted) && findrow(wanted) < 0) {
-    port_.addport(wanted);
+    link_.addport(wanted);
     refresh();
   }
   for (int row = 0; row < count(); ++row) {
@@ -100,16 +100,14 @@ void portselect::open() {
       // Selected quietly and opened here, so the port opens once and the
       // remembered name stays as it was written.
       select(row);
-      port_.storeport = override_.isEmpty();
-      port_.portopen(row - 1);
-      port_.storeport = true;
+      link_.openindex(row - 1, override_.isEmpty());
       return;
     }
   }
 }
 
 void portselect::showdevice(const QString& device) {
-  if (findrow(device) < 0) port_.addport(device);
+  if (findrow(device) < 0) link_.addport(device);
   refresh();
   select(findrow(device));
 }
@@ -124,7 +122,7 @@ void portselect::changed(int row) {
   if (quiet_ || row < 0) return;
   // Stored first, so a port that fails to open is still tried at the next start.
   settings_.putconfig(key(), device(row).toStdString());
-  port_.portopen(row - 1);
+  link_.openindex(row - 1);
 }
 
 void portselect::typed() {
@@ -132,7 +130,7 @@ void portselect::typed() {
   if (text.isEmpty()) return;
   int row = findrow(text);
   if (row < 0) {
-    port_.addport(text);
+    link_.addport(text);
     const QString chosen = device(currentIndex());
     refresh();
     // The list is new; the chosen row stays chosen until the typed one opens.

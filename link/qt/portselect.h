@@ -1,8 +1,8 @@
 #pragma once
 // The serial port chooser: "none" and the platform's serial ports (and any
-// device added to the port object, such as a pseudo-terminal named on the
-// command line). Row r opens port index r - 1 of p2serial::portlist(); row 0
-// closes the port. The chosen row's device (not its shown text) is
+// device added to the link, such as a pseudo-terminal named on the
+// command line). Row r asks the link to open port index r - 1 of
+// unitlink::portlist(); row 0 closes the port. The chosen row's device (not its shown text) is
 // remembered under "serport" and the control index, and the remembered port
 // is reopened by open().
 //
@@ -21,7 +21,7 @@
 #include <limits>
 #include <string>
 
-class p2serial;
+class unitlink;
 namespace config {
 class store;
 }
@@ -30,7 +30,7 @@ class portselect : public QComboBox {
   Q_OBJECT
  public:
   // The chosen device is remembered in `settings`.
-  portselect(p2serial& port, config::store& settings, QWidget* parent = nullptr);
+  portselect(unitlink& link, config::store& settings, QWidget* parent = nullptr);
 
   // The control index: the lowest 32-bit integer for a control outside an
   // array, which makes the key "serport-2147483648".
@@ -70,7 +70,7 @@ class portselect : public QComboBox {
   int findrow(const QString& text) const;
   QHash<QString, QString> stablenames() const;
 
-  p2serial& port_;
+  unitlink& link_;
   config::store& settings_;
   QString override_;
   bool quiet_ = false;  // the chooser is changing its own selection

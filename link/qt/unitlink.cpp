@@ -25,6 +25,10 @@ unitlink::unitlink(config::store& settings, QObject* parent)
   connect(serial_, &p2serial::portlost, this, [this](const QString& name) { lost(name); });
 }
 
+void unitlink::setmessages(std::function<void(const QString&)> show) {
+  if (!unattended_) serial_->showmessage = std::move(show);
+}
+
 void unitlink::setunattended(const QString& program) {
   unattended_ = true;
   serial_->showmessage = [program](const QString& text) {
@@ -40,15 +44,13 @@ unitlink::~unitlink() {
 
 void unitlink::onframe(const p2sr::frame& frame) {
   comscheck_ = 0;
-  if (handler) {
-    handler(frame);
-    return;
-  }
-  emit coms(true);
-  // Cleared here, with the frame's own effects, so that the sequencer never
+  // Cleared here, with the frame's own effects, so that a sequencer never
   // sees the answer as come before it has been handled.
   wire_.waitack = 0;
+  // Lit once, not once a frame: a download brings hundreds a second.
+  if (!lit_.exchange(true)) emit coms(true);
   parser_.parsep2(frame);
+  emit received(frame);
 }
 
 void unitlink::tick() {
@@ -58,22 +60,47 @@ void unitlink::tick() {
     wire_.waitack = 10;
     wire_.p2write(p2sr::devicetyperequest());
   }
-  if (count > quietticks) emit coms(false);
+  if (count > quietticks) {
+    lit_ = false;
+    emit coms(false);
+  }
+}
+
+QStringList unitlink::portlist() const { return serial_->portlist(); }
+
+int unitlink::addport(const QString& device) { return serial_->addport(device); }
+
+void unitlink::openindex(int index, bool remember) {
+  poll_.stop();
+  serial_->storeport = remember;
+  serial_->portopen(index);
+  serial_->storeport = true;
+}
+
+bool unitlink::opendevice(const QString& device, bool remember) {
+  openindex(addport(device), remember);
+  return isopen();
 }
 
 bool unitlink::openport() {
   if (isopen()) return true;
   if (device_.isEmpty()) return false;
-  poll_.stop();
-  serial_->portopen(serial_->addport(device_));
-  return isopen();
+  return opendevice(device_, true);
 }
 
 void unitlink::closeport() {
   poll_.stop();
-  if (serial_->serialopen()) serial_->portopen(-1);
+  serial_->portclose();
   setstate(state::closed);
 }
+
+QString unitlink::lasterror() const { return serial_->lasterror(); }
+
+QString unitlink::lastdevice() const { return serial_->lastdevice(); }
+
+void unitlink::setthreadreading(bool on) { serial_->setthreadreading(on); }
+
+bool unitlink::threadreading() const { return serial_->threadreading(); }
 
 void unitlink::follow() {
   if (reopening_) return;
@@ -91,6 +118,7 @@ void unitlink::lost(const QString& name) {
   device_ = location(name);
   setstate(state::lost);
   poll_.start();
+  emit portlost(name);
 }
 
 void unitlink::poll() {

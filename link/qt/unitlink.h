@@ -1,23 +1,27 @@
 #pragma once
 // The link to the unit, one per program, made at start-up and handed by
 // reference to every window, batch run and test that needs it. It owns the
-// serial port (p2serial), the way frames go to the line (p2sr::wire: the
-// send path, its watchers and the pending-acknowledgement counter), the
-// reply parser with the program's hooks, and the watchdog. Windows only
-// view it: closing one closes nothing here.
+// serial port (p2serial, which nothing outside the link touches), the way
+// frames go to the line (p2sr::wire: the send path, its watchers and the
+// pending-acknowledgement counter), the reply parser with the program's
+// hooks, the idle tick and its watchdog. Windows only view it: closing one
+// closes nothing here.
 //
-// The port is opened and closed explicitly (openport, closeport, or a row
-// of a chooser through serial()). When the open port is lost (an adapter
-// pulled out) the link looks for its device every `pollms` and reopens it
-// when it is back.
+// Every open goes through the link: a chooser's row (openindex), a device
+// (opendevice), the Open key (openport) and, when the open port is lost (an
+// adapter pulled out), the link itself, which looks for the device every
+// `pollms` and reopens it when it is back.
 //
-// Each good frame is handled on the thread the port delivers it on: the
-// watchdog count and the pending acknowledgement are cleared in that same
-// step, then the frame goes to the parser (or to `handler` when the
-// program handles frames itself).
+// Each good frame takes one path: on the thread the port delivers it on
+// (the GUI thread, or the reader thread while thread reading is on), the
+// watchdog count and the pending acknowledgement are cleared, the parser
+// handles it (its hooks run), and then `received` is raised once for the
+// other subscribers. Connect to `received` with Qt::DirectConnection to
+// handle a frame where it came in; queued subscribers see it afterwards.
 #include <QLabel>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
@@ -48,7 +52,6 @@ class unitlink : public QObject {
   ~unitlink() override;
 
   p2sr::wire& wire() { return wire_; }
-  p2serial& serial() const { return *serial_; }
   p2sr::replyparser& parser() { return parser_; }
   std::atomic<std::int32_t>& waitack() { return wire_.waitack; }
 
@@ -58,16 +61,25 @@ class unitlink : public QObject {
     wire_.writeconfig(block, address, value);
   }
 
-  // Handles each good frame in place of the parser (flashlink, whose
-  // handler runs the download); the watchdog count is cleared first.
-  std::function<void(const p2sr::frame&)> handler;
-
+  // Where the port's messages go ("Error opening Controller serial port"
+  // and the system's reason): a message box unless replaced.
+  void setmessages(std::function<void(const QString&)> show);
   // Nobody is there to answer a box (pictures taken without a user): the
   // link's messages go to stderr, prefixed with `program`, and windows
   // leave them there.
   void setunattended(const QString& program);
   bool unattended() const { return unattended_; }
 
+  // The platform's serial ports followed by devices added with addport
+  // (pseudo-terminals are not enumerated by the platform).
+  QStringList portlist() const;
+  // The index of `device` in portlist(), added at the end when not listed.
+  int addport(const QString& device);
+  // Opens port `index` of portlist() (a chooser's row); a negative index
+  // closes the port. `remember` stores the device as the one to reopen.
+  void openindex(int index, bool remember = true);
+  // Opens `device` (a listed name or a path); true when it is open.
+  bool opendevice(const QString& device, bool remember = false);
   // Opens the last device again (the Open key); false when it would not open.
   bool openport();
   // Closes the port; it stays closed until opened again.
@@ -76,21 +88,36 @@ class unitlink : public QObject {
   bool isopen() const { return state_ == state::connected; }
   // The device file of the open, closed or lost port; empty before any.
   QString device() const { return device_; }
+  // The system's reason the last open failed or the open port was lost
+  // ("No such file or directory"), empty when there was none.
+  QString lasterror() const;
+  // The device the last open tried or the port lost last, as opened.
+  QString lastdevice() const;
   // "/dev/ttyUSB0 · 38,400 8O2 · connected", "... · closed",
   // "... · lost, waiting for it to come back".
   QString statustext() const;
 
-  // The watchdog, once per idle tick: with the port open, 00 11 after every
-  // `quietticks` calls without a frame; "Connect" dark (coms(false)) from
-  // the call after.
+  // Thread reading (a download): frames are handled on the reader thread,
+  // and what their subscribers send goes out from there.
+  void setthreadreading(bool on);
+  bool threadreading() const;
+
+  // The idle tick, once per step of the program's timer: with the port open,
+  // 00 11 after every `quietticks` calls without a frame; "Connect" dark
+  // (coms(false)) from the call after.
   void tick();
   std::int32_t comscheck() const { return comscheck_; }
 
  signals:
   // The port opened, closed or was lost; statustext() has changed.
   void statechanged();
-  // A frame came (true) or the line has been quiet too long (false).
+  // A frame came after a quiet spell (true) or the line has been quiet too
+  // long (false).
   void coms(bool lit);
+  // One good frame, after the parser has handled it; see the class comment.
+  void received(const p2sr::frame& frame);
+  // The open port failed; it is closed and lasterror() says why.
+  void portlost(const QString& device);
 
  private:
   void onframe(const p2sr::frame& frame);
@@ -109,6 +136,7 @@ class unitlink : public QObject {
   bool unattended_ = false;
   // Cleared by the frame handler, which may run on the reader thread.
   std::atomic<std::int32_t> comscheck_{0};
+  std::atomic<bool> lit_{false};
 };
 
 // A status bar label that shows the link's statustext().

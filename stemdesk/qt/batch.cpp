@@ -14,7 +14,6 @@
 
 #include "layoutfile.h"
 #include "p2parse.h"
-#include "p2serial.h"
 #include "unitlink.h"
 #include "replies.h"
 #include "sequencer.h"
@@ -40,7 +39,6 @@ class exchange : public sequencerview {
   exchange(const batchsettings& settings, unitlink& link, std::FILE* out)
       : link_(link),
         parser_(link.parser()),
-        port_(link.serial()),
         settings_(settings),
         out_(out),
         terminal_(isatty(fileno(out)) != 0) {
@@ -48,25 +46,22 @@ class exchange : public sequencerview {
     replies.parsegv2 = [this](const p2sr::frame& f) { sequencer.gv2reply(f); };
     installhooks(parser_.hooks, replies);
     // The reason goes to stderr instead of a message box.
-    port_.showmessage = [](const QString&) {};
-    link_.handler = [this](const p2sr::frame& f) { onframe(f); };
-    QObject::connect(&port_, &p2serial::portlost, &context_, [this](const QString&) {
+    link_.setmessages([](const QString&) {});
+    QObject::connect(&link_, &unitlink::received, &context_, [this](const p2sr::frame& f) { onframe(f); },
+                     Qt::DirectConnection);
+    QObject::connect(&link_, &unitlink::portlost, &context_, [this](const QString&) {
       lost_ = true;
       finish(ending::lost);
     });
     sequencer.setpaced(!settings_.fast);
   }
-  ~exchange() {
-    link_.handler = nullptr;
-    installhooks(parser_.hooks, {});
-  }
+  ~exchange() { installhooks(parser_.hooks, {}); }
   exchange(const exchange&) = delete;
   exchange& operator=(const exchange&) = delete;
 
  private:
   unitlink& link_;
   p2sr::replyparser& parser_;
-  p2serial& port_;
 
  public:
 
@@ -76,13 +71,11 @@ class exchange : public sequencerview {
   // the frame's effects.
   commsequencer sequencer{doc, *this, link_.waitack()};
 
-  bool open() {
-    port_.portopen(port_.addport(settings_.port));
-    return port_.serialopen();
-  }
-  void close() { port_.portclose(); }
+  // The device named for this run is not remembered.
+  bool open() { return link_.opendevice(settings_.port); }
+  void close() { link_.closeport(); }
   // The system's reason the port would not open or was lost.
-  std::string porterror() const { return port_.lasterror().toStdString(); }
+  std::string porterror() const { return link_.lasterror().toStdString(); }
   const std::string& message() const { return message_; }
 
   // Runs the sequence already started to its end.
@@ -167,11 +160,10 @@ class exchange : public sequencerview {
     return std::chrono::duration_cast<tickunit>(clock::now() - start_).count();
   }
 
+  // After the link's parser has handled the frame.
   void onframe(const p2sr::frame& f) {
-    link_.waitack() = 0;
     answered_ = true;
     if (f[0] >> 4 == groupgv2reply && answers_ > 0) --answers_;
-    parser_.parsep2(f);
     if (settings_.fast) kick();
   }
 

@@ -30,7 +30,6 @@
 #include "config.h"
 #include "controls.h"
 #include "layoutfile.h"
-#include "p2serial.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "prefw.h"
@@ -102,21 +101,29 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   mirror();
 
   connect(&link_, &unitlink::coms, this, [this](bool on) { kcoms_->setlit(on); });
+  // The program's replies: the GV-2's answers to the exchange, the firmware
+  // revision to the Comm Port view, every frame echoed to the monitor.
+  stemdeskreplies replies;
+  replies.corerev = [this](const std::string& text) {
+    revision_ = QString::fromStdString(text);
+    if (prefw_) prefw_->showrevision(revision_);
+  };
+  replies.parsegv2 = [this](const p2sr::frame& frame) { exchange_->gv2reply(frame); };
+  installhooks(link_.parser().hooks, replies);
+  if (monitor_) monitor_->attach(link_.parser());
   // Queued: the frame has been handled by the time the next step looks.
-  connect(&link_.serial(), &p2serial::parseinput, exchange_, [this] { exchange_->frameshandled(); },
-          Qt::QueuedConnection);
-  connect(&link_.serial(), &p2serial::portlost, exchange_,
-          [this](const QString& name) { exchange_->portlost(name, link_.serial().lasterror()); });
-  // The Comm Port view carries stemdesk's reply hooks: made now, so that
-  // replies are handled from the first frame.
+  connect(&link_, &unitlink::received, exchange_, [this] { exchange_->frameshandled(); }, Qt::QueuedConnection);
+  connect(&link_, &unitlink::portlost, exchange_,
+          [this](const QString& name) { exchange_->portlost(name, link_.lasterror()); });
+  // The Comm Port view opens the remembered port as it is made.
   comport();
   statusBar()->addPermanentWidget(new linestatus(link_));
 }
 
 mainwindow::~mainwindow() {
   delete prefw_.data();
-  // The link outlives the window: its GV-2 replies no longer lead here.
-  link_.parser().hooks.parsegv2 = nullptr;
+  // The link outlives the window: its replies no longer lead here.
+  installhooks(link_.parser().hooks, {});
 }
 
 // The document's and the exchange's questions go to the window's own hooks,
@@ -144,20 +151,17 @@ void mainwindow::hookup() {
   };
   exchange_->link.idle = [this] {
     // The discovery's deadline ticks with its view; the watchdog with the link.
-    if (prefw_)
-      prefw_->Timer();
-    else
-      link_.tick();
+    link_.tick();
+    if (prefw_) prefw_->Timer();
   };
   exchange_->link.noack = [this] {
     if (monitor_) monitor_->incnoack();
   };
   exchange_->link.notready = [this] {
-    const p2serial& serial = link_.serial();
-    if (serial.serialopen()) return QString();
+    if (link_.isopen()) return QString();
     QString text = tr("No unit connected");
-    if (!serial.lastdevice().isEmpty() && !serial.lasterror().isEmpty())
-      text += QString(": %1 (%2)").arg(serial.lastdevice(), serial.lasterror());
+    if (!link_.lastdevice().isEmpty() && !link_.lasterror().isEmpty())
+      text += QString(": %1 (%2)").arg(link_.lastdevice(), link_.lasterror());
     return text;
   };
 }
@@ -425,8 +429,8 @@ void mainwindow::readcompleted() {
 
 prefw* mainwindow::comport() {
   if (!prefw_) {
-    prefw_ = new prefw(link_, settings_, monitor_, port_, nullptr);
-    prefw_->gv2reply = [this](const p2sr::frame& frame) { exchange_->gv2reply(frame); };
+    prefw_ = new prefw(link_, settings_, port_, nullptr);
+    prefw_->showrevision(revision_);
   }
   return prefw_;
 }

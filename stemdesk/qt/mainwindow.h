@@ -183,6 +183,7 @@ class mainwindow : public QMainWindow {
   config::store& settings_;
   p2view* monitor_;
   QString port_;
+  QString revision_;  // the unit's last "core rev" report
   QPointer<prefw> prefw_;
   layoutdocument* document_ = nullptr;
   tableexchange* exchange_ = nullptr;

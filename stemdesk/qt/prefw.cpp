@@ -20,10 +20,8 @@
 #include "controls.h"
 #include "p2codes.h"
 #include "p2parse.h"
-#include "p2serial.h"
 #include "p2view.h"
 #include "portselect.h"
-#include "replies.h"
 #include "udpdiscovery.h"
 #include "stemkey.h"
 #include "unitlink.h"
@@ -89,37 +87,22 @@ void lbenet::open() {
   setColumnHidden(gvnet::c_rawserial, true);
 }
 
-prefw::prefw(unitlink& link, config::store& settings, p2view* monitor, const QString& portoverride,
-             QWidget* parent)
+prefw::prefw(unitlink& link, config::store& settings, const QString& portoverride, QWidget* parent)
     : QWidget(parent),
       link_(link),
       settings_(settings),
-      monitor_(monitor),
       network_(new udpdiscovery(gvnet::replyport, gvnet::requestport, this)) {
   setObjectName("prefw");
   setAttribute(Qt::WA_DeleteOnClose);
   network_->showmessage = [this](const QString& text) { QMessageBox::information(this, QString(), text); };
 
-  stemdesk::stemdeskreplies replies;
-  replies.Rxack = [this] { Rxack(); };
-  replies.Rxname = [this](const p2sr::frame& f) { Rxname(f); };
-  replies.corerev = [this](const std::string& text) { corerev_->setText(QString::fromStdString(text)); };
-  replies.parsegv2 = [this](const p2sr::frame& f) {
-    if (gv2reply) gv2reply(f);
-  };
-  stemdesk::installhooks(link_.parser().hooks, replies);
-  if (monitor_) monitor_->attach(link_.parser());
-
-  connect(&link_, &unitlink::coms, this, [this](bool lit) {
-    if (setcoms) setcoms(lit);
-  });
   connect(&link_, &unitlink::statechanged, this, [this] { showopen(); });
   connect(network_, &udpdiscovery::unitadded, this, [this](int row) { units_->selectRow(row); });
 
   build();
   // As the window is built: the chooser reopens the remembered port, the
   // interface popup binds the socket on "Default", the keys take their
-  // captions and the unit list its columns; then the link is set up.
+  // captions and the unit list its columns.
   // A view made again over a link that has had a port shows that port and
   // leaves it as it is.
   if (!portoverride.isEmpty()) portselect1_->setoverride(portoverride);
@@ -131,21 +114,12 @@ prefw::prefw(unitlink& link, config::store& settings, p2view* monitor, const QSt
   net_Change(0);
   for (auto* key : znkey1_) key->open();
   units_->open();
-  link_.serial().init();
   showopen();
 }
 
-prefw::~prefw() {
-  // The parser outlives the window: its hooks no longer lead here, but the
-  // GV-2 replies still reach the sequencer.
-  stemdesk::stemdeskreplies kept;
-  kept.parsegv2 = gv2reply;
-  stemdesk::installhooks(link_.parser().hooks, kept);
-}
+prefw::~prefw() = default;
 
-p2serial* prefw::serial() const { return &link_.serial(); }
-
-std::int32_t prefw::comscheck() const { return link_.comscheck(); }
+void prefw::showrevision(const QString& text) { corerev_->setText(text.isEmpty() ? QString("?.?") : text); }
 
 void prefw::showopen() { kportopen_->setText(link_.isopen() ? tr("Close") : tr("Open")); }
 
@@ -183,7 +157,7 @@ QWidget* prefw::buildrs422() {
   auto* tab = new QWidget;
   auto* group = new QGroupBox(tr("RS-422 Port"));
   group->setObjectName("GroupBox1");
-  portselect1_ = new portselect(link_.serial(), settings_);
+  portselect1_ = new portselect(link_, settings_);
   portselect1_->setObjectName("portselect1");
   krefresh_ = bevel("krefresh", tr("Refresh"));
   kportopen_ = bevel(openkeyname, tr("Open"));
@@ -341,16 +315,9 @@ void prefw::znkey1_Action(int index) {
   znkey1_[static_cast<std::size_t>(1 - index)]->setlit(false);
 }
 
-void prefw::Timer() {
-  link_.tick();
-  network_->tick();
-}
+void prefw::Timer() { network_->tick(); }
 
 void prefw::Toggle() { setVisible(!isVisible()); }
-
-void prefw::Rxack() {}
-
-void prefw::Rxname(const p2sr::frame&) {}
 
 const std::string& prefw::suggestedip() const { return network_->suggestedip; }
 

@@ -6,25 +6,21 @@
 //
 // For the main window, which makes it with itself:
 //
-//   prefw(link, settings, monitor, portoverride)  builds it hidden; the
-//                 chooser reopens the port remembered in `settings` (where
-//                 the display keys keep their captions too), or
+//   prefw(link, settings, portoverride)  builds it hidden; the chooser
+//                 asks the link to reopen the port remembered in `settings`
+//                 (where the display keys keep their captions too), or
 //                 `portoverride` (a device named on the command line, not
-//                 stored); the discovery socket is bound; the link's
-//                 parser gets stemdesk's hooks and echoes to `monitor`
-//                 (may be null).
-//   setcoms       lights (true) or darkens the main window's "Connect" key,
-//                 following the link's watchdog.
-//   gv2reply      every group 0xD frame (the main window's parsegv2).
-//   Timer()       once per idle tick of the sequencer: the link's watchdog
-//                 and the discovery's no-reply deadline.
+//                 stored); the discovery socket is bound.
+//   showrevision  the unit's "core rev" report, shown under the tabs.
+//   Timer()       once per idle tick of the sequencer: the discovery's
+//                 no-reply deadline (the link's watchdog ticks on its own).
 //   Toggle()      shows the window when hidden, hides it when shown.
-//   serial()      the link's serial port.
 //
-// "Hide" and Toggle() only hide the window. Its close box destroys the view
-// (Qt::WA_DeleteOnClose) and nothing else: the link, its port and the GV-2
-// replies to the sequencer go on; the owner's QPointer reads null and the
-// next use builds a new view over the same link.
+// The window holds nothing the unit's replies need: the link's parser and
+// its hooks belong to the program. "Hide" and Toggle() only hide the window.
+// Its close box destroys the view (Qt::WA_DeleteOnClose) and nothing else;
+// the owner's QPointer reads null and the next use builds a new view over
+// the same link.
 #include <QList>
 #include <QNetworkInterface>
 #include <QTableView>
@@ -43,8 +39,6 @@ class QListView;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class p2serial;
-class p2view;
 class unitlink;
 class portselect;
 class udpdiscovery;
@@ -87,23 +81,15 @@ class prefw : public QWidget {
   static constexpr const char* unitlistname = "lb2";
   static constexpr const char* openkeyname = "kportopen";
 
-  prefw(unitlink& link, config::store& settings, p2view* monitor, const QString& portoverride,
-        QWidget* parent = nullptr);
+  prefw(unitlink& link, config::store& settings, const QString& portoverride, QWidget* parent = nullptr);
   ~prefw() override;
-
-  std::function<void(bool)> setcoms;
-  std::function<void(const p2sr::frame&)> gv2reply;
 
   void Timer();
   void Toggle();
-  // Reply hooks: an acknowledge, and a name report (0xB0 with D0 3).
-  void Rxack();
-  void Rxname(const p2sr::frame& frame);
+  void showrevision(const QString& text);
 
-  p2serial* serial() const;
   unitlink& link() const { return link_; }
   udpdiscovery& network() const { return *network_; }
-  std::int32_t comscheck() const;
   const std::string& suggestedip() const;
   std::int32_t target1() const;
 
@@ -121,7 +107,6 @@ class prefw : public QWidget {
 
   unitlink& link_;
   config::store& settings_;
-  p2view* monitor_;
   udpdiscovery* network_;
   QList<QNetworkInterface> interfaces_;  // as listed in `net`, from row 1
   bool quiet_ = false;  // the popup is being refilled

@@ -23,7 +23,6 @@
 #include "flashmonitor.h"
 #include "gvsim.h"
 #include "mainwindow.h"
-#include "p2serial.h"
 #include "p2view.h"
 #include "unitlink.h"
 #include "qtsupport.h"

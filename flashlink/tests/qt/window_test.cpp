@@ -435,9 +435,7 @@ TEST_F(windowtest, enable_gives_file_the_focus) {
 
 TEST_F(windowtest, port_object_and_watchdog_timer_carry_their_names) {
   make();
-  auto* port = link->findChild<p2serial*>("p2serial1");
-  ASSERT_NE(port, nullptr);
-  EXPECT_EQ(port, window->serial());
+  EXPECT_NE(link->findChild<QObject*>("p2serial1"), nullptr);
   auto* timer = window->findChild<QTimer*>("Timer1");
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ(timer->interval(), 100);
@@ -487,11 +485,11 @@ TEST_F(windowtest, open_close_key_and_status_bar) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->text(), "Close Port");
   key->click();
-  EXPECT_FALSE(window->serial()->serialopen());
+  EXPECT_FALSE(link->isopen());
   EXPECT_EQ(key->text(), "Open Port");
   EXPECT_EQ(status->text(), text("closed"));
   key->click();
-  EXPECT_TRUE(window->serial()->serialopen());
+  EXPECT_TRUE(link->isopen());
   EXPECT_EQ(key->text(), "Close Port");
   EXPECT_EQ(status->text(), text("connected"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -503,7 +501,7 @@ TEST_F(windowtest, open_close_key_and_status_bar) {
   ASSERT_TRUE(other.start()) << other.error();
   chooser->lineEdit()->setText(QString::fromStdString(other.device()));
   key->click();
-  EXPECT_TRUE(window->serial()->serialopen());
+  EXPECT_TRUE(link->isopen());
   EXPECT_EQ(status->text(), QString::fromStdString(other.device()) + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 connected"));
   // One that cannot be opened says which and why.
   chooser->lineEdit()->setText("/dev/gv-no-such-port");

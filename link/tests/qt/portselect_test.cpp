@@ -10,6 +10,7 @@
 
 #include "config.h"
 #include "p2serial.h"
+#include "unitlink.h"
 #include "ptypair.h"
 
 namespace {
@@ -41,11 +42,12 @@ class portselecttest : public ::testing::Test {
   QTemporaryDir dir;
   QTemporaryDir byid;
   ptypair pty;
-  p2sr::wire line;
   config::store settings;
-  p2serial port{line, settings};
+  unitlink link{settings};
+  // The link's own port, looked at to see what the chooser asked of it.
+  p2serial& port{*link.findChild<p2serial*>("p2serial1")};
   QStringList messages;
-  portselect chooser{port, settings};
+  portselect chooser{link, settings};
   QSignalSpy opens{&port, &p2serial::newname};  // one per portopen
 };
 

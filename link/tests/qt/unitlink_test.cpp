@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <span>
 
 #include "config.h"
 #include "p2serial.h"
@@ -27,11 +31,11 @@ class unitlinktest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString()));
-    link.serial().showmessage = [this](const QString& m) { messages << m; };
+    link.setmessages([this](const QString& m) { messages << m; });
     QObject::connect(&link, &unitlink::coms, &link, [this](bool lit) { coms.push_back(lit); });
   }
   // Opens `device` as a chooser row would.
-  void open(const QString& device) { link.serial().portopen(link.serial().addport(device)); }
+  void open(const QString& device) { link.openindex(link.addport(device)); }
   QString text(const std::string& device, const char* state) const {
     return QString::fromStdString(device) + QString::fromUtf8(" \u00B7 38,400 8O2 \u00B7 ") + state;
   }
@@ -60,7 +64,7 @@ TEST_F(unitlinktest, opens_closes_and_opens_again_with_its_status) {
 
   link.closeport();
   EXPECT_EQ(link.linestate(), unitlink::state::closed);
-  EXPECT_FALSE(link.serial().serialopen());
+  EXPECT_FALSE(link.findChild<p2serial*>("p2serial1")->serialopen());
   EXPECT_EQ(label.text(), text(pty.device, "closed"));
   link.p2write(frame({0x00, 0x11}));
   EXPECT_EQ(wire(pty), "");
@@ -81,6 +85,13 @@ TEST_F(unitlinktest, lost_device_is_reopened_when_it_comes_back) {
   const QString path = dir.filePath("ttyUSB0");
   ASSERT_TRUE(QFile::link(QString::fromStdString(pty->device), path));
   linestatus label(link);
+  QStringList lost;
+  QObject::connect(&link, &unitlink::portlost, &link, [&](const QString& device) {
+    // Told once the link knows: lost, with the system's reason.
+    EXPECT_EQ(link.linestate(), unitlink::state::lost);
+    EXPECT_FALSE(link.lasterror().isEmpty());
+    lost << device;
+  });
   open(path);
   ASSERT_TRUE(link.isopen());
   EXPECT_EQ(label.text(), text(path.toStdString(), "connected"));
@@ -88,6 +99,7 @@ TEST_F(unitlinktest, lost_device_is_reopened_when_it_comes_back) {
   pty->hangup();
   ASSERT_TRUE(QFile::remove(path));
   ASSERT_TRUE(waitfor([&] { return link.linestate() == unitlink::state::lost; }));
+  EXPECT_EQ(lost, QStringList{path});
   EXPECT_EQ(label.text(), text(path.toStdString(), "lost, waiting for it to come back"));
   // Nothing goes anywhere meanwhile.
   link.p2write(frame({0x00, 0x11}));
@@ -129,6 +141,99 @@ TEST_F(unitlinktest, watchdog_asks_only_while_the_port_is_open) {
   EXPECT_EQ(link.waitack(), 0);
   EXPECT_FALSE(coms.back());
   EXPECT_EQ(wire(pty), "");
+}
+
+// Every frame takes one path: the parser's hooks first, then `received`,
+// once each and in the order the frames came, on the GUI thread; with
+// thread reading on, both on the reader thread. A burst lights "Connect"
+// once.
+TEST_F(unitlinktest, each_frame_reaches_the_parser_then_its_subscribers_once) {
+  ptypair pty;
+  open(QString::fromStdString(pty.device));
+  ASSERT_TRUE(link.isopen());
+  struct heard {
+    std::string by;
+    std::uint8_t cmd2;
+    bool gui;
+  };
+  std::mutex lock;
+  std::vector<heard> seen;
+  const auto note = [&](const char* by, const p2sr::frame& f) {
+    std::lock_guard l(lock);
+    seen.push_back({by, f[1], QThread::currentThread() == link.thread()});
+  };
+  const auto count = [&] {
+    std::lock_guard l(lock);
+    return seen.size();
+  };
+  link.parser().hooks.branch = [&](const p2sr::frame& f) {
+    note("parser", f);
+    return false;
+  };
+  QObject::connect(&link, &unitlink::received, &link, [&](const p2sr::frame& f) { note("received", f); },
+                   Qt::DirectConnection);
+
+  for (const bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "thread reading" : "GUI thread");
+    link.setthreadreading(reader);
+    {
+      std::lock_guard l(lock);
+      seen.clear();
+    }
+    coms.clear();
+    pty.write(frame({0x11, 0xB0, 0x03}) + frame({0x11, 0xB1, 0x04}) + frame({0x11, 0xB4, 0x05}));
+    ASSERT_TRUE(waitfor([&] { return count() >= 6; }));
+    std::lock_guard l(lock);
+    std::vector<std::string> order;
+    for (const auto& h : seen) {
+      order.push_back(h.by + " " + std::to_string(h.cmd2));
+      EXPECT_EQ(h.gui, !reader) << h.by;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"parser 176", "received 176", "parser 177", "received 177",
+                                               "parser 180", "received 180"}));
+    // Lit by the first of the three; the link never went dark in between.
+    ASSERT_TRUE(waitfor([&] { return !coms.empty(); }));
+    EXPECT_EQ(coms, (std::vector<bool>{true}));
+    for (int tick = 0; tick <= unitlink::quietticks; ++tick) link.tick();  // dark again
+  }
+  link.setthreadreading(false);
+}
+
+// The pending acknowledgement is cleared where the frame is handled, in the
+// same step as the parser sees it, never on the reader thread ahead of it.
+TEST_F(unitlinktest, frame_clears_the_pending_acknowledgement_as_it_is_handled) {
+  ptypair pty;
+  open(QString::fromStdString(pty.device));
+  ASSERT_TRUE(link.isopen());
+  // Told on the reader thread as the frame is cut out, before it is handled.
+  struct cut : p2sr::linewatcher {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool seen = false;
+    void frame(bool incoming, std::span<const std::uint8_t>) override {
+      if (!incoming) return;
+      std::lock_guard l(lock);
+      seen = true;
+      changed.notify_all();
+    }
+    void dropped(std::span<const std::uint8_t>) override {}
+  } watcher;
+  link.wire().watch(&watcher);
+  std::vector<std::int32_t> whenhandled;
+  link.parser().hooks.parsegv2 = [&](const p2sr::frame&) { whenhandled.push_back(link.waitack()); };
+
+  link.waitack() = 10;
+  pty.write(frame({0xD0, 0x5A}));
+  {
+    // This thread runs no events meanwhile, so the frame waits for it.
+    std::unique_lock l(watcher.lock);
+    ASSERT_TRUE(watcher.changed.wait_for(l, std::chrono::seconds(10), [&] { return watcher.seen; }));
+  }
+  EXPECT_EQ(link.waitack(), 10);
+  ASSERT_TRUE(waitfor([&] { return !whenhandled.empty(); }));
+  EXPECT_EQ(whenhandled, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(link.waitack(), 0);
+  link.wire().unwatch(&watcher);
 }
 
 // What the monitor lists and the trace writes is what reached the port:

@@ -312,7 +312,7 @@ class floodtest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString()));
-    window = new prefw(link, settings, nullptr, {});
+    window = new prefw(link, settings, {});
     // A free port of its own, and requests (there are none) to nobody.
     spare.setProxy(QNetworkProxy::NoProxy);
     spare.bind(QHostAddress::LocalHost, 0);
@@ -321,6 +321,7 @@ class floodtest : public ::testing::Test {
     // The sequencer's idle timer, as the main window drives it.
     timer1.setInterval(10);
     QObject::connect(&timer1, &QTimer::timeout, [this] {
+      link.tick();
       window->Timer();
       ticks.push_back({sent.load(std::memory_order_relaxed), std::chrono::steady_clock::now()});
       tickcount.fetch_add(1, std::memory_order_relaxed);
@@ -339,9 +340,9 @@ class floodtest : public ::testing::Test {
       EXPECT_EQ(entries, static_cast<int>(gvnet::netlog::maxentries));
       EXPECT_EQ(rows, static_cast<int>(gvnet::unitlist::maxrows));
     }
-    const std::int32_t before = window->comscheck();
-    window->Timer();
-    EXPECT_EQ(window->comscheck(), before + 1);
+    const std::int32_t before = link.comscheck();
+    link.tick();
+    EXPECT_EQ(link.comscheck(), before + 1);
   }
 
   QTemporaryDir dir;
