@@ -158,6 +158,46 @@ void layoutdocument::change(const std::function<std::string()>& edit, const QStr
   if (!said.empty()) say(corewords(said));
 }
 
+clickaction layoutdocument::clickcell(int row, int column, const std::function<QString()>& step) {
+  const clickaction action = doc_.table.cellclick(row, column);
+  if (action != clickaction::toggled && action != clickaction::toport2) return action;
+  // A stem on the second port has its names sent only with "O/P 2".
+  if (action == clickaction::toport2) editor_.setop2(true);
+  // A port change moves the whole stem and renumbers "Start" of every row;
+  // the editor holding that stem shows its new port.
+  if (column == stemtable::t_port) editor_.portmoved(row);
+  emit changed();
+  record(step());
+  return action;
+}
+
+int layoutdocument::deleterows(const std::vector<int>& rows, const std::function<QString(int stems)>& step) {
+  int stems = 0;
+  change([&] {
+    stems = deletestems(doc_.table, rows);
+    editor_.selectrow(-1);
+    return std::string();
+  });
+  record(step(stems));
+  return stems;
+}
+
+pasteresult layoutdocument::paste(const std::string& text, const std::function<QString(const pasteresult&)>& step) {
+  pasteresult pasted;
+  change([&] {
+    pasted = pasterows(doc_.table, text);
+    return pasted.error;
+  });
+  if (pasted.error.empty()) record(step(pasted));
+  return pasted;
+}
+
+void layoutdocument::setcell(int row, int column, const std::string& text, const QString& step) {
+  doc_.table.setcell(row, column, text);
+  emit changed();
+  record(step);
+}
+
 QString layoutdocument::stemname(int row) const {
   return qtext(znsr::trim(doc_.table.cell(doc_.table.stemrow(row), stemtable::t_name)));
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "editor.h"
+#include "rowclip.h"
 #include "stemtable.h"
 
 class QFileSystemWatcher;
@@ -37,10 +38,26 @@ class layoutdocument : public QObject {
   // window records right after (record).
   stemeditor& editor() { return editor_; }
   const stemeditor& editor() const { return editor_; }
-  // The table itself, for what changes it in place: the sequencer (a read
-  // replaces it), the table view and Link To. Such a change is recorded
-  // by the one who made it (record).
-  stemdoc& edittable() { return doc_; }
+  // The table an exchange reads into and writes from. Only the exchange
+  // holds it, and only it changes it while it runs (busy): nothing else
+  // changes the table then, and the read it brought is recorded when it
+  // ends (readfromunit).
+  stemdoc& exchangetable() { return doc_; }
+
+  // The changes the window asks for by name, each recorded as one undo step
+  // when it changed the table. The step's name is the caller's words, made
+  // from the table after the change.
+  //
+  // A click on a cell: a flag or the port toggles (a stem moved to the
+  // second port has "O/P 2" on, and the editor follows its stem); Link To
+  // and the editor's row are the caller's to open.
+  clickaction clickcell(int row, int column, const std::function<QString()>& step);
+  // Deletes the stems of `rows` with their continuation rows; how many went.
+  int deleterows(const std::vector<int>& rows, const std::function<QString(int stems)>& step);
+  // Inserts the rows of `text` (copied rows) before the selected stem's.
+  pasteresult paste(const std::string& text, const std::function<QString(const pasteresult&)>& step);
+  // One cell set to `text` (Link To's choice for a link cell).
+  void setcell(int row, int column, const std::string& text, const QString& step);
 
   QUndoStack* undostack() const { return undo_; }
   // The file (empty: untitled, or the table a read brought) and the name

@@ -159,7 +159,7 @@ void mainwindow::build() {
 
   // The stem table and the groups below it.
   auto* left = new QVBoxLayout;
-  lbstem_ = named(new znlistbox(document_->edittable().table.grid()), "lbstem");
+  lbstem_ = named(new znlistbox(document_->doc().table.grid()), "lbstem");
   lbstem_->setShowGrid(true);
   lbstem_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lbstem_->setGridStyle(Qt::SolidLine);

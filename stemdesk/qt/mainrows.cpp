@@ -31,18 +31,12 @@ void mainwindow::cellclicked(int row, int column) {
                  column == stemtable::t_gv1 || column == stemtable::t_gv2))
     return;
   const QString text = qtext(doc().table.cell(row, column));
-  switch (document_->edittable().table.cellclick(row, column)) {
+  const auto step = [this, row, column] {
+    return corewords(stemtable::headings()[static_cast<std::size_t>(column)]) + " " + document_->stemname(row);
+  };
+  switch (document_->clickcell(row, column, step)) {
     case clickaction::toport2:
-      // A stem on the second port has its names sent only with "O/P 2".
-      editor().setop2(true);
-      [[fallthrough]];
     case clickaction::toggled:
-      // A port change moves the whole stem and renumbers "Start" of every
-      // row; the editor holding that stem shows its new port.
-      if (column == stemtable::t_port) editor().portmoved(row);
-      mirror();
-      document_->record(corewords(stemtable::headings()[static_cast<std::size_t>(column)]) + " " +
-                        document_->stemname(row));
       break;
     case clickaction::linkto:
       wlink_->Settype(text, column, row);
@@ -72,25 +66,17 @@ void mainwindow::copyselected() {
 void mainwindow::deleteselected() {
   const std::vector<int> rows = selectedrows();
   if (busy() || rows.empty()) return;
-  int stems = 0;
-  edit([&] {
-    stems = deletestems(document_->edittable().table, rows);
-    editor().selectrow(-1);
-    return std::string();
-  });
-  document_->record(stems == 1 ? tr("Delete 1 stem") : tr("Delete %1 stems").arg(stems));
+  document_->deleterows(
+      rows, [this](int stems) { return stems == 1 ? tr("Delete 1 stem") : tr("Delete %1 stems").arg(stems); });
 }
 
 void mainwindow::pasteclipboard() {
   if (busy()) return;
   const std::string text = QGuiApplication::clipboard()->text().toStdString();
-  pasteresult pasted;
-  edit([&] {
-    pasted = pasterows(document_->edittable().table, text);
-    return pasted.error;
+  const pasteresult pasted = document_->paste(text, [this](const pasteresult& p) {
+    return p.count == 1 ? tr("Paste 1 row") : tr("Paste %1 rows").arg(p.count);
   });
   if (!pasted.error.empty()) return;
-  document_->record(pasted.count == 1 ? tr("Paste 1 row") : tr("Paste %1 rows").arg(pasted.count));
   const bool was = mirroring_;
   mirroring_ = true;
   lbstem_->clearSelection();

@@ -64,7 +64,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
       monitor_(monitor),
       port_(port),
       document_(new layoutdocument(settings_, this)),
-      exchange_(new tableexchange(document_->edittable(), settings_, link.waitack(), this)) {
+      exchange_(new tableexchange(document_->exchangetable(), settings_, link.waitack(), this)) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
@@ -79,7 +79,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   build();
   buildmenus();
   wsetformat_ = new wsetformat(this);
-  wlink_ = new wlink(document_->edittable().table, this);
+  wlink_ = new wlink(document_->doc().table, this);
   connectcontrols();
   connectexchange();
 
@@ -224,9 +224,9 @@ void mainwindow::connectcontrols() {
       return std::string();
     });
   };
-  wlink_->cellset = [this](int row, int column) {
+  wlink_->cellset = [this](int row, int column, const std::string& text) {
+    document_->setcell(row, column, text, tr("Link To %1").arg(document_->stemname(row)));
     lbstem_->model()->cellchanged(row, column);
-    document_->record(tr("Link To %1").arg(document_->stemname(row)));
   };
 
   // Typing goes straight into the editor's fields. So does text an

@@ -83,7 +83,7 @@ void wsetformat::setformat(int index, const QString& caption, const QString& lis
   tname_->setFocus();
 }
 
-wlink::wlink(stemtable& table, QWidget* parent) : popupwindow(parent), table_(table) {
+wlink::wlink(const stemtable& table, QWidget* parent) : popupwindow(parent), table_(table) {
   setObjectName("wlink");
   setWindowTitle(tr("Link To"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -127,8 +127,7 @@ void wlink::tablechanged() {
 void wlink::kset_Action() {
   // The row it was opened for may hold another stem by now, or be gone.
   if (!stale()) {
-    table_.setcell(row, column, plink_->currentText().toStdString());
-    if (cellset) cellset(row, column);
+    if (cellset) cellset(row, column, plink_->currentText().toStdString());
   }
   hide();
 }

@@ -43,7 +43,7 @@ class wsetformat : public popupwindow {
 class wlink : public popupwindow {
   Q_OBJECT
  public:
-  explicit wlink(stemtable& table, QWidget* parent = nullptr);
+  explicit wlink(const stemtable& table, QWidget* parent = nullptr);
 
   // Opens the window for the cell at row, column whose text is `text`.
   void Settype(const QString& text, int listcolumn, int listrow);
@@ -51,15 +51,15 @@ class wlink : public popupwindow {
   // removed since the opening close the window.
   void tablechanged();
 
-  // After "Set" wrote the cell.
-  std::function<void(int row, int column)> cellset;
+  // "Set": the owner writes the chosen text into the cell.
+  std::function<void(int row, int column, const std::string& text)> cellset;
 
  private:
   void buildstem(const QString& text);
   void kset_Action();
   bool stale() const;
 
-  stemtable& table_;
+  const stemtable& table_;
   std::uint64_t revision_ = 0;
   QComboBox* plink_;
   QToolButton* kabort_;

@@ -76,7 +76,11 @@ TEST_P(linkkeys, set_or_abort) {
   }
   stemdesk::wlink picker(table);
   int written = 0;
-  picker.cellset = [&](int, int) { ++written; };
+  // The owner writes the cell, as the window does.
+  picker.cellset = [&](int row, int column, const std::string& text) {
+    table.setcell(row, column, text);
+    ++written;
+  };
   picker.Settype("Stem 2", stemtable::t_gv1, 1);
   ASSERT_TRUE(picker.isVisible());
   auto* plink = picker.findChild<QComboBox*>("plink");

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -45,6 +46,24 @@ class unittest : public windowtest {
     return frames;
   }
   bool idle() { return !window->exchange().sequencer().running() && !window->exchange().sequencer().awaitinggv2(); }
+  // Everything the window would send by now has reached the unit: `steps`
+  // more of its idle steps have run, then a device type request (left out
+  // of exchange()) sent after them has arrived, behind all sent before it.
+  void drained(int steps = 3) {
+    QSignalSpy stepped(window->findChild<QTimer*>("Timer1"), &QTimer::timeout);
+    ASSERT_TRUE(waitfor([&] { return stepped.count() >= steps; }));
+    const std::size_t before = unit->receivedcount();
+    connection->p2write(p2sr::devicetyperequest());
+    const std::string request = p2sr::devicetyperequest();
+    ASSERT_TRUE(unit->waitfor(
+        [&] {
+          const auto frames = unit->received();
+          for (std::size_t i = before; i < frames.size(); ++i)
+            if (std::string(frames[i].frame.begin(), frames[i].frame.end()) == request) return true;
+          return false;
+        },
+        std::chrono::seconds(10)));
+  }
 
   std::unique_ptr<gvsim::simulator> unit;
 };
@@ -181,10 +200,10 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   o.stemframes = stemdesk::writeframes(demo);
   start(o);
   window->settable(demo);
-  window->document().edittable().table.setcell(1, t::t_desc, "kept");
-  window->document().edittable().table.setcell(1, t::t_gv1, "Stem 9");
+  window->document().setcell(1, t::t_desc, "kept", "edit");
+  window->document().setcell(1, t::t_gv1, "Stem 9", "edit");
   // Not on the unit under this name: its links are unknown after the read.
-  window->document().edittable().table.setcell(0, t::t_name, "Other");
+  window->document().setcell(0, t::t_name, "Other", "edit");
   const std::string secondname = demo.table.cell(1, t::t_name);
   click("kread");
   ASSERT_TRUE(waitfor([&] { return window->exchange().sequencer().running(); }));
@@ -209,7 +228,7 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   EXPECT_TRUE(asked.front().contains(QString::fromStdString(znsr::trim(demo.table.cell(0, t::t_name)))))
       << asked.front().toStdString();
   EXPECT_FALSE(window->exchange().sequencer().running());
-  QTest::qWait(100);
+  drained();
   EXPECT_EQ(exchange().size(), sent);
   answer = true;
   click("kwrite");
@@ -221,8 +240,8 @@ TEST_F(unittest, completed_read_keeps_descriptions_and_links_of_the_same_stems) 
   EXPECT_EQ(asked.size(), 3);
   ASSERT_TRUE(waitfor([&] { return idle(); }));
   // Set by Link To (here straight in the cell), they are asked no more.
-  window->document().edittable().table.setcell(0, t::t_gv1, "");
-  window->document().edittable().table.setcell(0, t::t_gv2, "");
+  window->document().setcell(0, t::t_gv1, "", "edit");
+  window->document().setcell(0, t::t_gv2, "", "edit");
   click("kwrite");
   EXPECT_EQ(asked.size(), 3);
   ASSERT_TRUE(waitfor([&] { return idle(); }));
@@ -277,9 +296,10 @@ TEST_F(unittest, time_out_asks_and_waits_for_the_answer) {
   click("kwrite");
   ASSERT_TRUE(waitfor([&] { return questions == 1; }, 15000));
   EXPECT_EQ(get<QLabel>("ecount")->text(), "1");
-  const auto sent = unit->receivedcount();
-  QTest::qWait(500);
-  EXPECT_EQ(unit->receivedcount(), sent);
+  const auto sent = exchange().size();
+  // Ten of the window's steps (half a second here) with the question open.
+  drained(10);
+  EXPECT_EQ(exchange().size(), sent);
   EXPECT_EQ(count(), 1);
   window->answerrestart(true);
   ASSERT_TRUE(waitfor([&] { return count() == 2; }));
@@ -420,7 +440,7 @@ TEST_F(unittest, read_twice_then_write_asks_about_the_links) {
   const auto sent = exchange().size();
   click("kwrite");
   EXPECT_EQ(asked.size(), 1);
-  QTest::qWait(100);
+  drained();
   EXPECT_EQ(exchange().size(), sent);
 }
 
