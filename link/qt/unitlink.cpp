@@ -143,6 +143,12 @@ void unitlink::setstate(state s) {
   // Told also when the state stays: the device may have changed.
   state_ = s;
   emit statechanged();
+  // No line, no traffic: "Connect" goes dark at once, not after the
+  // watchdog's quiet ticks (which do not run on a closed line).
+  if (s != state::connected) {
+    lit_ = false;
+    emit coms(false);
+  }
 }
 
 QString unitlink::statustext() const {

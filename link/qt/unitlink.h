@@ -111,8 +111,8 @@ class unitlink : public QObject {
  signals:
   // The port opened, closed or was lost; statustext() has changed.
   void statechanged();
-  // A frame came after a quiet spell (true) or the line has been quiet too
-  // long (false).
+  // A frame came after a quiet spell (true), or the line has been quiet too
+  // long or is closed or lost (false).
   void coms(bool lit);
   // One good frame, after the parser has handled it; see the class comment.
   void received(const p2sr::frame& frame);

@@ -1,7 +1,7 @@
 #pragma once
 // stemdesk's side of the reply parser: the GV-2's answers (group 0xD) that
-// a read hears (unitread.h), and the branches that hand unit replies
-// to the Comm Port window.
+// a read hears (unitread.h), and the branches that hand the unit's other
+// replies to the program (the revision to the Comm Port window's label).
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +15,8 @@ namespace stemdesk {
 // empty unless it holds all ten revision bytes.
 std::string stemdeskrevision(const p2sr::frame& f);
 
-// What the Comm Port window and the main window do with the replies that are
-// stemdesk's own. An empty member ignores its replies.
+// What the program does with the replies that are stemdesk's own, set up
+// on the link's parser at start-up. An empty member ignores its replies.
 struct stemdeskreplies {
   std::function<void()> Rxack;
   std::function<void(const p2sr::frame&)> Rxname;

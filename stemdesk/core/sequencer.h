@@ -7,7 +7,7 @@
 // gv2reply) for 300 ticks; a frame sent while idle, the last frame of a
 // write and the Test frame wait for any good frame (which clears the
 // waitack counter) for 60 ticks. While idle each step hands over to the
-// Comm Port window's watchdog.
+// link's idle tick (its watchdog).
 //
 // The window runs it under its 50 ms timer, the batch mode under its own
 // loop, tests with ticks of their choosing: they all talk to it through
@@ -79,8 +79,8 @@ class sequencerview {
   virtual void errorcount(int count) = 0;
   // One acknowledge that never came, counted in the monitor.
   virtual void incnoack() = 0;
-  // The Comm Port window's Timer: the watchdog's idle step. A poll it sends
-  // sets the waitack counter itself.
+  // The idle step: the link's tick (its watchdog) and the discovery's
+  // deadline. A poll the watchdog sends sets the waitack counter itself.
   virtual void idle() = 0;
   // Scroll the stem table to its first row.
   virtual void scrolltop() = 0;
@@ -117,7 +117,7 @@ class commsequencer {
   commsequencer(const commsequencer&) = delete;
   commsequencer& operator=(const commsequencer&) = delete;
 
-  // One step (the Comm Port window's Timer).
+  // One step of the window's or the batch mode's timer.
   void step(std::int64_t now);
   // The timer's tick. Paced, one step a tick. Answer-paced (setpaced(false)),
   // the tick only lets a wait run out (a time-out, a missing acknowledge)

@@ -197,6 +197,12 @@ TEST_F(unitlinktest, each_frame_reaches_the_parser_then_its_subscribers_once) {
     for (int tick = 0; tick <= unitlink::quietticks; ++tick) link.tick();  // dark again
   }
   link.setthreadreading(false);
+
+  // Lit, then the port closes: dark at once, with no tick.
+  pty.write(frame({0x10, 0x01}));
+  ASSERT_TRUE(waitfor([&] { return !coms.empty() && coms.back(); }));
+  link.closeport();
+  EXPECT_FALSE(coms.back());
 }
 
 // The pending acknowledgement is cleared where the frame is handled, in the
