@@ -16,8 +16,15 @@ function(gv_test name)
   if(NOT T_OWNMAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(GV_WHOLE_SUITES)
+    # One process for the whole executable: far fewer program starts (each a
+    # Qt application under the sanitizers); ctest then balances executables.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # A program driven as a screen reader meets it, over AT-SPI, by a Python

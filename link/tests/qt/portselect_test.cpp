@@ -34,9 +34,9 @@ class portselecttest : public ::testing::Test {
   }
   // A stable name in the by-id folder linked to `target`; its path.
   QString stablename(const QString& name, const std::string& target) {
-    const QString link = byid.filePath(name);
-    EXPECT_TRUE(QFile::link(QString::fromStdString(target), link)) << name.toStdString();
-    return link;
+    const QString path = byid.filePath(name);
+    EXPECT_TRUE(QFile::link(QString::fromStdString(target), path)) << name.toStdString();
+    return path;
   }
 
   QTemporaryDir dir;
