@@ -673,6 +673,10 @@
         <translation>Änderungen an %1 speichern?</translation>
     </message>
     <message>
+        <source>Reload %1 from disk and discard the changes here?</source>
+        <translation>%1 neu von der Festplatte laden und die Änderungen hier verwerfen?</translation>
+    </message>
+    <message>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>

@@ -87,7 +87,7 @@ QString layoutdocument::shownname() const {
   return identity_->fromunit ? tr("the table read from the GV-2") : tr("untitled");
 }
 
-bool layoutdocument::modified() const { return undo_->index() != identity_->savedat; }
+bool layoutdocument::modified() const { return undo_->index() != identity_->savedat || shown_ != diskchange::none; }
 
 void layoutdocument::push(QUndoCommand* step) {
   // A step pushed after an undo drops the steps it replaces; a save made
@@ -106,16 +106,17 @@ void layoutdocument::watch() {
   if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
     watcher_->removePaths(paths);
   watched_ = identity_->file;
-  ondisk_.clear();
-  if (!watched_.isEmpty()) {
-    ondisk_ = contents(watched_);
-    if (QFileInfo::exists(watched_)) watcher_->addPath(watched_);
-    watcher_->addPath(QFileInfo(watched_).absolutePath());
+  // The bytes this document was loaded or saved with, not what the disk
+  // holds now: undo back into a document whose file has since changed or
+  // gone says so at once.
+  ondisk_ = identity_->bytes;
+  if (watched_.isEmpty()) {
+    setdisk(diskchange::none);
+    return;
   }
-  if (shown_ != diskchange::none) {
-    shown_ = diskchange::none;
-    emit ondisk(shown_);
-  }
+  if (QFileInfo::exists(watched_)) watcher_->addPath(watched_);
+  watcher_->addPath(QFileInfo(watched_).absolutePath());
+  checkdisk();
 }
 
 void layoutdocument::checkdisk() {
@@ -123,27 +124,34 @@ void layoutdocument::checkdisk() {
   const bool exists = QFileInfo::exists(watched_);
   // A file replaced by a rename is a new file to the watch.
   if (exists && !watcher_->files().contains(watched_)) watcher_->addPath(watched_);
-  const diskchange now = !exists                          ? diskchange::gone
-                         : contents(watched_) == ondisk_ ? diskchange::none
-                                                         : diskchange::changed;
+  setdisk(!exists                          ? diskchange::gone
+          : contents(watched_) == ondisk_ ? diskchange::none
+                                          : diskchange::changed);
+}
+
+void layoutdocument::setdisk(diskchange now) {
   if (now == shown_) return;
   shown_ = now;
   emit ondisk(shown_);
+  // Whether the table shown is in its file has changed with it.
+  emit titlechanged();
 }
 
 bool layoutdocument::reload() {
-  if (watched_.isEmpty() || !QFileInfo::exists(watched_)) return false;
-  return open(watched_);
+  if (watched_.isEmpty() || !QFileInfo::exists(watched_) || isbusy()) return false;
+  // Edits of its own would be lost; what the file held before is not
+  // worth a save over what it holds now.
+  if (undo_->index() != identity_->savedat && askreload && !askreload(shownname())) return false;
+  return load(watched_, false);
 }
 
 void layoutdocument::keepshown() {
-  // What is on disk now is what later changes are told against.
-  ondisk_ = contents(watched_);
+  // What is on disk now is what later changes are told against; the table
+  // shown stays unsaved until it is saved.
+  identity_->bytes = contents(watched_);
+  ondisk_ = identity_->bytes;
   identity_->savedat = -1;
-  if (shown_ != diskchange::none) {
-    shown_ = diskchange::none;
-    emit ondisk(shown_);
-  }
+  setdisk(diskchange::none);
   emit titlechanged();
 }
 
@@ -272,6 +280,7 @@ bool layoutdocument::save() {
     say(qtext(failed));
     return false;
   }
+  identity_->bytes = contents(file);
   markclean();
   addrecent(file);
   if (status) status(tr("Saved %1").arg(QFileInfo(file).fileName()));
@@ -293,34 +302,41 @@ bool layoutdocument::saveas() {
   // The same document under its new name, every step of it.
   identity_->file = qtext(path);
   identity_->fromunit = false;
+  identity_->bytes = contents(identity_->file);
   markclean();
   addrecent(identity_->file);
   if (status) status(tr("Saved %1").arg(QFileInfo(identity_->file).fileName()));
   return true;
 }
 
-bool layoutdocument::open(const QString& path) {
+bool layoutdocument::open(const QString& path) { return load(path, true); }
+
+bool layoutdocument::load(const QString& path, bool ask) {
   if (isbusy()) return false;
   // The file is read before the question: a file that is no layout asks
   // nothing, and the table, the title and "O/P 2" stay as they were.
-  const auto load = [&] { return loadlayout(path.toStdString(), doc_.op2, doc_.op2known); };
-  layoutload loaded = load();
+  QByteArray read;
+  const auto fromdisk = [&] {
+    read = contents(path);
+    return loadlayout(path.toStdString(), doc_.op2, doc_.op2known);
+  };
+  layoutload loaded = fromdisk();
   const auto refused = [&] {
     say(qtext(loaded.error));
     if (!QFileInfo::exists(path)) droprecent(path);
     return false;
   };
   if (!loaded) return refused();
-  const bool samefile = !identity_->file.isEmpty() && QFileInfo(path) == QFileInfo(identity_->file);
-  if (!maybesave()) return false;
-  // Saved over just now (a reload of the document's own file): what it
-  // holds is the table just saved.
-  if (samefile && !modified()) loaded = load();
+  if (ask && !maybesave()) return false;
+  // The file may have changed while the question was open (or been saved
+  // over by its answer): what is loaded is what it holds now.
+  if (contents(path) != read) loaded = fromdisk();
   if (!loaded) return refused();
   settings_.putstring(stored::layoutpath, path.toStdString());
   replace(*loaded.doc);
   auto file = std::make_shared<identity>();
   file->file = path;
+  file->bytes = read;
   newdocument(tr("Load %1").arg(QFileInfo(path).fileName()), std::move(file));
   addrecent(path);
   if (status) status(tr("Loaded %1 stems from %2").arg(doc_.table.rows()).arg(QFileInfo(path).fileName()));

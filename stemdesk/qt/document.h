@@ -64,6 +64,9 @@ class layoutdocument : public QObject {
   // the title and the save question give the document.
   const QString& filename() const { return identity_->file; }
   QString shownname() const;
+  // The table shown is not what its file holds: edited since it was loaded
+  // or saved, or the file changed or went away on disk since. Quit, Close
+  // and Open ask before it is lost.
   bool modified() const;
   // The table came from the unit and has not been saved to a file since.
   bool fromunit() const { return identity_->fromunit; }
@@ -95,8 +98,9 @@ class layoutdocument : public QObject {
   // loaded or saved with: the same (or no file), changed, or gone.
   enum class diskchange { none, changed, gone };
   diskchange ondiskstate() const { return shown_; }
-  // The file changed on disk: loads it again (asking about unsaved
-  // changes first, as any Open does).
+  // The file changed on disk: loads it again. With edits of its own since
+  // the file was loaded or saved, asks first whether to discard them
+  // (askreload); nothing is saved over the file being reloaded.
   bool reload();
   // The file changed or went away and the user keeps the table shown: it
   // is no longer the file's, so it counts as unsaved.
@@ -110,6 +114,8 @@ class layoutdocument : public QObject {
   // Questions and messages; replaceable for tests.
   enum class savechoice { save, discard, cancel };
   std::function<savechoice(const QString& file)> asksave;
+  // "Reload FILE from disk and discard the changes here?": true to reload.
+  std::function<bool(const QString& file)> askreload;
   std::function<QString(const QString& defaultname)> savefile;
   std::function<void(const QString&)> message;
   std::function<void(const QString&)> status;
@@ -136,6 +142,9 @@ class layoutdocument : public QObject {
     // The undo index at which the table was last loaded, read or saved;
     // -1 when no step of the stack holds it any more.
     int savedat = 0;
+    // The file's bytes as the table was loaded from or saved to it: what
+    // the disk is compared with, whichever document is shown.
+    QByteArray bytes;
   };
   using identityref = std::shared_ptr<identity>;
   // Starts a new document: the table now shown belongs to `next`.
@@ -148,10 +157,13 @@ class layoutdocument : public QObject {
   void droprecent(const QString& path);
   void say(const QString& text);
   bool isbusy() const { return busy && busy(); }
-  // Watches the document's file from now on, its bytes now the ones it is
-  // compared with.
+  // Watches the document's file from now on, compared with the bytes it
+  // was loaded or saved with, and says at once when it differs.
   void watch();
   void checkdisk();
+  void setdisk(diskchange now);
+  // Open without the question about unsaved changes.
+  bool load(const QString& path, bool ask);
 
   config::store& settings_;
   stemdoc doc_;

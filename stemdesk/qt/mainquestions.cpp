@@ -83,6 +83,15 @@ void mainwindow::askwithboxes() {
            : answer == QMessageBox::Discard ? savechoice::discard
                                             : savechoice::cancel;
   };
+  askreload = [this](const QString& file) {
+    QMessageBox box(QMessageBox::Question, "stemdesk", tr("Reload %1 from disk and discard the changes here?").arg(file),
+                    QMessageBox::NoButton, this);
+    auto* reload = box.addButton(tr("Reload"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == reload;
+  };
   showdifferences = [this](const QString& summary, const QStringList& lines) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", tr("The unit does not hold the table as written: %1").arg(summary),
                     QMessageBox::Ok, this);

@@ -130,6 +130,7 @@ mainwindow::~mainwindow() {
 // which tests replace.
 void mainwindow::hookup() {
   document_->asksave = [this](const QString& file) { return asksave ? asksave(file) : savechoice::discard; };
+  document_->askreload = [this](const QString& file) { return !askreload || askreload(file); };
   document_->savefile = [this](const QString& name) { return savefile ? savefile(name) : QString(); };
   document_->message = [this](const QString& text) { message(text); };
   document_->status = [this](const QString& text) { statusBar()->showMessage(text); };

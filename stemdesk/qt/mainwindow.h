@@ -74,6 +74,8 @@ class mainwindow : public QMainWindow {
   // "Save changes to FILE?": the answer as a choice.
   using savechoice = layoutdocument::savechoice;
   std::function<savechoice(const QString& file)> asksave;
+  // "Reload FILE from disk and discard the changes here?": true to reload.
+  std::function<bool(const QString& file)> askreload;
   // The box asksave shows by default ("Save changes to FILE?").
   QMessageBox* savequestion(const QString& file);
   // The tracks a verify after a write found different: the summary and one

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "config.h"
@@ -339,27 +340,51 @@ TEST_F(windowtest, the_open_file_changed_or_deleted_on_disk_is_told_in_a_bar) {
   ASSERT_TRUE(seen());
   EXPECT_FALSE(bar->isVisible());
 
-  // Changed elsewhere: Reload brings the file's table.
+  // Changed elsewhere: the table shown is no longer the file's (its title
+  // says so), and Reload brings the file's table without a question.
   demo.table.setcell(0, t::t_name, "Else");
   writefile(file, stemdesk::writelayout(demo));
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
   EXPECT_TRUE(get<QLabel>("filebartext")->text().contains("show.znt was changed on disk"))
       << get<QLabel>("filebartext")->text().toStdString();
+  EXPECT_TRUE(window->isWindowModified());
   EXPECT_TRUE(get<QPushButton>("filereload")->isVisible());
   click("filereload");
   EXPECT_EQ(cell(0, t::t_name), "Else");
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(window->isWindowModified());
+  EXPECT_TRUE(reloadquestions.isEmpty());
+  EXPECT_TRUE(savequestions.isEmpty());
 
-  // Deleted: Keep leaves the table, now unsaved, and closing asks.
+  // Changed elsewhere again, with an edit here: Reload asks whether to
+  // discard the edit and never offers to save over the file. No keeps both.
+  clickcell(0, t::t_ssafe);
+  demo.table.setcell(0, t::t_name, "Third");
+  writefile(file, stemdesk::writelayout(demo));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+  reloadanswer = false;
+  click("filereload");
+  EXPECT_EQ(reloadquestions, QStringList{"show.znt"});
+  EXPECT_EQ(cell(0, t::t_name), "Else");
+  EXPECT_TRUE(bar->isVisible());
+  reloadanswer = true;
+  click("filereload");
+  EXPECT_EQ(reloadquestions.size(), 2);
+  EXPECT_EQ(cell(0, t::t_name), "Third");
+  EXPECT_TRUE(savequestions.isEmpty());
+  EXPECT_FALSE(window->isWindowModified());
+
+  // Deleted: the table is in no file; closing would ask. Keep leaves the
+  // table, still unsaved.
   ASSERT_TRUE(QFile::remove(file));
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
   EXPECT_TRUE(get<QLabel>("filebartext")->text().contains("deleted")) << get<QLabel>("filebartext")->text().toStdString();
   EXPECT_FALSE(get<QPushButton>("filereload")->isVisible());
+  EXPECT_TRUE(window->isWindowModified());
   click("filekeep");
   EXPECT_FALSE(bar->isVisible());
   EXPECT_TRUE(window->isWindowModified());
-  EXPECT_EQ(cell(0, t::t_name), "Else");
+  EXPECT_EQ(cell(0, t::t_name), "Third");
 
   // Save writes it back where it was.
   window->document().save();
@@ -373,6 +398,63 @@ TEST_F(windowtest, the_open_file_changed_or_deleted_on_disk_is_told_in_a_bar) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
   click("filesave");
   EXPECT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The table shown is in its file or marked unsaved, whatever happens on
+// disk or in the undo history: closing asks once the file is gone, undo
+// back into a document whose file has gone says so, and a file changed
+// while Load's question is open is loaded as it is then.
+TEST_F(windowtest, a_table_in_no_file_is_never_shown_as_saved) {
+  make();
+  const auto layout = [](const std::string& name) {
+    stemdesk::stemdoc d = stemdesk::demotable();
+    d.table.setcell(0, t::t_name, name);
+    return stemdesk::writelayout(d);
+  };
+  const QString a = dir.filePath("a.znt");
+  const QString b = dir.filePath("b.znt");
+  const QString c = dir.filePath("c.znt");
+  writefile(a, layout("Alpha"));
+  writefile(b, layout("Bravo"));
+  writefile(c, layout("Charlie"));
+  auto* bar = get<QFrame>("filebar");
+  ASSERT_TRUE(window->document().open(a));
+  EXPECT_FALSE(window->isWindowModified());
+
+  // Deleted, then the window closed: it asks, and Cancel keeps it.
+  ASSERT_TRUE(QFile::remove(a));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+  EXPECT_TRUE(window->isWindowModified());
+  saveanswer = stemdesk::mainwindow::savechoice::cancel;
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(savequestions, QStringList{"a.znt"});
+
+  // Another file loaded (the gone one discarded), then undone: the table of
+  // a file that is gone is unsaved again, and the bar says why.
+  saveanswer = stemdesk::mainwindow::savechoice::discard;
+  ASSERT_TRUE(window->document().open(b));
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_FALSE(bar->isVisible());
+  window->document().undostack()->undo();
+  EXPECT_EQ(cell(0, t::t_name), "Alpha");
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_TRUE(bar->isVisible());
+  window->document().undostack()->redo();
+  EXPECT_EQ(cell(0, t::t_name), "Bravo");
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_FALSE(bar->isVisible());
+
+  // An edit, then Load of a file that another program rewrites while the
+  // question is open: Discard loads what the file holds then.
+  clickcell(0, t::t_ssafe);
+  window->asksave = [&](const QString&) {
+    writefile(c, layout("Later"));
+    return stemdesk::mainwindow::savechoice::discard;
+  };
+  ASSERT_TRUE(window->document().open(c));
+  EXPECT_EQ(cell(0, t::t_name), "Later");
+  EXPECT_FALSE(window->isWindowModified());
   EXPECT_FALSE(bar->isVisible());
 }
 

@@ -57,6 +57,10 @@ class windowtest : public ::testing::Test {
       savequestions << file;
       return saveanswer;
     };
+    window->askreload = [this](const QString& file) {
+      reloadquestions << file;
+      return reloadanswer;
+    };
     window->confirmstop = [this](const QString& text) {
       stopquestions << text;
       return true;
@@ -161,6 +165,8 @@ class windowtest : public ::testing::Test {
   QStringList messages;
   QStringList savequestions;
   stemdesk::mainwindow::savechoice saveanswer = stemdesk::mainwindow::savechoice::discard;
+  QStringList reloadquestions;
+  bool reloadanswer = true;
   QStringList differences;
   QString chosen;
   QString suggested;
