@@ -166,6 +166,13 @@ void layoutdocument::change(const std::function<std::string()>& edit, const QStr
   if (!said.empty()) say(corewords(said));
 }
 
+void layoutdocument::change(const std::function<std::string()>& edit, const std::function<QString()>& step) {
+  const std::string said = edit();
+  emit changed();
+  record(step());
+  if (!said.empty()) say(corewords(said));
+}
+
 clickaction layoutdocument::clickcell(int row, int column, const std::function<QString()>& step) {
   const clickaction action = doc_.table.cellclick(row, column);
   if (action != clickaction::toggled && action != clickaction::toport2) return action;

@@ -75,6 +75,9 @@ class layoutdocument : public QObject {
   // message it returns goes to `message`. Recorded as one undo step named
   // `step` when the table changed and `step` is not empty.
   void change(const std::function<std::string()>& edit, const QString& step = {});
+  // The same, the step named from the table after the edit (the stem it
+  // added or updated).
+  void change(const std::function<std::string()>& edit, const std::function<QString()>& step);
   // One undo step named `step` when the table or "O/P 2" differ from the
   // last step; every change of the table ends here.
   void record(const QString& step);

@@ -171,12 +171,12 @@ void mainwindow::connectcontrols() {
   const auto click = [this](QAbstractButton* b, auto action) { connect(b, &QAbstractButton::clicked, this, action); };
   // Each change of the table is one undo step, named after the stem.
   click(kadd_, [this] {
-    edit([this] { editor().Add(); return std::string(); });
-    document_->record(tr("Add %1").arg(document_->stemname(doc().table.rows() - 1)));
+    document_->change([this] { editor().Add(); return std::string(); },
+                      [this] { return tr("Add %1").arg(document_->stemname(doc().table.rows() - 1)); });
   });
   click(kupdate_, [this] {
-    edit([this] { return editor().Update(); });
-    document_->record(tr("Update %1").arg(document_->stemname(editor().selected())));
+    document_->change([this] { return editor().Update(); },
+                      [this] { return tr("Update %1").arg(document_->stemname(editor().selected())); });
   });
   click(kdelete_, [this] {
     const QString name = document_->stemname(editor().selected());
@@ -208,9 +208,13 @@ void mainwindow::connectcontrols() {
   });
   click(znop2_, [this] {
     // Set by the user: known from now on, whatever the read left.
-    editor().setop2(znop2_->checkState() != Qt::Unchecked);
+    document_->change(
+        [this] {
+          editor().setop2(znop2_->checkState() != Qt::Unchecked);
+          return std::string();
+        },
+        QString("O/P 2"));
     showop2();
-    document_->record("O/P 2");
   });
   connect(kcoms_, &stemdeskui::znkey::action, this, [this] { comport()->Toggle(); });
 
