@@ -60,6 +60,7 @@ tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<
   steptimer_->setObjectName(stored::steptimer);
   steptimer_->setInterval(50);
   connect(steptimer_, &QTimer::timeout, this, [this] {
+    if (held_) return;
     sequencer_.tick(ticks());
     updatelock();
     showprogress();
@@ -69,7 +70,22 @@ tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<
 
 tableexchange::~tableexchange() { steptimer_->stop(); }
 
-std::int64_t tableexchange::ticks() const { return clock_.elapsed() * 60 / 1000; }
+std::int64_t tableexchange::ticks() const {
+  const std::int64_t ms = clock_.elapsed() - heldms_ - (held_ ? heldsince_.elapsed() : 0);
+  return ms * 60 / 1000;
+}
+
+void tableexchange::hold(bool on) {
+  if (on == held_) return;
+  if (on) {
+    heldsince_.start();
+  } else {
+    heldms_ += heldsince_.elapsed();
+  }
+  held_ = on;
+  // What came meanwhile is acted on now.
+  if (!on && !sequencer_.paced()) frameshandled();
+}
 
 void tableexchange::say(const QString& text) {
   if (showmessage) showmessage(text);
@@ -229,6 +245,7 @@ void tableexchange::frameshandled() {
 
 void tableexchange::step() {
   advanceposted_ = false;
+  if (held_) return;
   sequencer_.advance(ticks());
   updatelock();
   showprogress();

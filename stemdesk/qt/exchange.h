@@ -65,6 +65,12 @@ class tableexchange : public QObject, private sequencerview {
   void abort();
   void test();
   void answerrestart(bool restart);
+  // Held while Abort's question is open: no step runs and the sequence's
+  // clock stands still, so that when the question is answered the write is
+  // where the question found it (answers that come meanwhile wait to be
+  // acted on). Released, it goes on.
+  void hold(bool on);
+  bool held() const { return held_; }
 
   void setpaced(bool paced);
   bool paced() const { return sequencer_.paced(); }
@@ -158,6 +164,9 @@ class tableexchange : public QObject, private sequencerview {
   QString lastbackup_;
   bool locked_ = false;
   QString lastwrite_;
+  bool held_ = false;
+  QElapsedTimer heldsince_;
+  std::int64_t heldms_ = 0;  // the clock's time spent held
 };
 
 }  // namespace stemdesk

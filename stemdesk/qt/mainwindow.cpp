@@ -398,9 +398,13 @@ void mainwindow::readclicked() {
 }
 
 void mainwindow::abortclicked() {
-  if (exchange_->writing() && confirmstop &&
-      !confirmstop(tr("Stop now? The unit will hold part of the new table")))
-    return;
+  if (exchange_->writing() && confirmstop) {
+    // The write waits for the answer, so that the question stays true.
+    exchange_->hold(true);
+    const bool stop = confirmstop(tr("Stop now? The unit will hold part of the new table"));
+    exchange_->hold(false);
+    if (!stop) return;
+  }
   exchange_->abort();
 }
 

@@ -452,6 +452,53 @@ namespace {
 // told that the unit holds part of the new table; Restore Backup writes
 // the table read just before the write, and the unit holds its old table
 // again, byte for byte (as gvsim keeps it).
+// Abort's question holds the write while it is open, so that what it says
+// stays true: nothing more goes to the unit until it is answered; No lets
+// the write go on to its end, Yes stops it there.
+TEST_F(unittest, abort_question_holds_the_write_while_it_is_open) {
+  gvsim::options o;
+  o.fault.delay = std::chrono::milliseconds(15);  // slow enough to ask part way
+  start(o, true);
+  const stemdesk::stemdoc table = stemdesk::demotable();
+  window->settable(table);
+  window->confirmwrite = [](const QString&) { return true; };
+  const std::size_t frames = stemdesk::writeframes(table).size();
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Yes" : "No");
+    stopped.clear();
+    click("kwrite");
+    ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
+    const std::size_t writefrom = unit->receivedcount();
+    ASSERT_TRUE(waitfor([&] { return unit->receivedcount() >= writefrom + frames / 4; }));
+    ASSERT_TRUE(window->exchange().writing()) << "the write ended before it could be asked about";
+    std::size_t asked = 0;
+    std::size_t answered = 0;
+    bool stillwriting = false;
+    window->confirmstop = [&](const QString&) {
+      drained(1);
+      asked = exchange().size();
+      // Fifty of the window's steps with the question open.
+      drained(50);
+      answered = exchange().size();
+      stillwriting = window->exchange().writing();
+      return stop;
+    };
+    click("BevelButton4");  // Abort
+    EXPECT_GT(asked, 0U);
+    EXPECT_EQ(answered, asked);
+    EXPECT_TRUE(stillwriting);
+    if (stop) {
+      ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
+      EXPECT_TRUE(stopped.front().contains("part of the new table")) << stopped.front().toStdString();
+    } else {
+      ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+      EXPECT_TRUE(stopped.isEmpty()) << stopped.join('|').toStdString();
+      EXPECT_TRUE(window->statusBar()->currentMessage().contains("verified"))
+          << window->statusBar()->currentMessage().toStdString();
+    }
+  }
+}
+
 TEST_F(unittest, write_aborted_part_way_is_restored_from_its_backup) {
   backupfirst = true;
   stemdesk::stemdoc old = stemdesk::demotable();
