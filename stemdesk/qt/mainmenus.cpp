@@ -124,9 +124,7 @@ void mainwindow::buildmenus() {
   quititem->setMenuRole(QAction::QuitRole);
   // The other windows have no menu bar of their own: Quit works from them too.
   quititem->setShortcutContext(Qt::ApplicationShortcut);
-  connect(quititem, &QAction::triggered, this, [this] {
-    if (document_->maybesave() && quit) quit();
-  });
+  connect(quititem, &QAction::triggered, this, [this] { quitclicked(); });
 
   // Undo and Redo take back changes of the table unless a text field has the
   // focus, which keeps its own.

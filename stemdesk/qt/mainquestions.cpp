@@ -75,7 +75,10 @@ void mainwindow::askwithboxes() {
     connect(box, &QMessageBox::finished, this, [this, box, restart] { answerrestart(box->clickedButton() == restart); });
     box->open();
   };
-  quit = [] { QApplication::quit(); };
+  // exit, not quit: Qt's quit first asks every window to close, and the
+  // monitor, which only ever hides, would call the quit off after the user
+  // had already agreed to leave.
+  quit = [] { QCoreApplication::exit(0); };
   asksave = [this](const QString& file) {
     std::unique_ptr<QMessageBox> box(savequestion(file));
     const int answer = box->exec();

@@ -471,12 +471,22 @@ void mainwindow::message(const QString& text) {
 }
 
 void mainwindow::closeEvent(QCloseEvent* event) {
-  if (!document_->maybesave()) {
+  // The program's quit closes every window, this one too: once the user has
+  // answered, a close that comes of it asks nothing more.
+  if (!leaving_ && !document_->maybesave()) {
     event->ignore();
     return;
   }
   event->accept();
+  if (leaving_) return;
+  leaving_ = true;
   // The Comm Port window and the monitor do not keep the program alive.
+  if (quit) quit();
+}
+
+void mainwindow::quitclicked() {
+  if (!leaving_ && !document_->maybesave()) return;
+  leaving_ = true;
   if (quit) quit();
 }
 

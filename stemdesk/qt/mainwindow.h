@@ -123,6 +123,8 @@ class mainwindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // File > Quit: asks about unsaved changes once, then quits.
+  void quitclicked();
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -191,6 +193,8 @@ class mainwindow : public QMainWindow {
   tableexchange* exchange_ = nullptr;
   bool mirroring_ = false;
   bool locked_ = false;
+  // The user has agreed to leave (Quit or the close box answered).
+  bool leaving_ = false;
 
   QMenu* recent_ = nullptr;
   QProgressBar* progress_ = nullptr;

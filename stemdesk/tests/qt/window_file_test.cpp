@@ -401,6 +401,22 @@ TEST_F(windowtest, the_open_file_changed_or_deleted_on_disk_is_told_in_a_bar) {
   EXPECT_FALSE(bar->isVisible());
 }
 
+// Quit asks once, with the monitor open too: a close of every window that
+// comes of quitting (as Qt's own quit makes) asks nothing more.
+TEST_F(windowtest, quit_asks_once) {
+  make();
+  addstem("Dx, Dialogue Stem", 0);
+  window->quit = [this] {
+    ++quits;
+    QApplication::closeAllWindows();
+  };
+  monitor->show();
+  saveanswer = stemdesk::mainwindow::savechoice::discard;
+  action(*window, "FileQuit")->trigger();
+  EXPECT_EQ(savequestions, QStringList{"untitled"});
+  EXPECT_EQ(quits, 1);
+}
+
 // The table shown is in its file or marked unsaved, whatever happens on
 // disk or in the undo history: closing asks once the file is gone, undo
 // back into a document whose file has gone says so, and a file changed
