@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -52,8 +54,54 @@ QWidget* guidewindow(QWidget* parent) {
 
 }  // namespace
 
+namespace {
+
+// Calls `then` once `box` is hidden or gone, whichever comes first.
+class afterbox : public QObject {
+ public:
+  afterbox(QWidget* box, std::function<void()> then) : QObject(box), then_(std::move(then)) {
+    box->installEventFilter(this);
+  }
+  ~afterbox() override { fire(); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) fire();
+    return false;
+  }
+
+ private:
+  void fire() {
+    if (!then_) return;
+    auto then = std::move(then_);
+    then_ = nullptr;
+    then();
+  }
+  std::function<void()> then_;
+};
+
+}  // namespace
+
+void mainwindow::showbox(const QString& text) {
+  pendingboxes_ << text;
+  if (pendingboxes_.size() == 1) nextbox();
+}
+
+void mainwindow::nextbox() {
+  while (!pendingboxes_.isEmpty()) {
+    if (QWidget* open = QApplication::activeModalWidget()) {
+      // After the box's own answer has been acted on.
+      new afterbox(open, [this] { QTimer::singleShot(0, this, [this] { nextbox(); }); });
+      return;
+    }
+    // Messages that come while this one is open wait behind it.
+    QMessageBox::warning(this, "stemdesk", pendingboxes_.front());
+    pendingboxes_.removeFirst();
+  }
+}
+
 void mainwindow::askwithboxes() {
-  showmessage = [this](const QString& text) { QMessageBox::warning(this, "stemdesk", text); };
+  showmessage = [this](const QString& text) { showbox(text); };
   savefile = [this](const QString& name) { return saveaszntfile(this, name); };
   openfile = [this](const QString& name) { return openzntfile(this, name); };
   showguide = [this] { guidewindow(this)->show(); };

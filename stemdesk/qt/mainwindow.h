@@ -121,6 +121,11 @@ class mainwindow : public QMainWindow {
   // The table or the editor changed: the widgets show the core's state again.
   void mirror();
 
+  // A message in a box (showmessage's own way). One box at a time: a
+  // message that comes while another box waits for an answer (a lost port
+  // during "Save changes?") follows once that box has gone, in order.
+  void showbox(const QString& text);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // File > Quit: asks about unsaved changes once, then quits.
@@ -142,6 +147,7 @@ class mainwindow : public QMainWindow {
 
   // Every question and message as a box (mainquestions.cpp).
   void askwithboxes();
+  void nextbox();
   void hookup();
   void connectcontrols();
   void connectexchange();
@@ -195,6 +201,8 @@ class mainwindow : public QMainWindow {
   bool locked_ = false;
   // The user has agreed to leave (Quit or the close box answered).
   bool leaving_ = false;
+  // Messages waiting for the box open now to go.
+  QStringList pendingboxes_;
 
   QMenu* recent_ = nullptr;
   QProgressBar* progress_ = nullptr;

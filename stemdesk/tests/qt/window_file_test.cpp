@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QMimeData>
 #include <QUndoStack>
 #include <QUrl>
@@ -415,6 +418,40 @@ TEST_F(windowtest, quit_asks_once) {
   action(*window, "FileQuit")->trigger();
   EXPECT_EQ(savequestions, QStringList{"untitled"});
   EXPECT_EQ(quits, 1);
+}
+
+// One box at a time: a message that comes while a question is open (the
+// port lost during "Save changes?") waits until the question has gone, and
+// messages keep their order.
+TEST_F(windowtest, a_message_waits_for_the_open_question) {
+  make();
+  QStringList shown;
+  QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, "stemdesk", "Save changes to untitled?",
+                                                   QMessageBox::Save | QMessageBox::Discard, window.get());
+  // Answers each box the window opens itself, noting its text.
+  QTimer answerer;
+  answerer.setInterval(5);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == question) return;
+    shown << box->text();
+    box->done(QMessageBox::Ok);
+  });
+  answerer.start();
+  question->setWindowModality(Qt::ApplicationModal);
+  question->open();
+  ASSERT_EQ(QApplication::activeModalWidget(), question.data());
+
+  window->showbox("Serial port /dev/ttyUSB0 was lost");
+  window->showbox("No unit connected");
+  // Nothing over the question.
+  EXPECT_EQ(QApplication::activeModalWidget(), question.data());
+  EXPECT_TRUE(shown.isEmpty());
+
+  question->done(QMessageBox::Discard);
+  delete question.data();
+  ASSERT_TRUE(waitfor([&] { return shown.size() == 2; }));
+  EXPECT_EQ(shown, (QStringList{"Serial port /dev/ttyUSB0 was lost", "No unit connected"}));
 }
 
 // The table shown is in its file or marked unsaved, whatever happens on
