@@ -351,13 +351,7 @@ void commsequencer::finishread() {
   const parsed before = parse(doc_);
   readresult r = readmodel(read, before ? before.model : stemmodel{});
   readnotes_ = std::move(r.notes);
-  const stemmodel& model = r.model;
-  // In place: windows hold the table, and its count of row changes must
-  // tell them that every row may be another now.
-  doc_.table.assign(render(model));
-  doc_.op2 = model.op2;
-  doc_.op2known = model.op2known;
-  view_.readdone();
+  view_.readdone(renderdoc(r.model));
   view_.ended(sequence::read, true);
 }
 

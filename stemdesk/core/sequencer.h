@@ -89,8 +89,10 @@ class sequencerview {
   virtual void askrestart() = 0;
   // A message box ("No Stems defined", a refused table).
   virtual void message(const std::string& text) = 0;
-  // A read has completed and replaced the table (and "O/P 2").
-  virtual void readdone() {}
+  // A read has completed: the table (and "O/P 2") the unit holds, made to
+  // replace the table read for. The sequencer changes no table itself; the
+  // view puts this one where it belongs.
+  virtual void readdone(const stemdoc& /*read*/) {}
   // A read back after a write (kverify) has completed: what the unit holds
   // now, in `readback`; the table is left as it is.
   virtual void verifydone(const stemdoc& /*readback*/) {}
@@ -112,7 +114,9 @@ class commsequencer {
   // Frames of a read: 16 stem names, the two flag requests, 256 tracks.
   static constexpr int readframes = 16 + 2 + 256;
 
-  commsequencer(stemdoc& doc, sequencerview& view, std::atomic<std::int32_t>& waitack)
+  // `doc` is the table a write sends and a read is matched against (what
+  // the unit does not report is taken from it); it is only read.
+  commsequencer(const stemdoc& doc, sequencerview& view, std::atomic<std::int32_t>& waitack)
       : doc_(doc), view_(view), waitack_(waitack) {}
   commsequencer(const commsequencer&) = delete;
   commsequencer& operator=(const commsequencer&) = delete;
@@ -221,7 +225,7 @@ class commsequencer {
   bytes rest_;
   bool more_ = false;
 
-  stemdoc& doc_;
+  const stemdoc& doc_;
   // The model a write sends, and the rows it takes.
   stemmodel writemodel_;
   int writerows_ = 0;

@@ -127,6 +127,7 @@ class exchange : public sequencerview {
   }
 
   // sequencerview
+  void readdone(const stemdoc& read) override { doc = read; }
   void send(const std::string& frame) override {
     if (!frame.empty() && static_cast<std::uint8_t>(frame[0]) >> 4 == groupgv2request) ++answers_;
     ++frames_;

@@ -249,7 +249,8 @@ void layoutdocument::applystep(const stemdoc& d, const identityref& who) {
   }
 }
 
-void layoutdocument::readfromunit() {
+void layoutdocument::readfromunit(const stemdoc& read) {
+  replace(read);
   auto unit = std::make_shared<identity>();
   unit->fromunit = true;
   newdocument(tr("Read"), std::move(unit));

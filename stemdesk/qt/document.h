@@ -38,11 +38,6 @@ class layoutdocument : public QObject {
   // window records right after (record).
   stemeditor& editor() { return editor_; }
   const stemeditor& editor() const { return editor_; }
-  // The table an exchange reads into and writes from. Only the exchange
-  // holds it, and only it changes it while it runs (busy): nothing else
-  // changes the table then, and the read it brought is recorded when it
-  // ends (readfromunit).
-  stemdoc& exchangetable() { return doc_; }
 
   // The changes the window asks for by name, each recorded as one undo step
   // when it changed the table. The step's name is the caller's words, made
@@ -83,9 +78,10 @@ class layoutdocument : public QObject {
   void record(const QString& step);
   // Replaces the table and "O/P 2" with those of `from`.
   void replace(const stemdoc& from);
-  // A read has replaced the table: a new document, the unit's, with nothing
-  // to save until it is edited. Undo can go back to the document before.
-  void readfromunit();
+  // A read has completed: `read` replaces the table, a new document, the
+  // unit's, with nothing to save until it is edited. Undo can go back to
+  // the document before.
+  void readfromunit(const stemdoc& read);
   // The name of the stem in `row` for an undo step's text.
   QString stemname(int row) const;
 

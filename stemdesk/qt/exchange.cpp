@@ -47,7 +47,7 @@ QString verifysummary(const verifyresult& r) {
 
 }  // namespace
 
-tableexchange::tableexchange(stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack,
+tableexchange::tableexchange(const stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack,
                              QObject* parent)
     : QObject(parent), doc_(doc), settings_(settings), sequencer_(doc, *this, waitack) {
   sequencer_.setpaced(settings_.getbool(stored::pacedexchange));
@@ -301,8 +301,8 @@ void tableexchange::askrestart() {
 
 void tableexchange::message(const std::string& text) { say(corewords(text)); }
 
-void tableexchange::readdone() {
-  emit readcompleted();
+void tableexchange::readdone(const stemdoc& table) {
+  emit readcompleted(table);
   const int stems = stemcount(doc_);
   QString line = tr("Read %1 %2").arg(stems).arg(stems == 1 ? tr("stem") : tr("stems"));
   const parsed read = parse(doc_);

@@ -41,7 +41,8 @@ class tableexchange : public QObject, private sequencerview {
 
   // `doc` is the table a read replaces and a write sends; `waitack` the
   // link's pending-acknowledgement counter.
-  tableexchange(stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack, QObject* parent = nullptr);
+  tableexchange(const stemdoc& doc, config::store& settings, std::atomic<std::int32_t>& waitack,
+                QObject* parent = nullptr);
   ~tableexchange() override;
 
   linkhooks link;
@@ -113,8 +114,10 @@ class tableexchange : public QObject, private sequencerview {
   // The turning wheel and the error count beside "Error v ".
   void wheelchanged(bool on);
   void errorcountchanged(int count);
-  // A read completed: the table and "O/P 2" are the unit's now.
-  void readcompleted();
+  // A read completed: `read` is the unit's table and "O/P 2", made to
+  // replace the one shown; the receiver puts it there (connected directly:
+  // the status that follows counts the table replaced).
+  void readcompleted(const stemdesk::stemdoc& read);
   // The unit does not answer any more (the port is gone).
   void connectionlost();
   // A write ended early: the unit holds part of the new table. `backup` is
@@ -134,7 +137,7 @@ class tableexchange : public QObject, private sequencerview {
   void scrolltop() override { emit backtotop(); }
   void askrestart() override;
   void message(const std::string& text) override;
-  void readdone() override;
+  void readdone(const stemdoc& read) override;
   void verifydone(const stemdoc& readback) override;
   void backupdone(const stemdoc& unit) override;
   void ended(sequencekind which, bool complete) override;
@@ -147,7 +150,7 @@ class tableexchange : public QObject, private sequencerview {
   std::int64_t ticks() const;
   void say(const QString& text);
 
-  stemdoc& doc_;
+  const stemdoc& doc_;
   config::store& settings_;
   commsequencer sequencer_;
   QTimer* steptimer_ = nullptr;

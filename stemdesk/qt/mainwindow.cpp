@@ -64,7 +64,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
       monitor_(monitor),
       port_(port),
       document_(new layoutdocument(settings_, this)),
-      exchange_(new tableexchange(document_->exchangetable(), settings_, link.waitack(), this)) {
+      exchange_(new tableexchange(document_->doc(), settings_, link.waitack(), this)) {
   setObjectName("main");
   setWindowTitle("stemdesk");
   // Close and minimise boxes, no maximise box.
@@ -296,7 +296,7 @@ void mainwindow::connectexchange() {
   });
   connect(exchange_, &tableexchange::errorcountchanged, this,
           [this](int count) { ecount_->setText(QString::number(count)); });
-  connect(exchange_, &tableexchange::readcompleted, this, [this] { readcompleted(); });
+  connect(exchange_, &tableexchange::readcompleted, this, [this](const stemdoc& read) { readcompleted(read); });
   connect(exchange_, &tableexchange::connectionlost, this, [this] { kcoms_->setlit(false); });
   connect(exchange_, &tableexchange::backtotop, lbstem_, [this] { lbstem_->scrollToTop(); });
   // Asked once the exchange's own step has returned.
@@ -429,11 +429,10 @@ void mainwindow::restorebackup(const QString& path) {
   exchange_->write();
 }
 
-void mainwindow::readcompleted() {
-  // "O/P 2" as the unit has it, stored as every change of it.
-  editor().setop2(doc().op2, doc().op2known);
+void mainwindow::readcompleted(const stemdoc& read) {
+  // "O/P 2" as the unit has it comes with it, stored as every change of it.
+  document_->readfromunit(read);
   mirror();
-  document_->readfromunit();
 }
 
 prefw* mainwindow::comport() {

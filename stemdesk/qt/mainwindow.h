@@ -167,7 +167,7 @@ class mainwindow : public QMainWindow {
   // While a read or write runs nothing may change the table.
   void lockedit(bool locked);
   bool busy() const { return exchange_->busy(); }
-  void readcompleted();
+  void readcompleted(const stemdoc& read);
   void abortclicked();
   void writestopped(const QString& text, const QString& backup);
   void message(const QString& text);

@@ -74,7 +74,11 @@ struct quietview : stemdesk::sequencerview {
   void scrolltop() override {}
   void askrestart() override {}
   void message(const std::string&) override {}
-  void readdone() override { ++reads; }
+  void readdone(const stemdesk::stemdoc& read) override {
+    ++reads;
+    if (into) *into = read;
+  }
+  stemdesk::stemdoc* into = nullptr;
 };
 
 // Reads the unit through the sequencer, answer-paced; the table read, the
@@ -89,6 +93,7 @@ readresult read(const unitstate& u) {
   readresult r;
   std::atomic<std::int32_t> waitack{0};
   quietview view;
+  view.into = &r.doc;
   commsequencer seq(r.doc, view, waitack);
   seq.kread();
   std::int64_t now = 0;

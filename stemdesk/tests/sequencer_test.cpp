@@ -49,7 +49,7 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 // What the window shows and does, recorded. idle() plays the Comm Port
 // window's watchdog: a device type request every 50 calls.
 struct fakeview : stemdesk::sequencerview {
-  explicit fakeview(std::atomic<std::int32_t>& ack) : waitack(ack) {}
+  explicit fakeview(std::atomic<std::int32_t>& ack, stemdesk::stemdoc* table = nullptr) : waitack(ack), into(table) {}
   std::atomic<std::int32_t>& waitack;
   std::vector<std::string> frames;  // hex without checksum, configuration writes included
   std::vector<std::string> messages;
@@ -88,7 +88,12 @@ struct fakeview : stemdesk::sequencerview {
     if (onask) onask();
   }
   void message(const std::string& text) override { messages.push_back(text); }
-  void readdone() override { ++readsdone; }
+  // A read's table goes where the window puts it: the table read for.
+  void readdone(const stemdesk::stemdoc& read) override {
+    ++readsdone;
+    if (into) *into = read;
+  }
+  stemdesk::stemdoc* into = nullptr;
   void ended(stemdesk::sequencekind which, bool complete) override { ends.emplace_back(which, complete); }
   int readsdone = 0;
   std::vector<std::pair<stemdesk::sequencekind, bool>> ends;
@@ -127,7 +132,7 @@ class sequencer : public testing::Test {
 
   stemdoc doc;
   std::atomic<std::int32_t> waitack{0};
-  fakeview view{waitack};
+  fakeview view{waitack, &doc};
   commsequencer seq{doc, view, waitack};
   std::int64_t now = 1000;
 };

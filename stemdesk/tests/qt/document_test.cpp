@@ -134,6 +134,8 @@ struct exchangefixture {
     exchange.setbackupfirst(false);
     exchange.backupfolder = backups.path();
     QObject::connect(&exchange, &tableexchange::status, [this](const QString& t) { lines << t; });
+    // The read's table goes where the window puts it.
+    QObject::connect(&exchange, &tableexchange::readcompleted, [this](const stemdesk::stemdoc& read) { table = read; });
   }
 };
 
