@@ -748,6 +748,10 @@
 <context>
     <name>stemdesk::tableexchange</name>
     <message>
+        <source>Kept the backup from before the stopped write: %1</source>
+        <translation>Die Sicherung von vor dem abgebrochenen Schreiben bleibt: %1</translation>
+    </message>
+    <message>
         <source>stem</source>
         <translation>Stem</translation>
     </message>

@@ -135,6 +135,14 @@ void tableexchange::write() {
   const std::string unknown = unknownwords(p.model, p.rows);
   if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
   clearunknown_ = !unknown.empty();
+  if (backupfirst_ && partial_ && QFile::exists(lastbackup_)) {
+    // The unit holds part of a write that stopped (Write Again, a restore):
+    // the table to go back to is still the one backed up before it, and a
+    // backup of the half-written one would only push it down the list.
+    emit status(tr("Kept the backup from before the stopped write: %1").arg(QFileInfo(lastbackup_).fileName()));
+    if (sequencer_.kwrite(clearunknown_)) start();
+    return;
+  }
   if (backupfirst_) {
     // The unit's table first, so that a write that stops halfway can be
     // undone on the unit.
@@ -361,6 +369,7 @@ void tableexchange::ended(sequencekind which, bool complete) {
   }
   const qint64 ms = exchangeclock_.elapsed();
   if (complete && which == sequencekind::write) {
+    partial_ = false;
     lastwrite_ = tr("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
     emit status(lastwrite_);
     if (verifyafter_) {
@@ -380,6 +389,7 @@ void tableexchange::ended(sequencekind which, bool complete) {
     line = timedout_ ? tr("Read stopped: no answer from the GV-2 for 5 s") : tr("Read aborted");
   if (which == sequencekind::write) {
     // Unlike a read, a write stopped halfway has changed the unit.
+    partial_ = true;
     line += tr(" — the GV-2 now holds part of the new table");
     emit status(line);
     emit writestopped(line, lastbackup_);

@@ -168,6 +168,9 @@ class tableexchange : public QObject, private sequencerview {
   bool locked_ = false;
   QString lastwrite_;
   bool held_ = false;
+  // The last write stopped part way: the unit holds part of it, and
+  // lastbackup_ what it held before.
+  bool partial_ = false;
   QElapsedTimer heldsince_;
   std::int64_t heldms_ = 0;  // the clock's time spent held
 };

@@ -499,6 +499,36 @@ TEST_F(unittest, abort_question_holds_the_write_while_it_is_open) {
   }
 }
 
+// Write Again after a write stopped part way keeps the backup taken before
+// the first attempt: the half-written table is neither backed up nor listed.
+TEST_F(unittest, write_again_keeps_the_backup_from_before_the_first_attempt) {
+  backupfirst = true;
+  gvsim::options o;
+  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+  o.fault.delay = std::chrono::milliseconds(15);  // slow enough to stop part way
+  start(o);
+  stemdesk::stemdoc next = stemdesk::demotable();
+  for (int r = 0; r < next.table.rows(); ++r) next.table.setcell(r, t::t_name, "New" + std::to_string(r));
+  window->settable(next);
+  const std::size_t frames = stemdesk::writeframes(next).size();
+  window->confirmwrite = [](const QString&) { return true; };
+  afterstopanswer = stemdesk::mainwindow::afterstop::writeagain;
+
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
+  const std::size_t writefrom = unit->receivedcount();
+  ASSERT_TRUE(waitfor([&] { return unit->receivedcount() >= writefrom + frames / 3; }));
+  ASSERT_TRUE(window->exchange().writing()) << "the write ended before it could be stopped";
+  click("BevelButton4");  // Abort, then Write Again
+  ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
+  const QString first = stoppedbackup;
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+  EXPECT_EQ(window->exchange().backups(), QStringList{first});
+  EXPECT_EQ(window->exchange().lastbackup(), first);
+  EXPECT_EQ(stopped.size(), 1);
+}
+
 TEST_F(unittest, write_aborted_part_way_is_restored_from_its_backup) {
   backupfirst = true;
   stemdesk::stemdoc old = stemdesk::demotable();
