@@ -171,4 +171,10 @@ void mainwindow::buildmenus() {
   buildhelpmenu(help);
 }
 
+void mainwindow::quitclicked() {
+  if (!leaving_ && !document_->maybesave()) return;
+  leaving_ = true;
+  if (quit) quit();
+}
+
 }  // namespace stemdesk

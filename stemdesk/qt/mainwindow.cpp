@@ -483,12 +483,6 @@ void mainwindow::closeEvent(QCloseEvent* event) {
   if (quit) quit();
 }
 
-void mainwindow::quitclicked() {
-  if (!leaving_ && !document_->maybesave()) return;
-  leaving_ = true;
-  if (quit) quit();
-}
-
 void mainwindow::showmonitor() {
   if (!monitor_) return;
   monitor_->show();
