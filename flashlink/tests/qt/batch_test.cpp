@@ -109,6 +109,9 @@ TEST_F(batchtest, gv2_twenty_bytes_on_the_wire) {
                                        "e7aebf577f60412f, about 1 s at 38,400 bit/s",
                                    "pcb rev 00 03 → 00 03", "core rev 01 07 → 01 07, build 00 2A → 00 2A",
                                    "main rev 02 11 → 02 11, build 01 05 → 01 05"}));
+  // The port named for the run is not remembered.
+  EXPECT_EQ(settings.getstring("controlport"), "");
+  EXPECT_EQ(settings.getstring("serport-2147483648"), "");
 }
 
 struct gv1case {

@@ -202,6 +202,8 @@ TEST_F(batchtest, read_of_a_loaded_unit) {
   EXPECT_EQ(contents(file), demoread);
   EXPECT_NE(o.messages.find("read   100%  274/274 frames"), std::string::npos) << o.messages;
   expectinturn(sim);
+  // The port named for the run is not remembered.
+  EXPECT_EQ(settings.getstring("controlport"), "");
 
   // Nothing on the second port, and the file read into describes another
   // unit: "[O/P2]" is not known. An existing file is replaced.
