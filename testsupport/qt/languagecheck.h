@@ -3,11 +3,13 @@
 // once before and once after the translators are installed, compared one by
 // one; a text that reads as language and comes out the same both times was
 // never passed through tr(). And a .ts file checked for messages left
-// unfinished, empty or without one of the English's %1, %2.
+// unfinished, empty or without one of the English's %1, %2. The fixture the
+// programs' language tests share is here as well.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -17,10 +19,14 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "configuredtest.h"
+#include "language.h"
 #include "znkey.h"
 
 namespace languagecheck {
@@ -99,6 +105,56 @@ inline void expecttranslated(const std::vector<shown>& english, const std::vecto
     }
   }
 }
+
+// Several windows' texts, window by window: each shows at least `fewest`
+// texts (a window that shows none proves nothing), and each is translated.
+inline void expecttranslated(const std::vector<std::vector<shown>>& english,
+                             const std::vector<std::vector<shown>>& other, const QString& program,
+                             const QStringList& same, std::size_t fewest) {
+  ASSERT_EQ(english.size(), other.size());
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    SCOPED_TRACE("window " + std::to_string(i));
+    ASSERT_GT(english[i].size(), fewest);
+    expecttranslated(english[i], other[i], program, same);
+  }
+}
+
+// What a window said, once in English and once in the other language, for
+// the same thing done: one message each, worded differently, and the file
+// or device `named` (the test's folder) kept in the translated sentence
+// when the English names it.
+inline void expectmessagetranslated(const QStringList& english, const QStringList& other, const QString& named) {
+  ASSERT_EQ(english.size(), 1) << english.join('\n').toStdString();
+  ASSERT_EQ(other.size(), 1) << other.join('\n').toStdString();
+  EXPECT_NE(english.front(), other.front()) << other.front().toStdString();
+  EXPECT_EQ(english.front().contains(named), other.front().contains(named)) << other.front().toStdString();
+}
+
+// Every translator installed on the application removed: what is made
+// next speaks English again.
+inline void removetranslators() {
+  for (auto* t : qApp->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
+}
+
+// A program's language test: its settings in a temporary folder, English
+// until german() installs the program's German (false when it has none),
+// and English again for the next test.
+class languagetest : public testsupport::configuredtest {
+ protected:
+  // `program` names the translations ("stemdesk"), `basename` the
+  // settings file ("gv-2").
+  languagetest(QString program, std::string basename)
+      : configuredtest(std::move(basename)), program_(std::move(program)) {}
+  void TearDown() override { removetranslators(); }
+
+  bool german() { return language::installtranslators(*qApp, program_, QLocale("de")); }
+
+ private:
+  QString program_;
+};
 
 // A .ts file complete: no message unfinished or empty, and every %1, %2
 // of the English in the translation.

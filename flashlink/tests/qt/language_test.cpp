@@ -6,23 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QRegularExpression>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTranslator>
-#include <QXmlStreamReader>
 #include <memory>
 
-#include "config.h"
 #include "flashkey.h"
 #include "flashmonitor.h"
 #include "language.h"
@@ -45,15 +34,9 @@ std::vector<shown> texts(QWidget* window) {
 // Words German writes as English does.
 const QStringList sameingerman = {"Filter"};
 
-class germantest : public ::testing::Test {
+class germantest : public languagecheck::languagetest {
  protected:
-  void SetUp() override { settings.initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
-  void TearDown() override {
-    for (auto* t : qApp->findChildren<QTranslator*>()) {
-      QCoreApplication::removeTranslator(t);
-      delete t;
-    }
-  }
+  germantest() : languagetest("flashlink", "burnix") {}
 
   struct windows {
     std::unique_ptr<unitlink> link;
@@ -69,25 +52,17 @@ class germantest : public ::testing::Test {
     w->main->showmessage = [m = &w->messages](const QString& text) { *m << text; };
     return w;
   }
-
-  QTemporaryDir dir;
-  config::store settings;
 };
 
 TEST_F(germantest, no_text_left_english) {
   const auto english = make();
-  const auto before = texts(english->main.get()), beforemonitor = texts(english->monitor.get());
-  ASSERT_TRUE(language::installtranslators(*qApp, "flashlink", QLocale("de")));
-  const auto german = make();
-  const auto after = texts(german->main.get()), aftermonitor = texts(german->monitor.get());
-
-  for (const auto& [b, a] : {std::pair{&before, &after}, std::pair{&beforemonitor, &aftermonitor}}) {
-    ASSERT_EQ(b->size(), a->size());
-    ASSERT_GT(b->size(), 20u);
-    languagecheck::expecttranslated(*b, *a, "flashlink", sameingerman);
-  }
+  const std::vector before{texts(english->main.get()), texts(english->monitor.get())};
+  ASSERT_TRUE(german());
+  const auto translated = make();
+  const std::vector after{texts(translated->main.get()), texts(translated->monitor.get())};
+  languagecheck::expecttranslated(before, after, "flashlink", sameingerman, 20);
   // A sample to show the German is the one meant, not any change.
-  EXPECT_EQ(german->main->findChild<QAbstractButton*>("kclose")->text(), "Schließen");
+  EXPECT_EQ(translated->main->findChild<QAbstractButton*>("kclose")->text(), "Schließen");
 }
 
 // The window's messages are translated as well, those worded from the
@@ -103,14 +78,11 @@ class germanmessages : public germantest, public ::testing::WithParamInterface<m
 TEST_P(germanmessages, differ_from_english) {
   const auto english = make();
   GetParam().act(*english->main, dir.path());
-  ASSERT_EQ(english->messages.size(), 1) << english->messages.join('\n').toStdString();
-  ASSERT_TRUE(language::installtranslators(*qApp, "flashlink", QLocale("de")));
-  const auto german = make();
-  GetParam().act(*german->main, dir.path());
-  ASSERT_EQ(german->messages.size(), 1);
-  EXPECT_NE(english->messages.front(), german->messages.front()) << german->messages.front().toStdString();
+  ASSERT_TRUE(german());
+  const auto translated = make();
+  GetParam().act(*translated->main, dir.path());
   // The image or port named keeps its place in the German sentence.
-  EXPECT_EQ(english->messages.front().contains(dir.path()), german->messages.front().contains(dir.path()));
+  languagecheck::expectmessagetranslated(english->messages, translated->messages, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,10 +107,10 @@ TEST_F(germantest, image_summary_in_german) {
   ASSERT_TRUE(image.open(QIODevice::WriteOnly));
   image.write(QByteArray(300, 'x'));
   image.close();
-  ASSERT_TRUE(language::installtranslators(*qApp, "flashlink", QLocale("de")));
-  const auto german = make();
-  german->main->chooseimage(image.fileName());
-  const QString info = german->main->findChild<QLabel*>("imageinfo")->text();
+  ASSERT_TRUE(german());
+  const auto translated = make();
+  translated->main->chooseimage(image.fileName());
+  const QString info = translated->main->findChild<QLabel*>("imageinfo")->text();
   EXPECT_TRUE(info.startsWith("300 Byte, SHA-256 ")) << info.toStdString();
   EXPECT_TRUE(info.endsWith(", etwa 1 s bei 38.400 bit/s")) << info.toStdString();
 }

@@ -4,22 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "pickers.h"
+#include "programrun.h"
 
 namespace {
 
-struct runcase {
-  const char* name;
-  QStringList arguments;  // "IMAGE" and "FOLDER" stand for the test's own
-  int status;
-  const char* says;  // on stderr
-  friend void PrintTo(const runcase& c, std::ostream* os) { *os << c.name; }
-};
+using testsupport::runcase;
 
+// "IMAGE" in a case's arguments stands for an image of the test's own.
 class programtest : public ::testing::TestWithParam<runcase> {};
 
 TEST_P(programtest, ends_with_a_message_and_a_status) {
@@ -30,18 +25,7 @@ TEST_P(programtest, ends_with_a_message_and_a_status) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(64, 'x'));
   }
-  QStringList arguments{"--config-dir", dir.filePath("settings")};
-  for (QString a : GetParam().arguments) arguments << a.replace("IMAGE", image).replace("FOLDER", dir.path());
-  QProcess program;
-  auto environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-  program.setProcessEnvironment(environment);
-  program.start(FLASHLINK_PROGRAM, arguments);
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
-  EXPECT_EQ(program.exitCode(), GetParam().status) << err.toStdString();
-  EXPECT_TRUE(err.contains(QString(GetParam().says).replace("FOLDER", dir.path()))) << err.toStdString();
+  testsupport::expectends(FLASHLINK_PROGRAM, GetParam(), dir.path(), {{"IMAGE", image}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,15 +71,14 @@ TEST(settings, moved_from_beside_the_program) {
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.write(QByteArray(64, 'x'));
   }
-  QProcess run;
   auto environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-  run.setProcessEnvironment(environment);
   // The moved file's limit (10 bytes) refuses the image: it was read.
-  run.start(program, {"--batch", "--simulate", "gv2", "--image", dir.filePath("image.bin")});
-  ASSERT_TRUE(run.waitForFinished(60000));
-  EXPECT_EQ(run.exitCode(), 1);
-  EXPECT_TRUE(QString::fromLocal8Bit(run.readAllStandardError()).contains("larger than a unit takes (10 bytes"));
+  const auto run =
+      testsupport::runprogram(program, {"--batch", "--simulate", "gv2", "--image", dir.filePath("image.bin")}, environment);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("larger than a unit takes (10 bytes")) << run.err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath("bin/burnix.ini")));
   QFile moved(dir.filePath("config/flashlink/burnix.ini"));
   ASSERT_TRUE(moved.open(QIODevice::ReadOnly));

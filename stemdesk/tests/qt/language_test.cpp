@@ -11,15 +11,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTranslator>
 #include <memory>
 
-#include "config.h"
 #include "demotable.h"
-#include "language.h"
 #include "languagecheck.h"
 #include "mainwindow.h"
 #include "p2view.h"
@@ -49,15 +45,9 @@ std::vector<shown> windowtexts(QWidget* window) {
   return out;
 }
 
-class germantest : public ::testing::Test {
+class germantest : public languagecheck::languagetest {
  protected:
-  void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
-  void TearDown() override {
-    for (auto* t : qApp->findChildren<QTranslator*>()) {
-      QCoreApplication::removeTranslator(t);
-      delete t;
-    }
-  }
+  germantest() : languagetest("stemdesk", "gv-2") {}
 
   struct windows {
     std::unique_ptr<unitlink> link;
@@ -81,23 +71,14 @@ class germantest : public ::testing::Test {
     return {windowtexts(w.main.get()), windowtexts(w.main->comport()), windowtexts(w.main->formatwindow()),
             windowtexts(w.main->linkwindow()), windowtexts(w.monitor.get())};
   }
-  static void german() { ASSERT_TRUE(language::installtranslators(*qApp, "stemdesk", QLocale("de"))); }
-
-  QTemporaryDir dir;
-  config::store settings;
 };
 
 TEST_F(germantest, no_text_left_english) {
   const auto english = make();
   const auto before = alltexts(*english);
-  german();
+  ASSERT_TRUE(german());
   const auto translated = make();
-  const auto after = alltexts(*translated);
-  ASSERT_EQ(before.size(), after.size());
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    ASSERT_GT(before[i].size(), 2u) << "window " << i;
-    languagecheck::expecttranslated(before[i], after[i], "stemdesk", sameingerman);
-  }
+  languagecheck::expecttranslated(before, alltexts(*translated), "stemdesk", sameingerman, 2);
   // A sample to show the German is the one meant, not any change.
   EXPECT_EQ(translated->main->findChild<QAbstractButton*>("kread")->text(), "Lesen");
 }
@@ -114,14 +95,11 @@ class germanmessages : public germantest, public ::testing::WithParamInterface<m
 TEST_P(germanmessages, differ_from_english) {
   const auto english = make();
   GetParam().act(*english->main, dir.path());
-  ASSERT_EQ(english->messages.size(), 1) << english->messages.join('\n').toStdString();
-  german();
+  ASSERT_TRUE(german());
   const auto translated = make();
   GetParam().act(*translated->main, dir.path());
-  ASSERT_EQ(translated->messages.size(), 1);
-  EXPECT_NE(english->messages.front(), translated->messages.front()) << translated->messages.front().toStdString();
   // The file named keeps its place in the German sentence.
-  EXPECT_EQ(english->messages.front().contains(dir.path()), translated->messages.front().contains(dir.path()));
+  languagecheck::expectmessagetranslated(english->messages, translated->messages, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(germantest, status_and_guide_in_german) {
-  german();
+  ASSERT_TRUE(german());
   const auto translated = make();
   stemdesk::mainwindow& w = *translated->main;
   // A stem added: the undo step names it in German.

@@ -8,32 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "programrun.h"
+
 namespace {
 
-struct runcase {
-  const char* name;
-  QStringList arguments;  // "FOLDER" stands for the test's own
-  int status;
-  const char* says;  // on stderr
-  friend void PrintTo(const runcase& c, std::ostream* os) { *os << c.name; }
-};
+using testsupport::runcase;
 
 class programtest : public ::testing::TestWithParam<runcase> {};
 
 TEST_P(programtest, ends_with_a_message_and_a_status) {
   QTemporaryDir dir;
-  QStringList arguments{"--config-dir", dir.filePath("settings")};
-  for (QString a : GetParam().arguments) arguments << a.replace("FOLDER", dir.path());
-  QProcess program;
-  auto environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-  program.setProcessEnvironment(environment);
-  program.start(STEMDESK_PROGRAM, arguments);
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
-  EXPECT_EQ(program.exitCode(), GetParam().status) << err.toStdString();
-  EXPECT_TRUE(err.contains(QString(GetParam().says).replace("FOLDER", dir.path()))) << err.toStdString();
+  testsupport::expectends(STEMDESK_PROGRAM, GetParam(), dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,15 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(program, opens_the_layout_it_is_given) {
   QTemporaryDir dir;
   const QString layout = dir.filePath("from the unit.znt");
-  QProcess reader;
-  reader.start(STEMDESK_PROGRAM, {"--config-dir", dir.filePath("reading"), "--batch", "--simulate", "gv2", "--read", layout});
-  ASSERT_TRUE(reader.waitForFinished(60000));
-  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const auto reader = testsupport::runprogram(
+      STEMDESK_PROGRAM, {"--config-dir", dir.filePath("reading"), "--batch", "--simulate", "gv2", "--read", layout});
+  ASSERT_TRUE(reader.finished);
+  ASSERT_EQ(reader.status, 0) << reader.err.toStdString();
 
   QProcess program;
-  auto environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  program.setProcessEnvironment(environment);
+  program.setProcessEnvironment(testsupport::offscreen());
   // From the file's folder, by a relative name: it is remembered whole.
   program.setWorkingDirectory(dir.path());
   program.start(STEMDESK_PROGRAM, {"--config-dir", dir.filePath("settings"), "from the unit.znt"});
