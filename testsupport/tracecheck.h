@@ -102,4 +102,31 @@ inline outcome compare(const std::string& path, const std::vector<logged>& unitr
   return o;
 }
 
+// The same against a simulated unit's own logs (a gvsim::simulator), once
+// the program has closed the trace. The unit reads the line in its own time:
+// it is waited for until it has received as many frames as the trace says
+// were sent. And it logs a frame it sends just after writing it, so the
+// program may have read a frame the log does not hold yet: the unit is
+// stopped, and once its thread has ended every frame it wrote is logged.
+template <class unit>
+outcome compare(const std::string& path, unit& sim, std::size_t unread = 0) {
+  std::size_t sent = 0;
+  {
+    std::ifstream in(path, std::ios::binary);
+    for (std::string text; std::getline(in, text);) {
+      const auto tab = text.find('\t');
+      if (tab != std::string::npos && text.compare(tab + 1, 3, "Rx-") != 0) ++sent;
+    }
+  }
+  EXPECT_TRUE(sim.waitfor([&] { return sim.receivedcount() >= sent; }, std::chrono::seconds(20)))
+      << "the unit received " << sim.receivedcount() << " of the " << sent << " frames traced as sent";
+  sim.stop();
+  const auto frames = [](const auto& log) {
+    std::vector<logged> out;
+    for (const auto& e : log) out.push_back({e.when, {e.frame.begin(), e.frame.end()}});
+    return out;
+  };
+  return compare(path, frames(sim.received()), frames(sim.sent()), unread);
+}
+
 }  // namespace tracecheck

@@ -4,25 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "batch.h"
-#include "config.h"
+#include "configuredtest.h"
 #include "gvsim.h"
 #include "tracecheck.h"
 #include "tracefile.h"
 #include "unitlink.h"
 
 namespace {
-
-std::vector<tracecheck::logged> logged(const std::vector<gvsim::logentry>& log) {
-  std::vector<tracecheck::logged> frames;
-  for (const auto& e : log) frames.push_back({e.when, e.frame});
-  return frames;
-}
 
 struct tracecase {
   const char* name;
@@ -32,11 +25,9 @@ struct tracecase {
   friend void PrintTo(const tracecase& c, std::ostream* os) { *os << c.name; }
 };
 
-class flashtrace : public ::testing::TestWithParam<tracecase> {
+class flashtrace : public testsupport::configuredtest, public ::testing::WithParamInterface<tracecase> {
  protected:
-  void SetUp() override { store.initconfig("burnix", std::filesystem::path(dir.path().toStdString())); }
-  QTemporaryDir dir;
-  config::store store;
+  flashtrace() : configuredtest("burnix") {}
 };
 
 TEST_P(flashtrace, holds_every_frame_of_a_download) {
@@ -57,19 +48,20 @@ TEST_P(flashtrace, holds_every_frame_of_a_download) {
   ASSERT_TRUE(sim.start()) << sim.error();
   const QString path = dir.filePath("trace.txt");
   {
-    unitlink link(store);
+    unitlink link(settings);
     tracefile trace(link.wire());
     ASSERT_EQ(trace.open(path), "");
-    flashlink::batchsettings settings;
-    settings.port = QString::fromStdString(sim.device());
-    settings.image = imagepath;
-    ASSERT_EQ(flashlink::runbatch(settings, link), 0);
-    sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
+    flashlink::batchsettings batch;
+    batch.port = QString::fromStdString(sim.device());
+    batch.image = imagepath;
+    ASSERT_EQ(flashlink::runbatch(batch, link), 0);
   }
-  ASSERT_TRUE(sim.endofimage());
+  // The end of the image was written before the port closed; the unit reads
+  // it in its own time.
+  ASSERT_TRUE(sim.waitfor([&] { return sim.endofimage(); }, std::chrono::seconds(20)));
   // The batch closes the port once the end of the image (for a GV-1 the last
   // commit and the end) is out, so the answers to them may never be read.
-  const auto got = tracecheck::compare(path.toStdString(), logged(sim.received()), logged(sim.sent()), 2);
+  const auto got = tracecheck::compare(path.toStdString(), sim, 2);
   std::size_t requests = 0;
   for (const auto& r : got.records) requests += r.meaning == c.request ? 1 : 0;
   EXPECT_GE(requests, 8192u);

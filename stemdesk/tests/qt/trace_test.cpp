@@ -3,13 +3,12 @@
 // meaning.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "batch.h"
-#include "config.h"
+#include "configuredtest.h"
 #include "demotable.h"
 #include "gvsim.h"
 #include "layoutfile.h"
@@ -19,12 +18,6 @@
 #include "unitlink.h"
 
 namespace {
-
-std::vector<tracecheck::logged> logged(const std::vector<gvsim::logentry>& log) {
-  std::vector<tracecheck::logged> frames;
-  for (const auto& e : log) frames.push_back({e.when, e.frame});
-  return frames;
-}
 
 struct tracecase {
   const char* name;
@@ -36,11 +29,9 @@ struct tracecase {
   friend void PrintTo(const tracecase& c, std::ostream* os) { *os << c.name; }
 };
 
-class stemtrace : public ::testing::TestWithParam<tracecase> {
+class stemtrace : public testsupport::configuredtest, public ::testing::WithParamInterface<tracecase> {
  protected:
-  void SetUp() override { settings.initconfig("gv-2", std::filesystem::path(dir.path().toStdString())); }
-  QTemporaryDir dir;
-  config::store settings;
+  stemtrace() : configuredtest("gv-2") {}
 };
 
 TEST_P(stemtrace, holds_every_frame_on_the_line) {
@@ -62,11 +53,8 @@ TEST_P(stemtrace, holds_every_frame_on_the_line) {
     std::FILE* messages = std::tmpfile();
     EXPECT_EQ(stemdesk::runbatch({QString::fromStdString(sim.device()), layout, c.write, c.fast, c.verify, messages, {}}, link), 0);
     std::fclose(messages);
-    // Every answer the batch waited for has come; give the unit's thread a
-    // moment to log its last one.
-    sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
   }
-  const auto o2 = tracecheck::compare(path.toStdString(), logged(sim.received()), logged(sim.sent()));
+  const auto o2 = tracecheck::compare(path.toStdString(), sim);
   EXPECT_TRUE(o2.dropped.empty());
   // Every request of a write or read is answered: as many lines each way.
   EXPECT_EQ(o2.received, sim.received().size());
