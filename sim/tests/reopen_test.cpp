@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "gvsim.h"
 #include "line.h"
@@ -52,17 +58,59 @@ void PrintTo(const leftcase& c, std::ostream* out) { *out << c.name; }
 }
 
 // Opens the device without changing it; -1 with errno set when it cannot.
-int peek(const std::string& device) { return ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
+// Read-only, so that its close is told apart from the program's: two closes
+// alike in a row that the simulator has not read yet reach it as one, and
+// the program's would be lost in the check's.
+int peek(const std::string& device) { return ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }
 
 bool exclusive(int fd) {
   int on = 0;
   return ::ioctl(fd, TIOCGEXCL, &on) == 0 && on != 0;
 }
 
+// The lines the simulator traces on its own thread ("Tx 12 11 47 32 8C",
+// "Free /dev/pts/7"), waited for on the test's.
+class traced {
+ public:
+  std::function<void(std::string_view)> hook() {
+    return [this](std::string_view line) {
+      std::lock_guard l(lock_);
+      lines_.emplace_back(line);
+      changed_.notify_all();
+    };
+  }
+  // Until `count` lines starting with `what` have come; false at the deadline.
+  bool waitfor(std::string_view what, long count) {
+    std::unique_lock l(lock_);
+    return changed_.wait_for(l, gvsimtest::deadline, [&] {
+      return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& s) { return s.starts_with(what); }) >=
+             count;
+    });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+};
+
+// The program's process, killed when a failed check ends the test early.
+struct held {
+  pid_t pid;
+  ~held() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
 class gvsimreopen : public ::testing::TestWithParam<leftcase> {};
 
 TEST_P(gvsimreopen, a_killed_program_opens_the_port_again) {
-  gvsim::simulator sim;
+  traced unit;
+  gvsim::options o;
+  o.trace = unit.hook();
+  gvsim::simulator sim(o);
   ASSERT_TRUE(sim.start()) << sim.error();
   const std::string device = sim.device();
 
@@ -71,12 +119,13 @@ TEST_P(gvsimreopen, a_killed_program_opens_the_port_again) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) holdport(device, GetParam(), ready[1]);
+  held holder{child};
   close(ready[1]);
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the program could not open the port";
   close(ready[0]);
   // Answered, and the answer left unread.
-  ASSERT_TRUE(sim.waitfor([&] { return !sim.sent().empty(); }, gvsimtest::deadline));
+  ASSERT_TRUE(unit.waitfor("Tx", 1));
 
   // While the program lives the port stays its own: another open is refused,
   // or (with CAP_SYS_ADMIN, which passes exclusive mode) finds it exclusive.
@@ -89,26 +138,26 @@ TEST_P(gvsimreopen, a_killed_program_opens_the_port_again) {
       close(fd);
     }
   }
-  // Let the check's own close reach the simulator before the program dies.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
   kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  holder.pid = 0;
 
-  // The next run opens it, no longer exclusive, raw again.
-  const auto end = std::chrono::steady_clock::now() + gvsimtest::deadline;
-  bool reopened = false;
-  termios t{};
-  while (!reopened && std::chrono::steady_clock::now() < end) {
+  // The simulator lets the device go once it has seen the last close; the
+  // next run opens it, no longer exclusive, raw again.
+  ASSERT_TRUE(unit.waitfor("Free", 1)) << "the program's close went unseen";
+  {
     const int fd = peek(device);
-    if (fd >= 0) {
-      reopened = !exclusive(fd) && tcgetattr(fd, &t) == 0 && (t.c_lflag & (ECHO | ICANON)) == 0;
-      close(fd);
-    }
-    if (!reopened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(fd, 0) << "the port stays refused after the program was killed";
+    termios t{};
+    EXPECT_FALSE(exclusive(fd)) << "the port stays exclusive after the program was killed";
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u) << "the port stays cooked after the program was killed";
+    close(fd);
   }
-  EXPECT_TRUE(reopened) << "the port stays exclusive or cooked after the program was killed";
+  // The check's close is the last one too: once it has been seen, nothing
+  // the next run writes is taken for what a dead program left behind.
+  ASSERT_TRUE(unit.waitfor("Free", 2));
 
   // Nothing of the dead run is read: the reply to its request is gone.
   gvsimtest::line program(device);
