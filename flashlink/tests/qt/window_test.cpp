@@ -7,10 +7,27 @@
 #include <random>
 
 #include "flashfixture.h"
+#include "p2codes.h"
 
 namespace {
 
 using namespace windowfixture;
+
+// The line drained: the unit answers frames in the order they came, so the
+// answer to a device type request sent now follows everything the window
+// sent before it; once the window's link has handled that answer, those
+// frames have all reached the unit and whatever the window had queued has
+// run.
+bool drained(unitlink& line) {
+  bool answered = false;
+  QObject here;
+  QObject::connect(&line, &unitlink::received, &here, [&answered](const p2sr::frame& f) {
+    using namespace p2sr::code;
+    if (f.size() >= 2 && groupof(f[0]) == reply && f[1] == devicetype) answered = true;
+  });
+  line.p2write(p2sr::devicetyperequest());
+  return waitfor([&answered] { return answered; });
+}
 
 TEST_F(windowtest, phases_through_the_buttons) {
   auto o = gvsim::options{};
@@ -282,7 +299,7 @@ TEST_F(windowtest, images_refused_with_nothing_sent) {
     click("kenabsw");
     EXPECT_EQ(messages.size(), 1) << r.name;
   }
-  unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_TRUE(drained(*link));
   const auto w = wire();
   EXPECT_EQ(std::count(w.begin(), w.end(), "01 B0 00"), 1 + static_cast<long>(std::size(rows)));
   EXPECT_EQ(std::count(w.begin(), w.end(), "02 B0 0B 00"), 0);
@@ -464,8 +481,10 @@ TEST_F(windowtest, revisions_and_debug_watch) {
   EXPECT_EQ(address->text(), "1a29");
   EXPECT_TRUE(received("04 A0 9A 00 00 00"));
   EXPECT_EQ(get<QLabel>("dbugstate")->text(), "Watch off: 04 A0 9A 00 00 00 sent");
-  unit->waitfor([] { return false; }, std::chrono::milliseconds(200));
-  EXPECT_EQ(unit->receivedcount(), before + 1);
+  ASSERT_TRUE(drained(*link));
+  const auto w = wire();
+  EXPECT_EQ(std::vector<std::string>(w.begin() + static_cast<long>(before), w.end()),
+            (std::vector<std::string>{"04 A0 9A 00 00 00", "00 11"}));
 }
 
 }  // namespace
