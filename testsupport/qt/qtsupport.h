@@ -3,6 +3,8 @@
 // generous deadline passes.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <functional>
 
 namespace testsupport {
@@ -16,5 +18,25 @@ inline bool waitfor(const std::function<bool()>& done, int ms = 20000) {
   }
   return true;
 }
+
+// The events of one type an object is sent from now on, counted as they
+// come; one counted has been handled by the time waitfor() looks again. To
+// wait for what a window does with an event that changes nothing to see (a
+// move it does not store).
+class eventcount : public QObject {
+ public:
+  eventcount(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int count_ = 0;
+};
 
 }  // namespace testsupport

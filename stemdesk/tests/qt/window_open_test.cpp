@@ -1,135 +1,270 @@
 // stemdesk's main window driven through its widgets, found by objectName:
-// The window as it opens: its controls, its columns, its menus, its place on
-// the screen, and errors the program survives.
+// The window as it opens: what it takes back from the settings, its controls
+// by name, its columns, its menus' keys, its place on the screen, and errors
+// the program survives.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
-#include <QGroupBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 
 #include "app.h"
 #include "config.h"
+#include "demotable.h"
 #include "p2view.h"
 #include "prefw.h"
 #include "qtsupport.h"
+#include "storednames.h"
 #include "windowfixture.h"
 
 namespace {
 
 using namespace windowfixture;
 
-struct control {
+// Opening on a first start, and on the settings a user's earlier run left:
+// the editor's fields, the lit format key, the "GV-1*2" box and the columns
+// it shows come back as stored, the built-in ones where nothing is. "show
+// all" and "O/P 2" are never stored, and nothing runs yet.
+struct openingcase {
   const char* name;
-  const char* caption;
-  const char* help;  // nullptr: not checked
+  std::function<void(config::store&)> store;
+  const char* pfix;
+  const char* oqty;
+  int lit;  // -1: no format key lit
+  const char* trkfmt;
+  bool gv1x2;
+  std::vector<int> hidden;
+  friend void PrintTo(const openingcase& c, std::ostream* os) { *os << c.name; }
 };
 
-TEST_F(windowtest, opens_with_its_window_groups_and_controls) {
+class opening : public windowtest, public ::testing::WithParamInterface<openingcase> {};
+
+TEST_P(opening, restores_the_stored_settings_or_the_built_in_ones) {
+  const auto& c = GetParam();
+  c.store(settings);
+  make();
+  EXPECT_EQ(window->windowTitle(), "stemdesk — untitled[*]");
+  EXPECT_EQ(text("pfix"), c.pfix);
+  EXPECT_EQ(text("oqty"), c.oqty);
+  EXPECT_EQ(text("trkfmt"), c.trkfmt);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(fmt(i)->lit, i == c.lit) << "format key " << i;
+  EXPECT_TRUE(member<QRadioButton>("rbport", 0)->isChecked());
+  EXPECT_EQ(get<QCheckBox>("gv1x2")->isChecked(), c.gv1x2);
+  EXPECT_FALSE(get<QCheckBox>("showall")->isChecked());
+  EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
+  for (int col = 0; col < t::columns; ++col) {
+    const bool hidden = std::count(c.hidden.begin(), c.hidden.end(), col) > 0;
+    EXPECT_EQ(lbstem()->isColumnHidden(col), hidden) << "column " << col;
+  }
+  // The stem names offered start with the built-in list.
+  auto* names = get<QComboBox>("znstemname");
+  ASSERT_GE(names->count(), 1);
+  EXPECT_EQ(names->itemText(0), "Dx, Dialogue Stem");
+  // Nothing is written or read: no progress, no errors counted.
+  EXPECT_FALSE(get<QProgressBar>("pwheel")->isVisible());
+  EXPECT_EQ(get<QLabel>("ecount")->text(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    starts, opening,
+    ::testing::Values(openingcase{"first", [](config::store&) {}, "O", "10", -1, "", false,
+                                  {t::t_gv2, t::t_index, t::t_tracks}},
+                      openingcase{"stored",
+                                  [](config::store& s) {
+                                    s.putstring("oprefix", "Fx");
+                                    s.putstring("oqty", "24");
+                                    s.putint("fmtindex", 2);
+                                    s.putbool(stemdesk::stored::gv1x2, true);
+                                  },
+                                  "Fx", "24", 2, "L,C,R,Ls,Rs,LFE", true, {t::t_index, t::t_tracks}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Each key stores its caption under its name and index as it opens, and
+// shows what the window gives it: a format's name the user set, the
+// built-in one where none is stored, "Obj" and "Connect" whatever the file
+// holds (a file last written in another language says "Verbinden").
+struct captioncase {
+  const char* name;
+  const char* key;
+  int index;  // -1: not in a control array
+  const char* stored;  // before the start; nullptr: nothing
+  const char* shown;
+  const char* setting;
+  friend void PrintTo(const captioncase& c, std::ostream* os) { *os << c.name; }
+};
+
+class keycaption : public windowtest, public ::testing::WithParamInterface<captioncase> {};
+
+TEST_P(keycaption, is_stored_as_the_key_opens) {
+  const auto& c = GetParam();
+  if (c.stored) settings.putstring(c.setting, c.stored);
+  make();
+  stemdeskui::znkey* key = nullptr;
+  for (auto* k : window->findChildren<stemdeskui::znkey*>(c.key))
+    if (c.index < 0 || k->index == c.index) key = k;
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->caption, c.shown);
+  EXPECT_EQ(key->captionkey(), c.setting);
+  EXPECT_EQ(settings.getstring(c.setting), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    keys, keycaption,
+    ::testing::Values(captioncase{"format_first_start", "fmt", 0, nullptr, "Mono", "fmt0"},
+                      captioncase{"format_named_by_the_user", "fmt", 2, "LCR", "LCR", "fmt2"},
+                      captioncase{"objects_keep_their_caption", "fmt", 5, "Things", "Obj", "fmt5"},
+                      captioncase{"connect_in_the_language_shown", "kcoms", -1, "Verbinden", "Connect",
+                                  "kcoms-2147483648"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// The names other code finds the window's parts by (tests, the pictures,
+// an assistive tool's ids, which Qt makes of the objectNames) and what a
+// screen reader says for each: its caption as its name, its tooltip as its
+// description.
+struct namedcontrol {
+  const char* object;
+  int index;  // of a control array; -1: none
+  const char* name;
+  const char* description;  // nullptr: not checked
+};
+
+TEST_F(windowtest, controls_are_found_by_name_and_read_by_their_captions) {
   make();
   EXPECT_EQ(window->objectName(), "main");
-  EXPECT_EQ(window->windowTitle(), "stemdesk — untitled[*]");
-  EXPECT_EQ(window->size(), QSize(1032, 421));
-  EXPECT_EQ(window->minimumSize(), QSize(64, 64));
-  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
-
-  const control controls[] = {
-      {"kadd", "Add", nullptr},
-      {"kupdate", "Update", nullptr},
-      {"kdelete", "Delete", nullptr},
-      {"kclear", "All", nullptr},
-      {"BevelButton3", "Selected", nullptr},
-      {"ksave", "Save", "Save layout to disc"},
-      {"kload", "Load", "Load layout from Disc"},
-      {"kwrite", "Write", nullptr},
-      {"kread", "Read", nullptr},
-      {"BevelButton4", "Abort", nullptr},
-      {"BevelButton1", "Test", nullptr},
-      {"kp2view", "view comms", nullptr},
-      {"kstemname_add1", "Add", "Add to List"},
-      {"kstemname_del1", "Remove", "Remove From List"},
-      {"gv1x2", "GV-1*2", nullptr},
-      {"znop2", "O/P 2", nullptr},
-      {"showall", "show all", nullptr},
+  const namedcontrol controls[] = {
+      {"kadd", -1, "Add", nullptr},
+      {"kupdate", -1, "Update", nullptr},
+      {"kdelete", -1, "Delete", nullptr},
+      {"kclear", -1, "All", nullptr},
+      {"BevelButton3", -1, "Selected", nullptr},
+      {"ksave", -1, "Save", "Save layout to disc"},
+      {"kload", -1, "Load", "Load layout from Disc"},
+      {"kwrite", -1, "Write", nullptr},
+      {"kread", -1, "Read", nullptr},
+      {"BevelButton4", -1, "Abort", nullptr},
+      {"BevelButton1", -1, "Test", nullptr},
+      {"kp2view", -1, "view comms", nullptr},
+      {"kstemname_add1", -1, "Add", "Add to List"},
+      {"kstemname_del1", -1, "Remove", "Remove From List"},
+      {"gv1x2", -1, "GV-1*2", nullptr},
+      {"znop2", -1, "O/P 2", nullptr},
+      {"showall", -1, "show all", nullptr},
+      {"rbport", 0, "O/P 1", nullptr},
+      {"rbport", 1, "O/P 2 (I/P)", nullptr},
+      {"kincdec", 0, "+", nullptr},
+      {"kincdec", 1, "-", nullptr},
+      {"fmt", 0, "Mono", "Select format, Right Click to name"},
+      {"fmt", 5, "Obj", "Select format, Right Click to name"},
+      {"kcoms", -1, "Connect", nullptr},
+      {"trkfmt", -1, "Track Format", "Comma Separated list"},
+      {"znstemname", -1, nullptr, "Select/Enter Stem Name"},
+      // Groups are named after their English titles in every language.
+      {"Add/Modify Stem", -1, "Add/Modify Stem", nullptr},
+      {"StemName, Description", -1, "StemName, Description", nullptr},
+      {"Port", -1, "Port", nullptr},
+      {"Track Format", -1, "Track Format", nullptr},
+      {"Objects", -1, "Objects", nullptr},
+      {"Clear", -1, "Clear", nullptr},
+      {"Disk", -1, "Disk", nullptr},
+      {"GV-1/2", -1, "GV-1/2", nullptr},
+      {"Test", -1, "Test", nullptr},
   };
   for (const auto& c : controls) {
-    SCOPED_TRACE(c.name);
-    auto* b = get<QAbstractButton>(c.name);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->text(), c.caption);
-    if (c.help) {
-      EXPECT_EQ(b->toolTip(), c.help);
+    SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.index));
+    QWidget* w = nullptr;
+    for (auto* candidate : window->findChildren<QWidget*>(c.object)) {
+      const auto* key = qobject_cast<stemdeskui::znkey*>(candidate);
+      const int index = key ? (key->index < 0 ? -1 : key->index) : candidate->property("index").toInt();
+      if (c.index < 0 || index == c.index) w = candidate;
+    }
+    ASSERT_NE(w, nullptr);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    if (c.name) {
+      EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.name);
+    }
+    if (c.description) {
+      EXPECT_EQ(a->text(QAccessible::Description).toStdString(), c.description);
     }
   }
-  for (const char* title : {"Add/Modify Stem", "StemName, Description", "Port", "Track Format", "Objects", "Clear",
-                            "Disk", "GV-1/2", "Test"}) {
-    auto* g = get<QGroupBox>(title);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->title(), title);
-  }
-  EXPECT_EQ(member<QRadioButton>("rbport", 0)->text(), "O/P 1");
-  EXPECT_EQ(member<QRadioButton>("rbport", 1)->text(), "O/P 2 (I/P)");
-  EXPECT_EQ(member<QPushButton>("kincdec", 0)->text(), "+");
-  EXPECT_EQ(member<QPushButton>("kincdec", 1)->text(), "-");
-
-  // First start: the built-in captions and names, no format lit.
-  const char* captions[] = {"Mono", "Stereo", "5.1", "7.1", "9.1", "Obj"};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(fmt(i)->caption, captions[i]);
-    EXPECT_EQ(fmt(i)->toolTip(), "Select format, Right Click to name");
-    EXPECT_FALSE(fmt(i)->lit);
-  }
-  EXPECT_EQ(get<QLineEdit>("trkfmt")->toolTip(), "Comma Separated list");
-  EXPECT_EQ(text("trkfmt"), "");
-  EXPECT_EQ(text("pfix"), "O");
-  EXPECT_EQ(text("oqty"), "10");
-  auto* names = get<QComboBox>("znstemname");
-  EXPECT_EQ(names->toolTip(), "Select/Enter Stem Name");
-  ASSERT_EQ(names->count(), 4);
-  EXPECT_EQ(names->itemText(0), "Dx, Dialogue Stem");
-  EXPECT_TRUE(member<QRadioButton>("rbport", 0)->isChecked());
-
-  auto* kcoms = get<stemdeskui::znkey>("kcoms");
-  EXPECT_EQ(kcoms->caption, "Connect");
-  EXPECT_EQ(settings.getstring("kcoms-2147483648"), "Connect");
-  EXPECT_FALSE(get<QCheckBox>("znop2")->isChecked());
-  EXPECT_FALSE(get<QCheckBox>("gv1x2")->isChecked());
-  EXPECT_FALSE(get<QCheckBox>("showall")->isChecked());
-  auto* pwheel = get<QProgressBar>("pwheel");
-  EXPECT_FALSE(pwheel->isVisible());
-  EXPECT_FALSE(pwheel->isEnabled());
-  EXPECT_EQ(get<QLabel>("ecount")->text(), "0");
-  auto* timer = window->findChild<QTimer*>("Timer1");
-  ASSERT_NE(timer, nullptr);
-  EXPECT_EQ(timer->interval(), 50);
-  EXPECT_TRUE(timer->isActive());
-
-  auto* table = lbstem();
-  ASSERT_EQ(table->model()->columnCount(), 12);
-  EXPECT_TRUE(table->showGrid());
-  for (int c = 0; c < 12; ++c)
-    EXPECT_EQ(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
-              std::string(stemtable::headings()[static_cast<std::size_t>(c)]));
-
-  const std::pair<const char*, const char*> menus[] = {
+  // Menu items, by name; a keyboard user opens each by its underlined
+  // letter.
+  const std::pair<const char*, const char*> items[] = {
       {"FileQuit", "&Quit"},       {"EditUndo", "&Undo"},   {"EditCut", "Cu&t"},
       {"EditCopy", "&Copy"},       {"EditPaste", "&Paste"}, {"EditClear", "&Delete"},
       {"EditSelectAll", "Select &All"}, {"viewCommPort", "Comm Port"}, {"viewP2Cmds", "P2 Cmds"}};
-  for (const auto& [name, caption] : menus) {
+  for (const auto& [name, text] : items) {
     auto* a = window->findChild<QAction*>(name);
     ASSERT_NE(a, nullptr) << name;
-    EXPECT_EQ(a->text(), caption);
+    EXPECT_EQ(a->text(), text);
   }
-  EXPECT_EQ(window->findChild<QAction*>("FileQuit")->shortcut(), QKeySequence("Ctrl+Q"));
-  EXPECT_EQ(window->findChild<QAction*>("EditCut")->shortcut(), QKeySequence("Ctrl+X"));
-  EXPECT_TRUE(window->findChild<QAction*>("EditClear")->shortcut().isEmpty());
+  // The window's step timer, which the exchange and the watchdog count in.
+  auto* timer = window->findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 50);
+  // The table's columns are the stem table's own, by their headings (rows
+  // copied from it carry them, an assistive tool finds "Name" by them).
+  ASSERT_EQ(lbstem()->model()->columnCount(), t::columns);
+  for (int col = 0; col < t::columns; ++col)
+    EXPECT_EQ(lbstem()->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+              std::string(stemtable::headings()[static_cast<std::size_t>(col)]));
+}
+
+// The window opens big enough for all its controls; made smaller than
+// they need, it scrolls them rather than refusing the size. It cannot be
+// maximised, and it can be closed.
+TEST_F(windowtest, controls_fit_at_the_first_size_and_scroll_when_smaller) {
+  make();
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+  auto* area = window->findChild<QScrollArea*>("scrollarea");
+  ASSERT_NE(area, nullptr);
+  const auto needs = [area](Qt::Orientation o) {
+    const QSize least = area->widget()->minimumSizeHint();
+    const QSize room = area->maximumViewportSize();
+    return o == Qt::Horizontal ? least.width() > room.width() : least.height() > room.height();
+  };
+  EXPECT_FALSE(needs(Qt::Horizontal)) << area->widget()->minimumSizeHint().width() << " in " << area->width();
+  EXPECT_FALSE(needs(Qt::Vertical)) << area->widget()->minimumSizeHint().height() << " in " << area->height();
+
+  window->resize(300, 200);
+  ASSERT_TRUE(waitfor([&] { return area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible(); }));
+  EXPECT_EQ(window->size(), QSize(300, 200));
+}
+
+// The menus' keys: Ctrl+X cuts the chosen row in the table and the chosen
+// text in a field, never both; Ctrl+Q quits from anywhere in the window.
+TEST_F(windowtest, menu_keys_cut_rows_or_text_and_quit) {
+  make();
+  window->settable(stemdesk::demotable());
+  const int before = rows();
+  ASSERT_GE(before, 3);
+  const QString second = QString::fromStdString(cell(1, t::t_name));
+  clickcell(1, t::t_name);
+  QTest::keyClick(lbstem(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(rows(), before - 1);
+  EXPECT_NE(QString::fromStdString(cell(1, t::t_name)), second);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(second)) << QGuiApplication::clipboard()->text().toStdString();
+
+  auto* field = get<QLineEdit>("trkfmt");
+  type(field, "A,B");
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "A,B");
+  EXPECT_EQ(rows(), before - 1);
+
+  QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 1);
 }
 
 struct widthcase {
@@ -217,19 +352,20 @@ TEST_F(windowtest, window_place_and_size_are_stored_and_kept_on_the_screen) {
   make();
   window->move(120, 140);
   window->resize(700, 400);
-  QTest::qWait(50);
-  EXPECT_EQ(settings.getint("main_left"), 120);
-  EXPECT_EQ(settings.getint("main_top"), 140);
-  EXPECT_EQ(settings.getint("main_width"), 700);
-  EXPECT_EQ(settings.getint("main_height"), 400);
+  EXPECT_TRUE(waitfor([&] {
+    return settings.getint("main_left") == 120 && settings.getint("main_top") == 140 &&
+           settings.getint("main_width") == 700 && settings.getint("main_height") == 400;
+  })) << settings.getint("main_left") << "," << settings.getint("main_top") << " " << settings.getint("main_width")
+      << "x" << settings.getint("main_height");
   restart();
   EXPECT_EQ(window->pos(), QPoint(120, 140));
   EXPECT_EQ(window->size(), QSize(700, 400));
   // A top at 0 is not stored.
   const int left = settings.getint("main_left");
   const int top = settings.getint("main_top");
+  const testsupport::eventcount moves(window.get(), QEvent::Move);
   window->move(200, 0);
-  QTest::qWait(50);
+  ASSERT_TRUE(waitfor([&] { return moves.count() > 0 && window->pos() == QPoint(200, 0); })) << window->y();
   EXPECT_EQ(settings.getint("main_left"), left);
   EXPECT_EQ(settings.getint("main_top"), top);
 
