@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the link's, the simulator's and the programs' tests.
+#include <atomic>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,24 @@ inline std::string bytes(std::initializer_list<int> values) {
   for (int v : values) s += static_cast<char>(v);
   return s;
 }
+
+// Counts the frames a wire put on the line while it watches: what a unit at
+// the other end will have received once it has read them all.
+class sentframes : public p2sr::linewatcher {
+ public:
+  explicit sentframes(p2sr::wire& wire) : wire_(wire) { wire_.watch(this); }
+  ~sentframes() override { wire_.unwatch(this); }
+  sentframes(const sentframes&) = delete;
+  sentframes& operator=(const sentframes&) = delete;
+  void frame(bool incoming, std::span<const std::uint8_t>) override {
+    if (!incoming) ++count_;
+  }
+  void dropped(std::span<const std::uint8_t>) override {}
+  std::size_t count() const { return count_; }
+
+ private:
+  p2sr::wire& wire_;
+  std::atomic<std::size_t> count_{0};
+};
 
 }  // namespace testsupport

@@ -46,10 +46,12 @@ class batchtest : public ::testing::Test {
     s.gv1 = gv1;
     s.limit = limit;
     s.message = [this](const QString& m) { messages << m; };
+    const testsupport::sentframes sent(link.wire());
     const int status = flashlink::runbatch(s, link);
-    // Everything was written before the port closed; give the unit's thread
-    // a moment to log the last frames.
-    sim.waitfor([] { return false; }, std::chrono::milliseconds(300));
+    // Everything was written before the port closed; the unit has logged
+    // the last frames once it has received as many as went to the line (a
+    // unit that vanished never will: the deadline ends that wait).
+    sim.waitfor([&] { return sim.receivedcount() >= sent.count(); }, std::chrono::seconds(5));
     return status;
   }
 

@@ -311,7 +311,8 @@ TEST_P(refused, nothing_is_sent) {
   const auto o = write(sim, file);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.messages, "stemdesk: " + GetParam().message + "\n");
-  sim.waitfor([] { return false; }, std::chrono::milliseconds(200));
+  // Nothing went to the line, so nothing can still be on its way.
+  EXPECT_EQ(o.sent, 0U);
   EXPECT_TRUE(sim.received().empty());
 }
 
@@ -342,7 +343,7 @@ TEST_F(batchtest, write_of_a_file_that_is_not_a_layout_sends_nothing) {
     const auto o = write(sim, file);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.messages, "stemdesk: " + file.toStdString() + " is not a stemdesk layout file\n");
-    sim.waitfor([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(o.sent, 0U);
     EXPECT_TRUE(sim.received().empty());
   }
 }

@@ -7,6 +7,7 @@
 
 #include "batch.h"
 #include "config.h"
+#include "testsupport.h"
 #include "unitlink.h"
 
 namespace batchrun {
@@ -14,6 +15,8 @@ namespace batchrun {
 struct outcome {
   int status = -1;
   std::string messages;
+  // Frames the run put on the line.
+  std::size_t sent = 0;
 };
 
 inline outcome run(stemdesk::batchsettings s, config::store& settings) {
@@ -21,7 +24,9 @@ inline outcome run(stemdesk::batchsettings s, config::store& settings) {
   s.messages = out;
   outcome o;
   unitlink link(settings);
+  const testsupport::sentframes sent(link.wire());
   o.status = stemdesk::runbatch(s, link);
+  o.sent = sent.count();
   std::rewind(out);
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) o.messages.append(buffer, n);

@@ -372,7 +372,9 @@ TEST_F(floodtest, every_datagram_handled_within_the_limits_and_bounded_memory) {
       sender.handled(static_cast<std::size_t>(entry.mid(markerlog.size()).toULongLong()));
   });
 
-  testsupport::waitfor([] { return false; }, 50);
+  // What the window's making left to do is done before the peak is taken.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   resetpeak();
   const long peakbefore = statuskb("VmHWM");
   const auto start = std::chrono::steady_clock::now();
