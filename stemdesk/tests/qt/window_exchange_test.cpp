@@ -46,6 +46,33 @@ class unittest : public windowtest {
     return frames;
   }
   bool idle() { return !window->exchange().sequencer().running() && !window->exchange().sequencer().awaitinggv2(); }
+  // A unit holding `old`, slow enough to stop part way; the demo table under
+  // new names written to it and stopped by Abort a third of the way through,
+  // `after` the answer to what follows. `heldbefore` is what the unit held.
+  void stoppartway(const stemdesk::stemdoc& old, stemdesk::mainwindow::afterstop after) {
+    backupfirst = true;
+    gvsim::options o;
+    o.stemframes = stemdesk::writeframes(old);
+    o.fault.delay = std::chrono::milliseconds(15);
+    start(o);
+    heldbefore = gvsim::describe(unit->table());
+    ASSERT_TRUE(unit->table().complete);
+    stemdesk::stemdoc next = stemdesk::demotable();
+    for (int r = 0; r < next.table.rows(); ++r) next.table.setcell(r, t::t_name, "New" + std::to_string(r));
+    window->settable(next);
+    const std::size_t frames = stemdesk::writeframes(next).size();
+    window->confirmwrite = [](const QString&) { return true; };
+    afterstopanswer = after;
+    click("kwrite");
+    ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
+    const std::size_t writefrom = unit->receivedcount();
+    ASSERT_TRUE(waitfor([&] { return unit->receivedcount() >= writefrom + frames / 3; }));
+    ASSERT_TRUE(window->exchange().writing()) << "the write ended before it could be stopped";
+    click("BevelButton4");  // Abort
+    ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
+  }
+  std::string heldbefore;
+
   // Everything the window would send by now has reached the unit: `steps`
   // more of its idle steps have run, then a device type request (left out
   // of exchange()) sent after them has arrived, behind all sent before it.
@@ -502,25 +529,7 @@ TEST_F(unittest, abort_question_holds_the_write_while_it_is_open) {
 // Write Again after a write stopped part way keeps the backup taken before
 // the first attempt: the half-written table is neither backed up nor listed.
 TEST_F(unittest, write_again_keeps_the_backup_from_before_the_first_attempt) {
-  backupfirst = true;
-  gvsim::options o;
-  o.stemframes = stemdesk::writeframes(stemdesk::demotable());
-  o.fault.delay = std::chrono::milliseconds(15);  // slow enough to stop part way
-  start(o);
-  stemdesk::stemdoc next = stemdesk::demotable();
-  for (int r = 0; r < next.table.rows(); ++r) next.table.setcell(r, t::t_name, "New" + std::to_string(r));
-  window->settable(next);
-  const std::size_t frames = stemdesk::writeframes(next).size();
-  window->confirmwrite = [](const QString&) { return true; };
-  afterstopanswer = stemdesk::mainwindow::afterstop::writeagain;
-
-  click("kwrite");
-  ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
-  const std::size_t writefrom = unit->receivedcount();
-  ASSERT_TRUE(waitfor([&] { return unit->receivedcount() >= writefrom + frames / 3; }));
-  ASSERT_TRUE(window->exchange().writing()) << "the write ended before it could be stopped";
-  click("BevelButton4");  // Abort, then Write Again
-  ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
+  ASSERT_NO_FATAL_FAILURE(stoppartway(stemdesk::demotable(), stemdesk::mainwindow::afterstop::writeagain));
   const QString first = stoppedbackup;
   ASSERT_FALSE(first.isEmpty());
   ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
@@ -530,42 +539,21 @@ TEST_F(unittest, write_again_keeps_the_backup_from_before_the_first_attempt) {
 }
 
 TEST_F(unittest, write_aborted_part_way_is_restored_from_its_backup) {
-  backupfirst = true;
   stemdesk::stemdoc old = stemdesk::demotable();
   for (int r = 0; r < old.table.rows(); ++r) {
     old.table.setcell(r, t::t_gv1, "");  // what no read can learn, so none
     old.table.setcell(r, t::t_gv2, "");
   }
-  gvsim::options o;
-  o.stemframes = stemdesk::writeframes(old);
-  o.fault.delay = std::chrono::milliseconds(15);  // slow enough to stop part way
-  start(o);
-  const std::string before = gvsim::describe(unit->table());
-  ASSERT_TRUE(unit->table().complete);
-
-  stemdesk::stemdoc next = stemdesk::demotable();
-  for (int r = 0; r < next.table.rows(); ++r) next.table.setcell(r, t::t_name, "New" + std::to_string(r));
-  window->settable(next);
-  const std::size_t frames = stemdesk::writeframes(next).size();
-  window->confirmwrite = [](const QString&) { return true; };
-  afterstopanswer = stemdesk::mainwindow::afterstop::restore;
-
-  click("kwrite");
-  ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
-  const std::size_t writefrom = unit->receivedcount();
-  ASSERT_TRUE(waitfor([&] { return unit->receivedcount() >= writefrom + frames / 3; }));
-  ASSERT_TRUE(window->exchange().writing()) << "the write ended before it could be stopped";
-  click("BevelButton4");  // Abort
+  ASSERT_NO_FATAL_FAILURE(stoppartway(old, stemdesk::mainwindow::afterstop::restore));
   EXPECT_EQ(stopquestions, QStringList{"Stop now? The unit will hold part of the new table"});
-  ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
   EXPECT_TRUE(stopped.front().contains("the GV-2 now holds part of the new table")) << stopped.front().toStdString();
   EXPECT_TRUE(QFile::exists(stoppedbackup)) << stoppedbackup.toStdString();
-  EXPECT_NE(gvsim::describe(unit->table()), before);
+  EXPECT_NE(gvsim::describe(unit->table()), heldbefore);
 
   // The restore: the backup opened as the document shown, then written.
   ASSERT_TRUE(waitfor([&] { return window->document().filename() == stoppedbackup; }));
   ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
-  EXPECT_EQ(gvsim::describe(unit->table()), before);
+  EXPECT_EQ(gvsim::describe(unit->table()), heldbefore);
 }
 
 }  // namespace
