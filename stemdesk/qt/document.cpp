@@ -1,13 +1,10 @@
 #include "document.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QUndoStack>
 
 #include "config.h"
 #include "layoutfile.h"
-#include "recentfiles.h"
 #include "storednames.h"
 #include "wording.h"
 #include "znsr.h"
@@ -17,12 +14,6 @@ namespace stemdesk {
 namespace {
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
-
-// A file's bytes; empty when it cannot be read.
-QByteArray contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool samedoc(const stemdoc& a, const stemdoc& b) {
   if (a.op2 != b.op2 || a.op2known != b.op2known || a.table.rows() != b.table.rows()) return false;
@@ -71,13 +62,14 @@ layoutdocument::layoutdocument(config::store& settings, QObject* parent)
       editor_(doc_, settings),
       identity_(std::make_shared<identity>()),
       undo_(new QUndoStack(this)),
-      watcher_(new QFileSystemWatcher(this)) {
+      file_(new documentfile(settings, this)) {
   recorded_ = doc_;
   connect(undo_, &QUndoStack::indexChanged, this, [this] { emit titlechanged(); });
-  // The folder too: a file saved by replacing it, or deleted and made
-  // again, is no longer the one the file watch was on.
-  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { checkdisk(); });
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { checkdisk(); });
+  connect(file_, &documentfile::statechanged, this, [this](diskchange state) {
+    emit ondisk(state);
+    // Whether the table shown is in its file has changed with it.
+    emit titlechanged();
+  });
 }
 
 layoutdocument::~layoutdocument() = default;
@@ -87,7 +79,9 @@ QString layoutdocument::shownname() const {
   return identity_->fromunit ? tr("the table read from the GV-2") : tr("untitled");
 }
 
-bool layoutdocument::modified() const { return undo_->index() != identity_->savedat || shown_ != diskchange::none; }
+bool layoutdocument::modified() const {
+  return undo_->index() != identity_->savedat || file_->state() != diskchange::none;
+}
 
 void layoutdocument::push(QUndoCommand* step) {
   // A step pushed after an undo drops the steps it replaces; a save made
@@ -103,55 +97,26 @@ void layoutdocument::markclean() {
 }
 
 void layoutdocument::watch() {
-  if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
-    watcher_->removePaths(paths);
-  watched_ = identity_->file;
   // The bytes this document was loaded or saved with, not what the disk
   // holds now: undo back into a document whose file has since changed or
   // gone says so at once.
-  ondisk_ = identity_->bytes;
-  if (watched_.isEmpty()) {
-    setdisk(diskchange::none);
-    return;
-  }
-  if (QFileInfo::exists(watched_)) watcher_->addPath(watched_);
-  watcher_->addPath(QFileInfo(watched_).absolutePath());
-  checkdisk();
-}
-
-void layoutdocument::checkdisk() {
-  if (watched_.isEmpty()) return;
-  const bool exists = QFileInfo::exists(watched_);
-  // A file replaced by a rename is a new file to the watch.
-  if (exists && !watcher_->files().contains(watched_)) watcher_->addPath(watched_);
-  setdisk(!exists                          ? diskchange::gone
-          : contents(watched_) == ondisk_ ? diskchange::none
-                                          : diskchange::changed);
-}
-
-void layoutdocument::setdisk(diskchange now) {
-  if (now == shown_) return;
-  shown_ = now;
-  emit ondisk(shown_);
-  // Whether the table shown is in its file has changed with it.
-  emit titlechanged();
+  file_->watch(identity_->file, identity_->bytes);
 }
 
 bool layoutdocument::reload() {
-  if (watched_.isEmpty() || !QFileInfo::exists(watched_) || isbusy()) return false;
+  const QString watched = file_->watched();
+  if (watched.isEmpty() || !QFileInfo::exists(watched) || isbusy()) return false;
   // Edits of its own would be lost; what the file held before is not
   // worth a save over what it holds now.
   if (undo_->index() != identity_->savedat && askreload && !askreload(shownname())) return false;
-  return load(watched_, false);
+  return load(watched, false);
 }
 
 void layoutdocument::keepshown() {
   // What is on disk now is what later changes are told against; the table
   // shown stays unsaved until it is saved.
-  identity_->bytes = contents(watched_);
-  ondisk_ = identity_->bytes;
+  identity_->bytes = file_->acceptdisk();
   identity_->savedat = -1;
-  setdisk(diskchange::none);
   emit titlechanged();
 }
 
@@ -284,13 +249,12 @@ bool layoutdocument::maybesave() {
 bool layoutdocument::save() {
   const QString file = identity_->file;
   if (file.isEmpty()) return saveas();
-  if (const std::string failed = savelayout(file.toStdString(), doc_); !failed.empty()) {
+  if (const std::string failed = file_->save(file, doc_, identity_->bytes); !failed.empty()) {
     say(qtext(failed));
     return false;
   }
-  identity_->bytes = contents(file);
   markclean();
-  addrecent(file);
+  file_->addrecent(file);
   if (status) status(tr("Saved %1").arg(QFileInfo(file).fileName()));
   return true;
 }
@@ -303,16 +267,17 @@ bool layoutdocument::saveas() {
   if (chosen.isEmpty()) return false;
   const std::string path = zntname(chosen.toStdString());
   settings_.putstring(stored::layoutpath, path);
-  if (const std::string failed = savelayout(path, doc_); !failed.empty()) {
+  QByteArray bytes;
+  if (const std::string failed = file_->save(qtext(path), doc_, bytes); !failed.empty()) {
     say(qtext(failed));
     return false;
   }
   // The same document under its new name, every step of it.
   identity_->file = qtext(path);
   identity_->fromunit = false;
-  identity_->bytes = contents(identity_->file);
+  identity_->bytes = bytes;
   markclean();
-  addrecent(identity_->file);
+  file_->addrecent(identity_->file);
   if (status) status(tr("Saved %1").arg(QFileInfo(identity_->file).fileName()));
   return true;
 }
@@ -323,56 +288,38 @@ bool layoutdocument::load(const QString& path, bool ask) {
   if (isbusy()) return false;
   // The file is read before the question: a file that is no layout asks
   // nothing, and the table, the title and "O/P 2" stay as they were.
-  QByteArray read;
-  const auto fromdisk = [&] {
-    read = contents(path);
-    return loadlayout(path.toStdString(), doc_.op2, doc_.op2known);
-  };
-  layoutload loaded = fromdisk();
+  documentfile::loaded loaded = file_->load(path, doc_.op2, doc_.op2known);
   const auto refused = [&] {
-    say(qtext(loaded.error));
-    if (!QFileInfo::exists(path)) droprecent(path);
+    say(qtext(loaded.layout.error));
+    if (!QFileInfo::exists(path)) file_->droprecent(path);
     return false;
   };
-  if (!loaded) return refused();
+  if (!loaded.layout) return refused();
   if (ask && !maybesave()) return false;
   // The file may have changed while the question was open (or been saved
   // over by its answer): what is loaded is what it holds now.
-  if (contents(path) != read) loaded = fromdisk();
-  if (!loaded) return refused();
+  if (documentfile::contents(path) != loaded.bytes) loaded = file_->load(path, doc_.op2, doc_.op2known);
+  if (!loaded.layout) return refused();
   settings_.putstring(stored::layoutpath, path.toStdString());
-  replace(*loaded.doc);
+  replace(*loaded.layout.doc);
   auto file = std::make_shared<identity>();
   file->file = path;
-  file->bytes = read;
+  file->bytes = loaded.bytes;
   newdocument(tr("Load %1").arg(QFileInfo(path).fileName()), std::move(file));
-  addrecent(path);
+  file_->addrecent(path);
   if (status) status(tr("Loaded %1 stems from %2").arg(doc_.table.rows()).arg(QFileInfo(path).fileName()));
   return true;
 }
 
-QStringList layoutdocument::recentfiles() const {
-  QStringList list;
-  for (const std::string& entry : loadrecent(settings_)) list << qtext(entry);
-  return list;
-}
+QStringList layoutdocument::recentfiles() const { return file_->recent(); }
 
 bool layoutdocument::openrecent(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    droprecent(path);
+    file_->droprecent(path);
     say(tr("%1 no longer exists; it is taken off the recent files.").arg(path));
     return false;
   }
   return open(path);
-}
-
-void layoutdocument::addrecent(const QString& path) {
-  const QString full = QFileInfo(path).absoluteFilePath();
-  saverecent(settings_, stemdesk::addrecent(loadrecent(settings_), full.toStdString()));
-}
-
-void layoutdocument::droprecent(const QString& path) {
-  saverecent(settings_, stemdesk::droprecent(loadrecent(settings_), path.toStdString()));
 }
 
 }  // namespace stemdesk

@@ -1,7 +1,8 @@
 #pragma once
 // The stem table as a document: the table and "O/P 2", the stem editor
-// working on them, the file they came from, the undo steps, the recent files
-// and the unsaved-changes question.
+// working on them, who the table belongs to (a file or the unit), the undo
+// steps and the unsaved-changes question. The file itself (reading, saving,
+// the disk watch, the recent files) is documentfile's.
 //
 // It knows no widget. The window forwards its edits here (change), shows
 // what changed when `changed` comes, and answers the questions through the
@@ -14,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "documentfile.h"
 #include "editor.h"
 #include "rowclip.h"
 #include "stemtable.h"
 
-class QFileSystemWatcher;
 class QUndoCommand;
 class QUndoStack;
 namespace config {
@@ -95,8 +96,8 @@ class layoutdocument : public QObject {
 
   // The document's file as it is on disk now, against the bytes it was
   // loaded or saved with: the same (or no file), changed, or gone.
-  enum class diskchange { none, changed, gone };
-  diskchange ondiskstate() const { return shown_; }
+  using diskchange = documentfile::diskchange;
+  diskchange ondiskstate() const { return file_->state(); }
   // The file changed on disk: loads it again. With edits of its own since
   // the file was loaded or saved, asks first whether to discard them
   // (askreload); nothing is saved over the file being reloaded.
@@ -128,7 +129,7 @@ class layoutdocument : public QObject {
   void titlechanged();
   // The document's file changed on disk or went away, or is as it was
   // again (none): said once for each change of that state.
-  void ondisk(stemdesk::layoutdocument::diskchange state);
+  void ondisk(stemdesk::documentfile::diskchange state);
 
  private:
   // Who the document is: its file, or the unit it was read from. Every
@@ -152,15 +153,11 @@ class layoutdocument : public QObject {
   void push(QUndoCommand* step);
   // The table shown is the one in the document's file (or on the unit).
   void markclean();
-  void addrecent(const QString& path);
-  void droprecent(const QString& path);
   void say(const QString& text);
   bool isbusy() const { return busy && busy(); }
   // Watches the document's file from now on, compared with the bytes it
   // was loaded or saved with, and says at once when it differs.
   void watch();
-  void checkdisk();
-  void setdisk(diskchange now);
   // Open without the question about unsaved changes.
   bool load(const QString& path, bool ask);
 
@@ -170,10 +167,7 @@ class layoutdocument : public QObject {
   stemdoc recorded_;
   identityref identity_;
   QUndoStack* undo_ = nullptr;
-  QFileSystemWatcher* watcher_ = nullptr;
-  QString watched_;
-  QByteArray ondisk_;
-  diskchange shown_ = diskchange::none;
+  documentfile* file_ = nullptr;
 };
 
 }  // namespace stemdesk
