@@ -134,6 +134,8 @@ void tableexchange::write() {
   const parsed p = parse(doc_);
   const std::string unknown = unknownwords(p.model, p.rows);
   if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
+  // The port may have gone while the question was open.
+  if (!unknown.empty() && !ready()) return;
   clearunknown_ = !unknown.empty();
   if (backupfirst_ && partial_ && QFile::exists(lastbackup_)) {
     // The unit holds part of a write that stopped (Write Again, a restore):

@@ -388,6 +388,9 @@ class journeys : public windowtest {
       if (text.startsWith("Stop now?") && !window->exchange().writing())
         fault("\"Stop now?\" is open while no write runs");
     }
+    // A lost port stops the exchange at once, and none starts without one.
+    if (!connection->isopen() && window->exchange().sequencer().running())
+      fault("an exchange runs while the port is not open");
     if (!diskpending_) checkdocument();
     checkunit(boxes.isEmpty());
   }
