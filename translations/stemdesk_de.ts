@@ -863,6 +863,14 @@
         <source>%1 stems</source>
         <translation>%1 Stems</translation>
     </message>
+    <message>
+        <source> (part of a stopped write)</source>
+        <translation> (Teil eines abgebrochenen Schreibvorgangs)</translation>
+    </message>
+    <message>
+        <source>Backed up the unit&apos;s table to %1 — the unit does not report its GV-1 links: a restore will ask about them</source>
+        <translation>Tabelle des Geräts gesichert in %1 — das Gerät meldet seine GV-1-Verknüpfungen nicht: eine Wiederherstellung fragt danach</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::wlink</name>

@@ -180,6 +180,7 @@ void commsequencer::act(std::string& text) {
       text = stemframe(code::stemend);
       names_.clear();
       state_ = commstate::idle;
+      unitholds_ = writemodel_;
       view_.ended(sequence::write, true);
       break;
     case commstate::readbegin:
@@ -297,6 +298,8 @@ bool commsequencer::startwrite() {
     return false;
   }
   writemodel_ = std::move(model);
+  // From the first frame on the unit holds what no read can tell apart.
+  unitholds_.reset();
   writerows_ = static_cast<int>(holdings(writemodel_).size());
   // What the write sends, as cells: verify compares the unit with it.
   writing_ = renderdoc(writemodel_);
@@ -338,8 +341,9 @@ void commsequencer::finishread() {
     return;
   }
   if (readfor_ == readpurpose::backup) {
-    // Matched against nothing: what a read cannot learn stays unknown.
-    readresult r = readmodel(read, stemmodel{});
+    // What a read cannot learn comes from the last write, whole, of this
+    // program, where the stems read match it; otherwise it stays unknown.
+    readresult r = readmodel(read, unitholds_ ? *unitholds_ : stemmodel{});
     readnotes_ = std::move(r.notes);
     readfor_ = readpurpose::table;
     view_.backupdone(renderdoc(r.model));

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,9 @@ class commsequencer {
   bool verifying() const { return readfor_ == readpurpose::verify; }
   // The read running is the backup before a write.
   bool backingup() const { return readfor_ == readpurpose::backup; }
+  // This sequencer wrote the table the unit holds, whole: the backup read
+  // completes its links and "O/P 2" from that write.
+  bool knowsunit() const { return unitholds_.has_value(); }
   // One GV-2 reply (group 0xD): into the read running, and the wait for it
   // is over whatever it holds.
   void gv2reply(const p2sr::frame& f);
@@ -233,6 +237,10 @@ class commsequencer {
   // The table a write sends: a copy taken when it started, so that nothing
   // done to the table meanwhile reaches the unit half-way.
   stemdoc writing_;
+  // The model of the last write that ended complete: what the unit holds
+  // beyond what a read learns (GV-1 links, "O/P 2"), until another write
+  // starts. A backup read takes them from it where its stems match.
+  std::optional<stemmodel> unitholds_;
   // What the read running has heard.
   unitread staging_;
   std::vector<std::string> readnotes_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -170,7 +171,12 @@ void tableexchange::setbackupfirst(bool on) {
 
 void tableexchange::backupdone(const stemdoc& unit) {
   QDir().mkpath(backupfolder);
-  const QString name = "GV-2 " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss.zzz") + ".znt";
+  // A unit that holds part of a stopped write is backed up as such, and
+  // listed so.
+  const QString name = "GV-2 " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss.zzz") +
+                       (partial_ ? QString(partialmark) : QString()) + ".znt";
+  const parsed held = parse(unit);
+  backupgaps_ = !held || !unknowns(held.model).empty();
   const QString path = QDir(backupfolder).filePath(name);
   if (const std::string failed = savelayout(path.toStdString(), unit); !failed.empty()) {
     backupfailed_ = true;
@@ -182,6 +188,8 @@ void tableexchange::backupdone(const stemdoc& unit) {
   const QStringList all = backups();
   for (int i = keptbackups; i < all.size(); ++i) QFile::remove(all[i]);
 }
+
+const char* const tableexchange::partialmark = " partial";
 
 QStringList tableexchange::backups() const {
   QStringList list;
@@ -195,8 +203,12 @@ QStringList tableexchange::backups() const {
 QString tableexchange::describebackup(const QString& path) {
   const QFileInfo info(path);
   QString when = info.completeBaseName().mid(5);
+  const bool partial = when.endsWith(partialmark);
+  if (partial) when.chop(static_cast<int>(qstrlen(partialmark)));
   const QDateTime time = QDateTime::fromString(when, "yyyy-MM-dd HH.mm.ss.zzz");
-  if (time.isValid()) when = time.toString("d MMM yyyy HH:mm:ss");
+  // In the words and order of the user's language.
+  if (time.isValid()) when = QLocale().toString(time.date(), QLocale::ShortFormat) + " " + time.toString("HH:mm:ss");
+  if (partial) when += tr(" (part of a stopped write)");
   const layoutload loaded = loadlayout(path.toStdString(), false);
   if (!loaded) return when + " — " + qtext(loaded.error);
   const int stems = stemcount(*loaded.doc);
@@ -346,7 +358,10 @@ void tableexchange::ended(sequencekind which, bool complete) {
   if (backingup_ && which == sequencekind::read) {
     backingup_ = false;
     if (complete && !backupfailed_) {
-      emit status(tr("Backed up the unit's table to %1").arg(QFileInfo(lastbackup_).fileName()));
+      emit status(backupgaps_ ? tr("Backed up the unit's table to %1 — the unit does not report its GV-1 links: a "
+                                   "restore will ask about them")
+                                    .arg(QFileInfo(lastbackup_).fileName())
+                              : tr("Backed up the unit's table to %1").arg(QFileInfo(lastbackup_).fileName()));
       if (sequencer_.kwrite(clearunknown_)) {
         start();
         return;

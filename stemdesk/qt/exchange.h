@@ -89,6 +89,8 @@ class tableexchange : public QObject, private sequencerview {
   // ("13 Dec 2026 17:05:03 — 4 stems: Dx, Mx, Fx, Comp").
   QStringList backups() const;
   static QString describebackup(const QString& path);
+  // Ends the time in the name of a backup of a table a stopped write left.
+  static const char* const partialmark;
   // The backup taken before the last write, empty when none was.
   const QString& lastbackup() const { return lastbackup_; }
   // A write runs (not its backup or read back): stopping it now leaves the
@@ -163,6 +165,9 @@ class tableexchange : public QObject, private sequencerview {
   // The write waits for its backup; what it will clear.
   bool backingup_ = false;
   bool backupfailed_ = false;
+  // The backup just taken cannot give the unit back all it holds: a read
+  // does not learn the GV-1 links, and this program did not write them.
+  bool backupgaps_ = false;
   bool clearunknown_ = false;
   QString lastbackup_;
   bool locked_ = false;

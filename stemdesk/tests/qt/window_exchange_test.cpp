@@ -49,19 +49,27 @@ class unittest : public windowtest {
   // A unit holding `old`, slow enough to stop part way; the demo table under
   // new names written to it and stopped by Abort a third of the way through,
   // `after` the answer to what follows. `heldbefore` is what the unit held.
-  void stoppartway(const stemdesk::stemdoc& old, stemdesk::mainwindow::afterstop after) {
-    backupfirst = true;
+  // With `wrote`, the window itself wrote `old` to an empty unit first.
+  void stoppartway(const stemdesk::stemdoc& old, stemdesk::mainwindow::afterstop after, bool wrote = false) {
     gvsim::options o;
-    o.stemframes = stemdesk::writeframes(old);
+    if (!wrote) o.stemframes = stemdesk::writeframes(old);
     o.fault.delay = std::chrono::milliseconds(15);
     start(o);
+    window->findChild<QAction*>("unitBackup")->setChecked(true);
+    window->confirmwrite = [](const QString&) { return true; };
+    if (wrote) {
+      window->settable(old);
+      click("kwrite");
+      ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
+      ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+    }
     heldbefore = gvsim::describe(unit->table());
+    statebefore = gvsim::writestate(unit->state());
     ASSERT_TRUE(unit->table().complete);
     stemdesk::stemdoc next = stemdesk::demotable();
     for (int r = 0; r < next.table.rows(); ++r) next.table.setcell(r, t::t_name, "New" + std::to_string(r));
     window->settable(next);
     const std::size_t frames = stemdesk::writeframes(next).size();
-    window->confirmwrite = [](const QString&) { return true; };
     afterstopanswer = after;
     click("kwrite");
     ASSERT_TRUE(waitfor([&] { return window->exchange().writing(); }));
@@ -72,6 +80,7 @@ class unittest : public windowtest {
     ASSERT_TRUE(waitfor([&] { return !stopped.isEmpty(); }));
   }
   std::string heldbefore;
+  std::string statebefore;
 
   // Everything the window would send by now has reached the unit: `steps`
   // more of its idle steps have run, then a device type request (left out
@@ -536,6 +545,49 @@ TEST_F(unittest, write_again_keeps_the_backup_from_before_the_first_attempt) {
   EXPECT_EQ(window->exchange().backups(), QStringList{first});
   EXPECT_EQ(window->exchange().lastbackup(), first);
   EXPECT_EQ(stopped.size(), 1);
+}
+
+// A table this program wrote whole is backed up with what a read cannot
+// learn (GV-1 links, "O/P 2") taken from that write: the restore gives the
+// unit back its state byte for byte, links included, and asks nothing.
+TEST_F(unittest, a_restore_gives_back_what_this_program_wrote_links_included) {
+  QStringList said;
+  int asked = 0;
+  ASSERT_NO_FATAL_FAILURE(stoppartway(stemdesk::demotable(), stemdesk::mainwindow::afterstop::leave, true));
+  window->confirmwrite = [&](const QString&) {
+    ++asked;
+    return true;
+  };
+  QObject::connect(window->statusBar(), &QStatusBar::messageChanged, [&](const QString& m) { said << m; });
+  ASSERT_NE(gvsim::writestate(unit->state()), statebefore);
+  window->restorebackup(stoppedbackup);
+  ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+  EXPECT_EQ(gvsim::writestate(unit->state()), statebefore);
+  EXPECT_EQ(asked, 0);
+  for (const QString& m : said) EXPECT_FALSE(m.contains("does not report")) << m.toStdString();
+}
+
+// A backup of a table this program did not write says, as it is taken,
+// what it cannot give back; one of a table a stopped write left is listed
+// as such.
+TEST_F(unittest, a_backup_says_what_it_cannot_give_back) {
+  QStringList said;
+  backupfirst = false;
+  ASSERT_NO_FATAL_FAILURE(stoppartway(stemdesk::demotable(), stemdesk::mainwindow::afterstop::leave));
+  QObject::connect(window->statusBar(), &QStatusBar::messageChanged, [&](const QString& m) { said << m; });
+  // The backup before the stopped write was of the unit's own table.
+  ASSERT_EQ(window->exchange().backups().size(), 1);
+  EXPECT_FALSE(stemdesk::tableexchange::describebackup(window->exchange().backups().front()).contains("stopped"));
+  // The one before the next write holds what the stopped write left.
+  QFile::remove(stoppedbackup);
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+  const QStringList backups = window->exchange().backups();
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_TRUE(stemdesk::tableexchange::describebackup(backups.front()).contains("(part of a stopped write)"))
+      << stemdesk::tableexchange::describebackup(backups.front()).toStdString();
+  EXPECT_TRUE(said.filter("Backed up").join('|').contains("the unit does not report its GV-1 links"))
+      << said.join('|').toStdString();
 }
 
 TEST_F(unittest, write_aborted_part_way_is_restored_from_its_backup) {
