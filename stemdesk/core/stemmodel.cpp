@@ -394,19 +394,40 @@ std::string checkmodel(const stemmodel& model, const std::vector<int>& shown) {
   return {};
 }
 
-std::vector<std::string> unknowns(const stemmodel& model, const std::vector<int>& shown) {
-  const auto rowtext = [&shown](int row) { return shownrow(shown, row); };
-  std::vector<std::string> out;
+std::vector<unknownrow> unknownlinks(const stemmodel& model, const std::vector<int>& shown) {
+  std::vector<unknownrow> out;
   for (const rowhold& h : holdings(model)) {
     const stem& x = model.stems[static_cast<std::size_t>(h.stem)];
     // A row of no tracks and no name shows nothing on the unit: nothing of
     // it is lost.
     if (h.count == 0 && heldname(x.name).empty()) continue;
     const auto& links = h.part == 0 ? x.links : x.more[static_cast<std::size_t>(h.part - 1)].links;
-    if (!links[0].known || !links[1].known)
-      out.push_back(rowtext(h.row) + " " + heldname(h.part == 0 ? x.name : continuationname(x.name, h.part)) +
-                    (links[0].known ? " (GV-1 #2)" : links[1].known ? " (GV-1 #1)" : ""));
+    if (links[0].known && links[1].known) continue;
+    unknownrow u;
+    u.row = h.row;
+    const auto at = static_cast<std::size_t>(h.row);
+    if (at < shown.size()) {
+      if (shown[at] >= 0) {
+        u.row = shown[at];
+      } else {
+        int stem = h.row;
+        while (stem > 0 && shown[static_cast<std::size_t>(stem)] < 0) --stem;
+        u.row = std::max(0, shown[static_cast<std::size_t>(stem)]);
+        u.continuation = true;
+      }
+    }
+    u.name = heldname(h.part == 0 ? x.name : continuationname(x.name, h.part));
+    u.which = links[0].known ? 2 : links[1].known ? 1 : 0;
+    out.push_back(std::move(u));
   }
+  return out;
+}
+
+std::vector<std::string> unknowns(const stemmodel& model, const std::vector<int>& shown) {
+  std::vector<std::string> out;
+  for (const unknownrow& u : unknownlinks(model, shown))
+    out.push_back((u.continuation ? "a continuation row of " : "") + rowtext(u.row) + " " + u.name +
+                  (u.which == 2 ? " (GV-1 #2)" : u.which == 1 ? " (GV-1 #1)" : ""));
   if (!model.op2known) out.push_back("\"O/P 2\"");
   return out;
 }

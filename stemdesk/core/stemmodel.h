@@ -128,9 +128,19 @@ stemdoc renderdoc(const stemmodel& model);
 // rows without it.
 std::string checkmodel(const stemmodel& model, const std::vector<int>& shown = {});
 
-// The stems whose GV-1 links a write would clear because they are not known,
-// by row ("row 3 Dx", "row 4 Mx (GV-1 #2)" when only that one is unknown);
-// "O/P 2" too when it is not known.
+// A row whose GV-1 links a write would clear because they are not known:
+// the table's row (for a continuation row the table lacks, that of its
+// stem, with `continuation` set), the name the unit holds, and which links
+// are unknown (0 both, 1 only GV-1 #1's, 2 only GV-1 #2's).
+struct unknownrow {
+  int row = 0;
+  bool continuation = false;
+  std::string name;
+  int which = 0;
+};
+std::vector<unknownrow> unknownlinks(const stemmodel& model, const std::vector<int>& shown = {});
+// The same as words, by row ("row 3 Dx", "row 4 Mx (GV-1 #2)" when only
+// that one is unknown); "O/P 2" too when it is not known.
 std::vector<std::string> unknowns(const stemmodel& model, const std::vector<int>& shown = {});
 // The same in words for the question before a write, empty when nothing is
 // unknown: "The unit does not report GV-1 links: those of row 1 Dx and row 2

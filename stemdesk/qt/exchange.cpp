@@ -108,6 +108,30 @@ void tableexchange::updatelock() {
   emit lockchanged(locked_);
 }
 
+QString tableexchange::unknownquestion(const stemmodel& model, const std::vector<int>& shown) {
+  QStringList rows;
+  for (const unknownrow& u : unknownlinks(model, shown)) {
+    const QString row = u.continuation ? tr("a continuation row of row %1").arg(u.row + 1) : tr("row %1").arg(u.row + 1);
+    rows << row + " " + qtext(u.name) + (u.which == 2 ? " (GV-1 #2)" : u.which == 1 ? " (GV-1 #1)" : "");
+  }
+  QString text;
+  if (!rows.isEmpty()) {
+    const QString last = rows.takeLast();
+    const QString list = rows.isEmpty() ? last : tr("%1 and %2").arg(rows.join(", "), last);
+    text = tr("The unit does not report GV-1 links: those of %1 are not known here, and writing clears them on the "
+              "unit.")
+               .arg(list);
+  }
+  if (!model.op2known) {
+    const bool second = std::any_of(model.stems.begin(), model.stems.end(),
+                                    [](const stem& x) { return x.port == outport::second && !x.tracks.empty(); });
+    if (!text.isEmpty()) text += " ";
+    text += second ? tr("The unit does not report \"O/P 2\" either, and writing sets it on.")
+                   : tr("The unit does not report \"O/P 2\" either, and writing sets it off.");
+  }
+  return text;
+}
+
 bool tableexchange::ready() {
   const QString why = link.notready ? link.notready() : tr("No unit connected");
   if (why.isEmpty()) return true;
@@ -133,11 +157,11 @@ void tableexchange::write() {
   // What a read could not learn (GV-1 links, "O/P 2") is asked about once
   // per write: the write would clear it on the unit.
   const parsed p = parse(doc_);
-  const std::string unknown = unknownwords(p.model, p.rows);
-  if (!unknown.empty() && confirmwrite && !confirmwrite(qtext(unknown))) return;
+  const QString unknown = unknownquestion(p.model, p.rows);
+  if (!unknown.isEmpty() && confirmwrite && !confirmwrite(unknown)) return;
   // The port may have gone while the question was open.
-  if (!unknown.empty() && !ready()) return;
-  clearunknown_ = !unknown.empty();
+  if (!unknown.isEmpty() && !ready()) return;
+  clearunknown_ = !unknown.isEmpty();
   if (backupfirst_ && partial_ && QFile::exists(lastbackup_)) {
     // The unit holds part of a write that stopped (Write Again, a restore):
     // the table to go back to is still the one backed up before it, and a

@@ -89,6 +89,10 @@ class tableexchange : public QObject, private sequencerview {
   // ("13 Dec 2026 17:05:03 — 4 stems: Dx, Mx, Fx, Comp").
   QStringList backups() const;
   static QString describebackup(const QString& path);
+  // The question before a write that would clear what the unit does not
+  // report (GV-1 links by row, "O/P 2"), in the user's language; empty when
+  // nothing is unknown.
+  static QString unknownquestion(const stemmodel& model, const std::vector<int>& shown);
   // Ends the time in the name of a backup of a table a stopped write left.
   static const char* const partialmark;
   // The backup taken before the last write, empty when none was.

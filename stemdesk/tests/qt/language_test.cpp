@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "demotable.h"
+#include "exchange.h"
+#include "stemmodel.h"
 #include "languagecheck.h"
 #include "mainwindow.h"
 #include "p2view.h"
@@ -130,6 +132,48 @@ TEST_F(germantest, status_and_guide_in_german) {
   auto* guide = w.findChild<QTextBrowser*>("guide");
   ASSERT_NE(guide, nullptr);
   EXPECT_TRUE(guide->toPlainText().startsWith("stemdesk-Benutzerhandbuch")) << guide->toPlainText().left(80).toStdString();
+}
+
+// The question before a write that would clear what the unit does not
+// report is made of pieces (rows, names, "and", the O/P 2 sentence): in
+// English it reads as the core words it, in German it is German throughout.
+TEST_F(germantest, the_write_question_in_german) {
+  struct questioncase {
+    const char* name;
+    std::function<void(stemdesk::stemmodel&)> unknown;
+  };
+  const stemdesk::gv1link unknown{false, 0};
+  const std::vector<questioncase> cases = {
+      {"every_link", [&](stemdesk::stemmodel& m) { for (auto& x : m.stems) x.links = {unknown, unknown}; }},
+      {"one_link_of_one_row", [&](stemdesk::stemmodel& m) { m.stems[1].links[1] = unknown; }},
+      {"op2_only", [](stemdesk::stemmodel& m) { m.op2known = false; }},
+      {"links_and_op2",
+       [&](stemdesk::stemmodel& m) {
+         m.stems[0].links = {unknown, unknown};
+         m.stems[2].links = {unknown, unknown};
+         m.op2known = false;
+       }},
+  };
+  const stemdesk::parsed demo = stemdesk::parse(stemdesk::demotable());
+  ASSERT_TRUE(demo) << demo.error;
+  std::vector<QString> english;
+  for (const auto& c : cases) {
+    stemdesk::stemmodel m = demo.model;
+    c.unknown(m);
+    english.push_back(stemdesk::tableexchange::unknownquestion(m, demo.rows));
+    EXPECT_EQ(english.back().toStdString(), stemdesk::unknownwords(m, demo.rows)) << c.name;
+  }
+  ASSERT_TRUE(german());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    stemdesk::stemmodel m = demo.model;
+    cases[i].unknown(m);
+    const QString text = stemdesk::tableexchange::unknownquestion(m, demo.rows);
+    EXPECT_NE(text, english[i]) << cases[i].name;
+    for (const char* piece : {"does not report", " and ", "writing", "row "})
+      EXPECT_FALSE(text.contains(piece)) << cases[i].name << ": " << text.toStdString();
+    for (const auto& u : stemdesk::unknownlinks(m, demo.rows))
+      EXPECT_TRUE(text.contains(QString::fromStdString(u.name))) << cases[i].name << ": " << text.toStdString();
+  }
 }
 
 TEST(stemdeskts, complete) { languagecheck::expectcomplete(GV_TRANSLATIONS_DIR "/stemdesk_de.ts"); }
