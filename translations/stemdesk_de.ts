@@ -744,6 +744,10 @@
         <source>The open file on disk</source>
         <translation>Die geöffnete Datei auf dem Datenträger</translation>
     </message>
+    <message>
+        <source>A write is running. Stop it and quit? The unit will hold part of the new table</source>
+        <translation>Ein Schreibvorgang läuft. Abbrechen und beenden? Das Gerät hält dann nur einen Teil der neuen Tabelle</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::tableexchange</name>
@@ -870,6 +874,30 @@
     <message>
         <source>Backed up the unit&apos;s table to %1 — the unit does not report its GV-1 links: a restore will ask about them</source>
         <translation>Tabelle des Geräts gesichert in %1 — das Gerät meldet seine GV-1-Verknüpfungen nicht: eine Wiederherstellung fragt danach</translation>
+    </message>
+    <message>
+        <source>a continuation row of row %1</source>
+        <translation>einer Fortsetzungszeile von Zeile %1</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>The unit does not report GV-1 links: those of %1 are not known here, and writing clears them on the unit.</source>
+        <translation>Das Gerät meldet keine GV-1-Verknüpfungen: die von %1 sind hier nicht bekannt, und das Schreiben löscht sie im Gerät.</translation>
+    </message>
+    <message>
+        <source>The unit does not report &quot;O/P 2&quot; either, and writing sets it on.</source>
+        <translation>Auch &quot;O/P 2&quot; meldet das Gerät nicht; das Schreiben schaltet es ein.</translation>
+    </message>
+    <message>
+        <source>The unit does not report &quot;O/P 2&quot; either, and writing sets it off.</source>
+        <translation>Auch &quot;O/P 2&quot; meldet das Gerät nicht; das Schreiben schaltet es aus.</translation>
     </message>
 </context>
 <context>

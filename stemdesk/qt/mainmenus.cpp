@@ -172,9 +172,24 @@ void mainwindow::buildmenus() {
 }
 
 void mainwindow::quitclicked() {
-  if (!leaving_ && !document_->maybesave()) return;
+  if (mayleave() && quit) quit();
+}
+
+bool mainwindow::mayleave() {
+  if (leaving_) return true;
+  // Leaving in the middle of a write leaves the unit with part of the new
+  // table: said and asked first, the write held meanwhile.
+  if (exchange_->writing() && confirmstop) {
+    exchange_->hold(true);
+    const bool stop = confirmstop(tr("A write is running. Stop it and quit? The unit will hold part of the new table"));
+    exchange_->hold(false);
+    if (!stop) return false;
+  }
+  if (!document_->maybesave()) return false;
   leaving_ = true;
-  if (quit) quit();
+  // Whatever still runs stops now, not with the program half-way.
+  if (busy()) exchange_->abort();
+  return true;
 }
 
 }  // namespace stemdesk

@@ -82,6 +82,15 @@ class afterbox : public QObject {
 
 }  // namespace
 
+void mainwindow::afterboxes(const std::function<void()>& then) {
+  if (QWidget* open = QApplication::activeModalWidget()) {
+    // After the box's own answer has been acted on.
+    new afterbox(open, [this, then] { QTimer::singleShot(0, this, [this, then] { afterboxes(then); }); });
+    return;
+  }
+  then();
+}
+
 void mainwindow::showbox(const QString& text) {
   pendingboxes_ << text;
   if (pendingboxes_.size() == 1) nextbox();

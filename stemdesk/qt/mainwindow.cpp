@@ -409,6 +409,10 @@ void mainwindow::abortclicked() {
 }
 
 void mainwindow::writestopped(const QString& text, const QString& backup) {
+  // Stopped by leaving: the user has been told what the unit holds.
+  if (leaving_) return;
+  // After the box open now (the lost port that stopped it).
+  if (QApplication::activeModalWidget()) return afterboxes([this, text, backup] { writestopped(text, backup); });
   switch (askafterstop ? askafterstop(text, backup) : afterstop::leave) {
     case afterstop::writeagain:
       exchange_->write();
@@ -472,15 +476,14 @@ void mainwindow::message(const QString& text) {
 void mainwindow::closeEvent(QCloseEvent* event) {
   // The program's quit closes every window, this one too: once the user has
   // answered, a close that comes of it asks nothing more.
-  if (!leaving_ && !document_->maybesave()) {
+  const bool left = leaving_;
+  if (!mayleave()) {
     event->ignore();
     return;
   }
   event->accept();
-  if (leaving_) return;
-  leaving_ = true;
   // The Comm Port window and the monitor do not keep the program alive.
-  if (quit) quit();
+  if (!left && quit) quit();
 }
 
 void mainwindow::showmonitor() {

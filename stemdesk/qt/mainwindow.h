@@ -125,11 +125,18 @@ class mainwindow : public QMainWindow {
   // message that comes while another box waits for an answer (a lost port
   // during "Save changes?") follows once that box has gone, in order.
   void showbox(const QString& text);
+  // Runs `then` once no box is open: a question that comes while another
+  // waits for its answer is asked after it.
+  void afterboxes(const std::function<void()>& then);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   // File > Quit: asks about unsaved changes once, then quits.
   void quitclicked();
+  // Quit and Close: true once the user has agreed to leave. A write
+  // running is asked about (the unit would hold part of the new table) and
+  // then stopped; unsaved changes are asked about once.
+  bool mayleave();
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

@@ -35,6 +35,7 @@
 #include "demotable.h"
 #include "gvsim.h"
 #include "layoutfile.h"
+#include "prefw.h"
 #include "windowfixture.h"
 
 namespace {
@@ -90,6 +91,8 @@ class journeys : public windowtest {
     startunit(o);
 
     startwindow();
+    // Most users start from a layout of theirs.
+    if (chance(70)) window->openlayout(files[0]);
 
     limit_ = steps;
     QObject driver;
@@ -168,6 +171,7 @@ class journeys : public windowtest {
   }
 
   void heard(const QString& text) {
+    if (!text.isEmpty() && !text.contains('%')) log("  status: " + text.left(70).toStdString());
     if (text.contains("part of the new table")) saidpartial_ = true;
   }
 
@@ -181,9 +185,16 @@ class journeys : public windowtest {
   }
 
   void action() {
-    if (window->exchange().busy() && chance(30)) {
+    if (window->exchange().busy() && chance(10)) {
       log("Abort");
       click("BevelButton4");
+      return;
+    }
+    if (unit && !connection->isopen() && connection->linestate() != unitlink::state::lost && chance(30)) {
+      // The Comm Port window's Open key, as a user would after a start
+      // without the unit.
+      log("Open Port");
+      if (auto* key = window->comport()->findChild<QAbstractButton*>(prefw::openkeyname)) key->click();
       return;
     }
     switch (pick(20)) {
@@ -239,7 +250,10 @@ class journeys : public windowtest {
   // --- the world around the program ---------------------------------------
 
   void event() {
-    switch (pick(7)) {
+    // A unit away comes back soon; one there goes away now and then.
+    const int roll = pick(100);
+    const int kind = !unit ? (roll < 50 ? 1 : 2 + pick(5)) : roll < 10 ? 0 : 2 + pick(5);
+    switch (kind) {
       case 0: {
         if (!unit) {
           log("Time passes");
@@ -304,6 +318,7 @@ class journeys : public windowtest {
   void expectdisk(const QString& file, expected what) {
     if (file != window->filename()) return;
     diskpending_ = true;
+    diskfile_ = file;
     diskexpected_ = what;
   }
   bool seendisk() const {
@@ -315,7 +330,9 @@ class journeys : public windowtest {
   }
   bool waitingfordisk() {
     if (!diskpending_) return false;
-    if (seendisk() || ++diskwait_ > 5000) {
+    // A read that ended meanwhile made the table the unit's: no file to
+    // watch any more.
+    if (seendisk() || window->filename() != diskfile_ || ++diskwait_ > 5000) {
       if (diskwait_ > 5000) fault("a change of the document's file on disk was never noticed");
       diskpending_ = false;
       diskwait_ = 0;
@@ -387,6 +404,8 @@ class journeys : public windowtest {
       if (text.contains("part of the new table")) saidpartial_ = true;
       if (text.startsWith("Stop now?") && !window->exchange().writing())
         fault("\"Stop now?\" is open while no write runs");
+      if (text.startsWith("Communications error") && !window->exchange().sequencer().asking())
+        fault("\"Communications error\" is open while nothing waits for its answer");
     }
     // A lost port stops the exchange at once, and none starts without one.
     if (!connection->isopen() && window->exchange().sequencer().running())
@@ -438,6 +457,7 @@ class journeys : public windowtest {
   bool ended_ = false;
   bool diskpending_ = false;
   expected diskexpected_ = changed;
+  QString diskfile_;
   int diskwait_ = 0;
   bool leaving_ = false;
   int asksatquit_ = 0;
@@ -452,7 +472,7 @@ class journeys : public windowtest {
 class seeded : public journeys, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(seeded, every_step_keeps_the_promises) {
-  const int steps = fromenv("GV_JOURNEY_STEPS", 60);
+  const int steps = fromenv("GV_JOURNEY_STEPS", 80);
   run(GetParam(), steps);
   std::string all;
   for (const auto& f : faults) all += f + "\n";
@@ -463,7 +483,7 @@ TEST_P(seeded, every_step_keeps_the_promises) {
 
 std::vector<std::uint32_t> seeds() {
   std::vector<std::uint32_t> list;
-  const int n = fromenv("GV_JOURNEYS", 6);
+  const int n = fromenv("GV_JOURNEYS", 8);
   for (int i = 0; i < n; ++i) list.push_back(static_cast<std::uint32_t>(1000 + i));
   return list;
 }
