@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>netlogmodel</name>
+    <message>
+        <source>Select Different Network</source>
+        <translation>Anderes Netzwerk wählen</translation>
+    </message>
+    <message>
+        <source>No Driver</source>
+        <translation>Kein Treiber</translation>
+    </message>
+    <message>
+        <source>lost connection</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>Port in Use</source>
+        <translation>Port belegt</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Invalid Port</source>
+        <translation>Ungültiger Port</translation>
+    </message>
+    <message>
+        <source>Out of Memory</source>
+        <translation>Kein Speicher frei</translation>
+    </message>
+    <message>
+        <source>Unknown Error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>UDP1 connected to %1</source>
+        <translation>UDP1 verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>UDP1 connection failed!</source>
+        <translation>UDP1-Verbindung fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Data Received</source>
+        <translation>Daten empfangen</translation>
+    </message>
+    <message>
+        <source>Error: 00 - No Reply, try different network interface or set subnet address</source>
+        <translation>Fehler: 00 - Keine Antwort, andere Netzwerkschnittstelle versuchen oder Subnetzadresse setzen</translation>
+    </message>
+    <message>
+        <source>Error: %1 - %2</source>
+        <translation>Fehler: %1 - %2</translation>
+    </message>
+</context>
+<context>
     <name>prefw</name>
     <message>
         <source>Default</source>

@@ -68,7 +68,47 @@ QVariant netlogmodel::data(const QModelIndex& index, int role) const {
 QString netlogmodel::entry(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= log_.size()) return {};
   // The raw serial bytes of a reply would show as nothing or as garbage.
-  return text(gvnet::printable(log_.entry(static_cast<std::size_t>(row))));
+  return words(text(gvnet::printable(log_.entry(static_cast<std::size_t>(row)))));
+}
+
+namespace {
+
+// The socket errors the log names, for lupdate; looked up by their English.
+[[maybe_unused]] const char* const socketerrors[] = {
+    QT_TRANSLATE_NOOP("netlogmodel", "Select Different Network"),
+    QT_TRANSLATE_NOOP("netlogmodel", "No Driver"),
+    QT_TRANSLATE_NOOP("netlogmodel", "lost connection"),
+    QT_TRANSLATE_NOOP("netlogmodel", "Port in Use"),
+    QT_TRANSLATE_NOOP("netlogmodel", "Not connected"),
+    QT_TRANSLATE_NOOP("netlogmodel", "Invalid Port"),
+    QT_TRANSLATE_NOOP("netlogmodel", "Out of Memory"),
+    QT_TRANSLATE_NOOP("netlogmodel", "Unknown Error"),
+};
+
+QString latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+QString netlogmodel::words(const QString& line) {
+  // The log's own lines; what came from the network ("udp1:", "All:",
+  // "Suggested:") is shown as it came.
+  static const QString connected = "UDP1 connected to ";
+  static const QString error = "Error: ";
+  if (line.startsWith(connected)) return tr("UDP1 connected to %1").arg(line.mid(connected.size()));
+  if (line == latin(gvnet::connectfailed)) return tr("UDP1 connection failed!");
+  if (line == latin(gvnet::datareceived)) return tr("Data Received");
+  if (line == latin(gvnet::noreply))
+    return tr("Error: 00 - No Reply, try different network interface or set subnet address");
+  if (line.startsWith(error)) {
+    const qsizetype dash = line.indexOf(" - ");
+    bool number = false;
+    const int code = line.mid(error.size(), dash - error.size()).toInt(&number);
+    if (dash > 0 && number) {
+      const QByteArray english = line.mid(dash + 3).toLatin1();
+      return tr("Error: %1 - %2").arg(code).arg(QCoreApplication::translate("netlogmodel", english.constData()));
+    }
+  }
+  return line;
 }
 
 void netlogmodel::add(const std::string& entry) {

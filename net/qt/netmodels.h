@@ -42,6 +42,8 @@ class netlogmodel : public QAbstractListModel {
   const gvnet::netlog& log() const { return log_; }
   // Row 0 is the newest, as shown; empty text outside the log.
   QString entry(int row) const;
+  // A line of the log as shown: its own lines in the user's language.
+  static QString words(const QString& line);
 
  private:
   gvnet::netlog log_;

@@ -20,6 +20,7 @@
 #include "stemmodel.h"
 #include "languagecheck.h"
 #include "mainwindow.h"
+#include "netmodels.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "prefw.h"
@@ -174,6 +175,31 @@ TEST_F(germantest, the_write_question_in_german) {
     for (const auto& u : stemdesk::unknownlinks(m, demo.rows))
       EXPECT_TRUE(text.contains(QString::fromStdString(u.name))) << cases[i].name << ": " << text.toStdString();
   }
+}
+
+// The network log's own lines follow the language; what came from the
+// network is shown as it came.
+TEST_F(germantest, the_network_log_in_german) {
+  struct logcase {
+    const char* line;
+    const char* german;  // nullptr: shown as it came
+  };
+  const std::vector<logcase> cases = {
+      {"UDP1 connected to 0.0.0.0-10008", "UDP1 verbunden mit 0.0.0.0-10008"},
+      {"UDP1 connection failed!", "UDP1-Verbindung fehlgeschlagen!"},
+      {"Data Received", "Daten empfangen"},
+      {"Error: 00 - No Reply, try different network interface or set subnet address",
+       "Fehler: 00 - Keine Antwort, andere Netzwerkschnittstelle versuchen oder Subnetzadresse setzen"},
+      {"Error: 105 - Port in Use", "Fehler: 105 - Port belegt"},
+      {"Error: 7 - Unknown Error", "Fehler: 7 - Unbekannter Fehler"},
+      {"udp1:*ZNdev,Data Received", nullptr},
+      {"All:255.255.255.255:@ZNdev", nullptr},
+      {"Error: x - Port in Use", nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(netlogmodel::words(c.line), QString(c.line)) << c.line;
+  ASSERT_TRUE(german());
+  for (const auto& c : cases)
+    EXPECT_EQ(netlogmodel::words(c.line), QString(c.german ? c.german : c.line)) << c.line;
 }
 
 TEST(stemdeskts, complete) { languagecheck::expectcomplete(GV_TRANSLATIONS_DIR "/stemdesk_de.ts"); }
