@@ -52,8 +52,9 @@ openresult openstore(store& settings, const std::string& basename, const QString
 
 openresult openorstart(store& settings, const std::string& basename, const QString& folder, const QString& override, QString& written) {
   const QString where = override.isEmpty() ? folder : override;
-  // Asked before openstore, which makes an override folder itself.
-  const bool fresh = !where.isEmpty() && !QFileInfo::exists(where);
+  // Asked before openstore, which makes an override folder itself. A
+  // folder made for the settings and still empty is a first start too.
+  const bool fresh = !where.isEmpty() && (!QFileInfo::exists(where) || QDir(where).isEmpty());
   openresult opened = openstore(settings, basename, folder, override);
   if (!fresh) return opened;
   if (opened == openresult::nofolder) {

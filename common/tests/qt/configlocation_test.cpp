@@ -65,7 +65,8 @@ TEST(configlocation, override_folder_is_created_and_used) {
 }
 
 // A first start makes the folder and writes the defaults without a word;
-// a folder that exists without its file is still reported.
+// so does one in an empty folder; a folder holding other things but not
+// the file is still reported.
 TEST(configlocation, first_start_writes_the_defaults) {
   QTemporaryDir dir;
   QString written;
@@ -80,7 +81,15 @@ TEST(configlocation, first_start_writes_the_defaults) {
   EXPECT_EQ(written, dir.path() + "/given/gv-2.ini");
   written.clear();
   QDir().mkpath(dir.path() + "/empty");
-  EXPECT_EQ(config::openorstart(settings, "gv-2", dir.path() + "/empty", {}, written), config::openresult::nofile);
+  EXPECT_EQ(config::openorstart(settings, "gv-2", "/nonexistent", dir.path() + "/empty", written),
+            config::openresult::loaded);
+  EXPECT_EQ(written, dir.path() + "/empty/gv-2.ini");
+  written.clear();
+  QDir().mkpath(dir.path() + "/other");
+  QFile other(dir.path() + "/other/notes.txt");
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  EXPECT_EQ(config::openorstart(settings, "gv-2", dir.path() + "/other", {}, written), config::openresult::nofile);
   EXPECT_TRUE(written.isEmpty());
 }
 
