@@ -969,6 +969,10 @@
         <source>Set</source>
         <translation>Setzen</translation>
     </message>
+    <message>
+        <source>Links row %1 (%2) to a stem of GV-1 #%3</source>
+        <translation>Verknüpft Zeile %1 (%2) mit einem Stem von GV-1 #%3</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::wsetformat</name>

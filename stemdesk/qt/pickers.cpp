@@ -110,6 +110,16 @@ void wlink::Settype(const QString& text, int listcolumn, int listrow) {
   buildstem(text);
   plink_->show();
   popup(corewords(linktitle(listcolumn)), 1, listcolumn);
+  // The title is the column's alone; which row is linked is said to a
+  // screen reader with it.
+  const QString stem =
+      listrow < table_.rows()
+          ? QString::fromStdString(table_.cell(table_.stemrow(listrow), stemtable::t_name)).trimmed()
+          : QString();
+  setAccessibleDescription(tr("Links row %1 (%2) to a stem of GV-1 #%3")
+                               .arg(listrow + 1)
+                               .arg(stem)
+                               .arg(listcolumn == stemtable::t_gv2 ? 2 : 1));
 }
 
 void wlink::buildstem(const QString& text) {

@@ -272,6 +272,7 @@ TEST_F(windowtest, link_to_sets_aborts_and_never_writes_into_a_row_that_moved) {
   clickcell(1, t::t_gv1);
   ASSERT_TRUE(link->isVisible());
   EXPECT_EQ(link->windowTitle(), "Gv-1 #1 Stem ");
+  EXPECT_EQ(link->accessibleDescription(), "Links row 2 (Mx) to a stem of GV-1 #1");
   EXPECT_EQ(link->size(), QSize(146, 101));
   ASSERT_EQ(plink->count(), 2 + 13);  // current, none, and the 13 stems no row links to
   EXPECT_EQ(plink->itemText(0), "Stem 2");
