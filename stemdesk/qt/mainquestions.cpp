@@ -160,8 +160,11 @@ void mainwindow::askwithboxes() {
     box.exec();
   };
   confirmstop = [this](const QString& text) {
-    return QMessageBox::question(this, "stemdesk", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, "stemdesk", text, QMessageBox::Yes | QMessageBox::No, this);
+    // Closed by the window when the write ends first (the port lost).
+    box.setObjectName(stopquestionname);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
   };
   askafterstop = [this](const QString& text, const QString& backup) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
@@ -202,6 +205,36 @@ QMessageBox* mainwindow::savequestion(const QString& file) {
   box->setObjectName("savequestion");
   box->setDefaultButton(QMessageBox::Save);
   return box;
+}
+
+void mainwindow::abortclicked() {
+  if (exchange_->writing() && confirmstop) {
+    // The write waits for the answer, so that the question stays true.
+    exchange_->hold(true);
+    const bool stop = confirmstop(tr("Stop now? The unit will hold part of the new table"));
+    exchange_->hold(false);
+    if (!stop) return;
+  }
+  exchange_->abort();
+}
+
+void mainwindow::writestopped(const QString& text, const QString& backup) {
+  // Whether to stop it is no question any more.
+  if (auto* asking = findChild<QMessageBox*>(stopquestionname)) asking->reject();
+  // Stopped by leaving: the user has been told what the unit holds.
+  if (leaving_) return;
+  // After the box open now (the lost port that stopped it).
+  if (QApplication::activeModalWidget()) return afterboxes([this, text, backup] { writestopped(text, backup); });
+  switch (askafterstop ? askafterstop(text, backup) : afterstop::leave) {
+    case afterstop::writeagain:
+      exchange_->write();
+      break;
+    case afterstop::restore:
+      restorebackup(backup);
+      break;
+    case afterstop::leave:
+      break;
+  }
 }
 
 }  // namespace stemdesk

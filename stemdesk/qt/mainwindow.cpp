@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -395,34 +394,6 @@ void mainwindow::loadclicked() {
 void mainwindow::readclicked() {
   if (busy() || !document_->maybesave()) return;
   exchange_->read();
-}
-
-void mainwindow::abortclicked() {
-  if (exchange_->writing() && confirmstop) {
-    // The write waits for the answer, so that the question stays true.
-    exchange_->hold(true);
-    const bool stop = confirmstop(tr("Stop now? The unit will hold part of the new table"));
-    exchange_->hold(false);
-    if (!stop) return;
-  }
-  exchange_->abort();
-}
-
-void mainwindow::writestopped(const QString& text, const QString& backup) {
-  // Stopped by leaving: the user has been told what the unit holds.
-  if (leaving_) return;
-  // After the box open now (the lost port that stopped it).
-  if (QApplication::activeModalWidget()) return afterboxes([this, text, backup] { writestopped(text, backup); });
-  switch (askafterstop ? askafterstop(text, backup) : afterstop::leave) {
-    case afterstop::writeagain:
-      exchange_->write();
-      break;
-    case afterstop::restore:
-      restorebackup(backup);
-      break;
-    case afterstop::leave:
-      break;
-  }
 }
 
 void mainwindow::restorebackup(const QString& path) {

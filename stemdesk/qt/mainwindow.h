@@ -81,8 +81,11 @@ class mainwindow : public QMainWindow {
   // The tracks a verify after a write found different: the summary and one
   // line a track.
   std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
-  // Abort while a write runs: "Stop now? …", true to stop.
+  // Abort while a write runs: "Stop now? …", true to stop. A box shown
+  // for it named stopquestionname is closed (as No) when the write ends
+  // while it is open.
   std::function<bool(const QString&)> confirmstop;
+  static constexpr const char* stopquestionname = "stopquestion";
   // A write stopped halfway: what now, with the backup taken before it
   // (empty when none was).
   enum class afterstop { writeagain, restore, leave };

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -150,6 +151,8 @@ class journeys : public windowtest {
         window.reset();
         connection = std::make_unique<unitlink>(settings);
         log("The program starts again");
+        // What the last run knew of the unit went with it.
+        partialthisrun_ = false;
         startwindow();
       }
       check();
@@ -172,7 +175,7 @@ class journeys : public windowtest {
 
   void heard(const QString& text) {
     if (!text.isEmpty() && !text.contains('%')) log("  status: " + text.left(70).toStdString());
-    if (text.contains("part of the new table")) saidpartial_ = true;
+    if (text.contains("part of the new table")) saidpartial_ = partialthisrun_ = true;
   }
 
   // --- the user's actions -------------------------------------------------
@@ -401,7 +404,7 @@ class journeys : public windowtest {
     }
     for (QWidget* b : boxes) {
       const QString text = boxtext(b);
-      if (text.contains("part of the new table")) saidpartial_ = true;
+      if (text.contains("part of the new table")) saidpartial_ = partialthisrun_ = true;
       if (text.startsWith("Stop now?") && !window->exchange().writing())
         fault("\"Stop now?\" is open while no write runs");
       if (text.startsWith("Communications error") && !window->exchange().sequencer().asking())
@@ -412,6 +415,25 @@ class journeys : public windowtest {
       fault("an exchange runs while the port is not open");
     if (!diskpending_) checkdocument();
     checkunit(boxes.isEmpty());
+    checkbackups(boxes);
+  }
+
+  // Each backup listed says what it is: one taken while the unit held part
+  // of a write this program stopped is listed as such.
+  void checkbackups(const QList<QWidget*>& boxes) {
+    if (unit && window->exchange().sequencer().backingup()) backupofpart_ = !unit->table().complete && partialthisrun_;
+    const QDir folder(dir.filePath("backups"));
+    for (const QString& name : folder.entryList({"GV-2 *.znt"}, QDir::Files))
+      if (!backupwaspart_.contains(name)) backupwaspart_.insert(name, backupofpart_);
+    for (QWidget* b : boxes) {
+      auto* list = qobject_cast<QInputDialog*>(b);
+      if (!list) continue;
+      const QStringList shown = list->comboBoxItems();
+      QStringList names = folder.entryList({"GV-2 *.znt"}, QDir::Files, QDir::Name | QDir::Reversed);
+      for (int i = 0; i < shown.size() && i < names.size(); ++i)
+        if (backupwaspart_.value(names[i]) && !shown[i].contains("part of a stopped write"))
+          fault("a backup of part of a stopped write is listed as a whole table: " + shown[i].toStdString());
+    }
   }
 
   void checkdocument() {
@@ -462,6 +484,10 @@ class journeys : public windowtest {
   bool leaving_ = false;
   int asksatquit_ = 0;
   bool saidpartial_ = false;
+  // Per backup file: taken while the unit held part of a stopped write.
+  QHash<QString, bool> backupwaspart_;
+  bool backupofpart_ = false;
+  bool partialthisrun_ = false;
   std::vector<std::string> trail_;
 
  public:
