@@ -427,6 +427,8 @@ void commsequencer::abort() {
   const sequence stopped = sequenceof(state_);
   state_ = commstate::idle;
   waitack_ = 0;
+  // The Restart/Abort question has nothing left to restart.
+  asking_ = false;
   if (stopped != sequence::none) {
     view_.ended(stopped, false);
     readfor_ = readpurpose::table;

@@ -100,6 +100,8 @@ class tableexchange : public QObject, private sequencerview {
   // A write runs (not its backup or read back): stopping it now leaves the
   // unit holding part of the new table.
   bool writing() const;
+  // A write this exchange stopped left part of a table on the unit.
+  bool partial() const { return partial_; }
 
   // From the link: good frames were handled (queued after them), a GV-2
   // answer, the port lost.

@@ -17,6 +17,7 @@
 #include "mainwindow.h"
 #include "manuals.h"
 #include "pickers.h"
+#include "unitlink.h"
 
 namespace stemdesk {
 
@@ -91,6 +92,47 @@ void mainwindow::afterboxes(const std::function<void()>& then) {
   then();
 }
 
+namespace {
+
+// The question a box asks, for reviewquestion.
+void asks(QWidget* box, question q) { box->setProperty("question", static_cast<int>(q)); }
+
+}  // namespace
+
+sessionstate mainwindow::state() const {
+  sessionstate s;
+  const commsequencer& seq = exchange_->sequencer();
+  using exchange = sessionstate::exchange;
+  if (seq.asking() && seq.running())
+    s.now = exchange::restartquestion;
+  else if (!seq.running())
+    s.now = exchange::idle;
+  else if (seq.backingup())
+    s.now = exchange::backup;
+  else if (exchange_->writing())
+    s.now = exchange::write;
+  else
+    s.now = seq.verifying() ? exchange::verify : exchange::read;
+  s.port = link_.isopen()                                  ? sessionstate::line::connected
+           : link_.linestate() == unitlink::state::lost ? sessionstate::line::lost
+                                                         : sessionstate::line::closed;
+  using disk = layoutdocument::diskchange;
+  s.doc = document_->ondiskstate() == disk::gone      ? sessionstate::document::goneondisk
+          : document_->ondiskstate() == disk::changed ? sessionstate::document::changedondisk
+          : document_->modified()                     ? sessionstate::document::edited
+                                                      : sessionstate::document::saved;
+  s.unitpartial = exchange_->partial();
+  return s;
+}
+
+void mainwindow::reviewquestion() {
+  QWidget* open = QApplication::activeModalWidget();
+  if (!open) return;
+  const QVariant asked = open->property("question");
+  if (!asked.isValid() || stilltrue(static_cast<question>(asked.toInt()), state())) return;
+  if (auto* box = qobject_cast<QDialog*>(open)) box->reject();
+}
+
 void mainwindow::showbox(const QString& text) {
   pendingboxes_ << text;
   if (pendingboxes_.size() == 1) nextbox();
@@ -128,6 +170,7 @@ void mainwindow::askwithboxes() {
     box->addButton(tr("Abort"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    asks(box, question::restart);
     // The sequencer waits for the answer; no step runs meanwhile.
     connect(box, &QMessageBox::finished, this, [this, box, restart] { answerrestart(box->clickedButton() == restart); });
     box->open();
@@ -146,6 +189,7 @@ void mainwindow::askwithboxes() {
   askreload = [this](const QString& file) {
     QMessageBox box(QMessageBox::Question, "stemdesk", tr("Reload %1 from disk and discard the changes here?").arg(file),
                     QMessageBox::NoButton, this);
+    asks(&box, question::reload);
     auto* reload = box.addButton(tr("Reload"), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -163,11 +207,13 @@ void mainwindow::askwithboxes() {
     QMessageBox box(QMessageBox::Question, "stemdesk", text, QMessageBox::Yes | QMessageBox::No, this);
     // Closed by the window when the write ends first (the port lost).
     box.setObjectName(stopquestionname);
+    asks(&box, question::stopnow);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   };
   askafterstop = [this](const QString& text, const QString& backup) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
+    asks(&box, question::afterstop);
     auto* again = box.addButton(tr("Write Again"), QMessageBox::AcceptRole);
     QAbstractButton* restore = nullptr;
     if (!backup.isEmpty()) {
@@ -192,6 +238,7 @@ void mainwindow::askwithboxes() {
   };
   confirmwrite = [this](const QString& text) {
     QMessageBox box(QMessageBox::Warning, "stemdesk", text, QMessageBox::NoButton, this);
+    asks(&box, question::unknownlinks);
     auto* write = box.addButton(tr("Write"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.exec();
@@ -203,6 +250,7 @@ QMessageBox* mainwindow::savequestion(const QString& file) {
   auto* box = new QMessageBox(QMessageBox::Warning, "stemdesk", tr("Save changes to %1?").arg(file),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box->setObjectName("savequestion");
+  asks(box, question::savechanges);
   box->setDefaultButton(QMessageBox::Save);
   return box;
 }
@@ -220,7 +268,7 @@ void mainwindow::abortclicked() {
 
 void mainwindow::writestopped(const QString& text, const QString& backup) {
   // Whether to stop it is no question any more.
-  if (auto* asking = findChild<QMessageBox*>(stopquestionname)) asking->reject();
+  reviewquestion();
   // Stopped by leaving: the user has been told what the unit holds.
   if (leaving_) return;
   // After the box open now (the lost port that stopped it).

@@ -298,6 +298,12 @@ void mainwindow::connectexchange() {
   connect(exchange_, &tableexchange::readcompleted, this, [this](const stemdoc& read) { readcompleted(read); });
   connect(exchange_, &tableexchange::connectionlost, this, [this] { kcoms_->setlit(false); });
   connect(exchange_, &tableexchange::backtotop, lbstem_, [this] { lbstem_->scrollToTop(); });
+  // A question open stays only while it is true: every change of the
+  // exchange, the line or the document looks at it again.
+  connect(exchange_, &tableexchange::status, this, [this] { reviewquestion(); });
+  connect(exchange_, &tableexchange::lockchanged, this, [this] { reviewquestion(); });
+  connect(&link_, &unitlink::statechanged, this, [this] { reviewquestion(); });
+  connect(document_, &layoutdocument::titlechanged, this, [this] { reviewquestion(); });
   // Asked once the exchange's own step has returned.
   connect(exchange_, &tableexchange::writestopped, this,
           [this](const QString& text, const QString& backup) { writestopped(text, backup); }, Qt::QueuedConnection);

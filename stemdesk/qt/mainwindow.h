@@ -13,6 +13,7 @@
 
 #include "document.h"
 #include "exchange.h"
+#include "session.h"
 
 class QAbstractButton;
 class QAction;
@@ -131,6 +132,12 @@ class mainwindow : public QMainWindow {
   // Runs `then` once no box is open: a question that comes while another
   // waits for its answer is asked after it.
   void afterboxes(const std::function<void()>& then);
+  // The session as it stands: the exchange, the line, the document and
+  // what the unit is known to hold.
+  sessionstate state() const;
+  // The box open now asks a question (its "question" property) that is no
+  // longer true of the session: it is closed as cancelled.
+  void reviewquestion();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
