@@ -409,6 +409,11 @@ class journeys : public windowtest {
         fault("\"Stop now?\" is open while no write runs");
       if (text.startsWith("Communications error") && !window->exchange().sequencer().asking())
         fault("\"Communications error\" is open while nothing waits for its answer");
+      if (text.startsWith("Reload ") &&
+          window->document().ondiskstate() != stemdesk::layoutdocument::diskchange::changed && !diskpending_)
+        fault("\"Reload?\" is open while the file is not changed on disk");
+      if (text.startsWith("The unit does not report") && !connection->isopen())
+        fault("the question before a write is open while the port is not");
     }
     // A lost port stops the exchange at once, and none starts without one.
     if (!connection->isopen() && window->exchange().sequencer().running())
