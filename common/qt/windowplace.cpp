@@ -56,12 +56,19 @@ void putwindowpoz(store& settings, QWidget* window, const QString& name) {
 }
 
 void getwindowsize(store& settings, QWidget* window, const QString& name) {
-  QSize size = window->size();
-  const int width = settings.getint(key(name, "_width"));
-  if (settings.cfound()) size.setWidth(width);
-  const int height = settings.getint(key(name, "_height"));
-  if (settings.cfound()) size.setHeight(height);
-  window->resize(size);
+  // A side no screen has (a settings file edited by hand or damaged) is
+  // not taken: the window keeps its own. A window that big would be drawn
+  // into a buffer of that size before any screen could fit it.
+  constexpr int largestside = 8192;
+  const auto taken = [&](const char* suffix, int& side) {
+    const int stored = settings.getint(key(name, suffix));
+    if (settings.cfound() && stored >= 1 && stored <= largestside) side = stored;
+  };
+  int width = window->width();
+  int height = window->height();
+  taken("_width", width);
+  taken("_height", height);
+  window->resize(width, height);
 }
 
 void putwindowsize(store& settings, QWidget* window, const QString& name) {

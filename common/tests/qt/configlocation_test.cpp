@@ -119,6 +119,34 @@ TEST(windowplace, top_is_kept_below_the_menu_bar) {
   EXPECT_EQ(other.size(), QSize(500, 300));
 }
 
+// A stored side no screen has is not taken; the window keeps its own.
+TEST(windowplace, sizes_no_screen_has_are_not_taken) {
+  struct sizecase {
+    int width, height;
+    QSize expected;
+  };
+  const QSize own(300, 200);
+  const std::vector<sizecase> cases = {
+      {500, 300, QSize(500, 300)},
+      {8192, 8192, QSize(8192, 8192)},
+      {2147483647, 300, QSize(300, 300)},
+      {8193, 100000, own},
+      {0, -5, own},
+      {-2147483647, 250, QSize(300, 250)},
+  };
+  QTemporaryDir dir;
+  config::store settings;
+  config::openstore(settings, "gv-2", dir.path(), {});
+  for (const auto& c : cases) {
+    settings.putint("main_width", c.width);
+    settings.putint("main_height", c.height);
+    QWidget window;
+    window.resize(own);
+    config::getwindowsize(settings, &window, "main");
+    EXPECT_EQ(window.size(), c.expected) << c.width << " x " << c.height;
+  }
+}
+
 TEST(popupwindow, opens_hidden_and_is_placed_beside_the_pointer) {
   popupwindow window;
   EXPECT_FALSE(window.isVisible());
