@@ -139,16 +139,13 @@ void mainwindow::showbox(const QString& text) {
 }
 
 void mainwindow::nextbox() {
-  while (!pendingboxes_.isEmpty()) {
-    if (QWidget* open = QApplication::activeModalWidget()) {
-      // After the box's own answer has been acted on.
-      new afterbox(open, [this] { QTimer::singleShot(0, this, [this] { nextbox(); }); });
-      return;
-    }
+  if (pendingboxes_.isEmpty()) return;
+  afterboxes([this] {
     // Messages that come while this one is open wait behind it.
     QMessageBox::warning(this, "stemdesk", pendingboxes_.front());
     pendingboxes_.removeFirst();
-  }
+    nextbox();
+  });
 }
 
 void mainwindow::askwithboxes() {
