@@ -88,7 +88,14 @@ class journeys : public windowtest {
     writelayout(files[1], "B");
     device = dir.filePath("gv2");
     gvsim::options o;
-    o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+    if (chance(30)) {
+      // A unit in a state no write of this program made: rows of any
+      // tracks, names of any bytes, links and O/P 2 at random.
+      o.state = gvsim::randomstate(seed);
+      o.state->table.complete = true;
+    } else {
+      o.stemframes = stemdesk::writeframes(stemdesk::demotable());
+    }
     startunit(o);
 
     startwindow();
