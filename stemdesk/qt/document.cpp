@@ -83,6 +83,8 @@ bool layoutdocument::modified() const {
   return undo_->index() != identity_->savedat || file_->state() != diskchange::none;
 }
 
+bool layoutdocument::edited() const { return undo_->index() != identity_->savedat; }
+
 void layoutdocument::push(QUndoCommand* step) {
   // A step pushed after an undo drops the steps it replaces; a save made
   // among them no longer describes any table here.
@@ -108,7 +110,7 @@ bool layoutdocument::reload() {
   if (watched.isEmpty() || !QFileInfo::exists(watched) || isbusy()) return false;
   // Edits of its own would be lost; what the file held before is not
   // worth a save over what it holds now.
-  if (undo_->index() != identity_->savedat && askreload && !askreload(shownname())) return false;
+  if (edited() && askreload && !askreload(shownname())) return false;
   return load(watched, false);
 }
 

@@ -64,6 +64,8 @@ class layoutdocument : public QObject {
   // or saved, or the file changed or went away on disk since. Quit, Close
   // and Open ask before it is lost.
   bool modified() const;
+  // Changed here since loaded or saved, whatever the disk did meanwhile.
+  bool edited() const;
   // The table came from the unit and has not been saved to a file since.
   bool fromunit() const { return identity_->fromunit; }
 

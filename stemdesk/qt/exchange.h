@@ -27,6 +27,8 @@ namespace stemdesk {
 class tableexchange : public QObject, private sequencerview {
   Q_OBJECT
  public:
+  // Whether a unit is there to talk to; says why not when it is not.
+  bool ready();
   // What the exchange needs of the serial link.
   struct linkhooks {
     std::function<void(const std::string& frame)> send;
@@ -154,7 +156,6 @@ class tableexchange : public QObject, private sequencerview {
   void step();
   void showprogress();
   void updatelock();
-  bool ready();
   std::int64_t ticks() const;
   void say(const QString& text);
 

@@ -177,9 +177,10 @@ void mainwindow::quitclicked() {
 
 bool mainwindow::mayleave() {
   if (leaving_) return true;
+  const plan p = planfor(action::quit, state());
   // Leaving in the middle of a write leaves the unit with part of the new
   // table: said and asked first, the write held meanwhile.
-  if (exchange_->writing() && confirmstop) {
+  if (p.first == question::leavewrite && confirmstop) {
     exchange_->hold(true);
     const bool stop = confirmstop(tr("A write is running. Stop it and quit? The unit will hold part of the new table"));
     exchange_->hold(false);
@@ -188,7 +189,7 @@ bool mainwindow::mayleave() {
   if (!document_->maybesave()) return false;
   leaving_ = true;
   // Whatever still runs stops now, not with the program half-way.
-  if (busy()) exchange_->abort();
+  if (p.stopsexchange || busy()) exchange_->abort();
   return true;
 }
 

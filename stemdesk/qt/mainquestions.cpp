@@ -103,9 +103,8 @@ sessionstate mainwindow::state() const {
   sessionstate s;
   const commsequencer& seq = exchange_->sequencer();
   using exchange = sessionstate::exchange;
-  if (seq.asking() && seq.running())
-    s.now = exchange::restartquestion;
-  else if (!seq.running())
+  s.silent = seq.asking() && seq.running();
+  if (!seq.running())
     s.now = exchange::idle;
   else if (seq.backingup())
     s.now = exchange::backup;
@@ -122,6 +121,7 @@ sessionstate mainwindow::state() const {
           : document_->modified()                     ? sessionstate::document::edited
                                                       : sessionstate::document::saved;
   s.unitpartial = exchange_->partial();
+  s.edits = document_->edited();
   return s;
 }
 
@@ -253,9 +253,11 @@ QMessageBox* mainwindow::savequestion(const QString& file) {
 }
 
 void mainwindow::abortclicked() {
-  if (exchange_->writing() && confirmstop) {
+  const plan p = planfor(action::abort, state());
+  if (p.then != plan::verdict::go) return;
+  if (p.first == question::stopnow && confirmstop) {
     // The write waits for the answer, so that the question stays true.
-    exchange_->hold(true);
+    exchange_->hold(p.holdexchange);
     const bool stop = confirmstop(tr("Stop now? The unit will hold part of the new table"));
     exchange_->hold(false);
     if (!stop) return;

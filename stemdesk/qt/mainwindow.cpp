@@ -389,7 +389,7 @@ void mainwindow::formatkeydown(int index, bool contextual) {
 }
 
 void mainwindow::loadclicked() {
-  if (busy()) return;
+  if (planfor(action::load, state()).then == plan::verdict::busy) return;
   // The dialog starts in the open file's folder, where the next file
   // usually is; with no file, in the usual place.
   const QString folder = document_->filename().isEmpty() ? QString() : QFileInfo(document_->filename()).absolutePath();
@@ -398,12 +398,26 @@ void mainwindow::loadclicked() {
 }
 
 void mainwindow::readclicked() {
-  if (busy() || !document_->maybesave()) return;
-  exchange_->read();
+  switch (planfor(action::read, state()).then) {
+    case plan::verdict::busy:
+    case plan::verdict::nothing:
+      return;
+    case plan::verdict::nounit:
+      // Said before the table shown is asked about: nothing would come of it.
+      exchange_->read();
+      return;
+    case plan::verdict::go:
+      if (document_->maybesave()) exchange_->read();
+      return;
+  }
 }
 
 void mainwindow::restorebackup(const QString& path) {
-  if (busy() || path.isEmpty()) return;
+  if (path.isEmpty()) return;
+  const plan p = planfor(action::restore, state());
+  if (p.then == plan::verdict::busy) return;
+  // No unit: said before the backup replaces the table shown.
+  if (p.then == plan::verdict::nounit) return (void)exchange_->ready();
   // Shown as the document it is, so that what goes to the unit is on the
   // screen; the table shown before is asked about as any Open asks.
   if (!document_->open(path)) return;

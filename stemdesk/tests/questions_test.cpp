@@ -22,6 +22,11 @@ sessionstate state(ex now, line port = line::connected, doc d = doc::saved, bool
   return s;
 }
 
+sessionstate silent(sessionstate s) {
+  s.silent = true;
+  return s;
+}
+
 struct questioncase {
   const char* name;
   question asked;
@@ -61,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         // What now after a stopped write, and the time-out question.
         questioncase{"after_a_stopped_write", question::afterstop, state(ex::idle, line::lost, doc::saved, true), true},
         questioncase{"after_the_unit_got_a_whole_table", question::afterstop, state(ex::idle), false},
-        questioncase{"restart_while_the_sequence_waits", question::restart, state(ex::restartquestion), true},
+        questioncase{"restart_while_the_sequence_waits", question::restart, silent(state(ex::read)), true},
+        questioncase{"stop_while_the_write_waits_for_restart", question::stopnow, silent(state(ex::write)), false},
         questioncase{"restart_after_the_port_was_lost", question::restart, state(ex::idle, line::lost), false},
         // A message is true whatever comes.
         questioncase{"a_message", question::message, state(ex::idle, line::lost, doc::goneondisk), true}),
