@@ -67,16 +67,16 @@ std::string monitorline::text() const {
   return out;
 }
 
-void monitorline::appendmeaning(std::string& out) const {
+void monitorline::appendmeaning(std::string& out, const vocabulary* words) const {
   if (received())
-    p2sr::appendreceived(out, bytes());
+    p2sr::appendreceived(out, bytes(), words);
   else
-    p2sr::appendmeaning(out, bytes());
+    p2sr::appendmeaning(out, bytes(), words);
 }
 
-std::string monitorline::meaning() const {
+std::string monitorline::meaning(const vocabulary* words) const {
   std::string out;
-  appendmeaning(out);
+  appendmeaning(out, words);
   return out;
 }
 
@@ -93,7 +93,7 @@ bool linestore::matches(const monitorline& line) const {
   line.appendtext(scratch_);
   if (holds(scratch_, filter_)) return true;
   scratch_.clear();
-  line.appendmeaning(scratch_);
+  line.appendmeaning(scratch_, words_);
   return holds(scratch_, filter_);
 }
 

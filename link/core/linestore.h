@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "p2meaning.h"
+
 namespace p2sr {
 
 class monitorline {
@@ -40,8 +42,8 @@ class monitorline {
   // As the monitor shows it: "Rx-10 01 11 ".
   void appendtext(std::string& out) const;
   std::string text() const;
-  void appendmeaning(std::string& out) const;
-  std::string meaning() const;
+  void appendmeaning(std::string& out, const vocabulary* words = nullptr) const;
+  std::string meaning(const vocabulary* words = nullptr) const;
   bool received() const { return prefix() == "Rx-"; }
 
  private:
@@ -75,6 +77,10 @@ class linestore {
 
   // Returns whether the filter changed; every shown row may then differ.
   bool setfilter(std::string_view text);
+  // The words meanings are shown and filtered in; English without them.
+  // The caller keeps them alive, and sets the filter again after a change.
+  void setwords(const vocabulary* words) { words_ = words; }
+  const vocabulary* words() const { return words_; }
   const std::string& filter() const { return filter_; }
   // Returns whether the choice changed, as setfilter().
   bool sethideidle(bool on);
@@ -131,6 +137,7 @@ class linestore {
   std::string filter_;                 // lower case
   bool hideidle_ = false;
   std::vector<char> matched_;          // per line given to prepare(), taken or not
+  const vocabulary* words_ = nullptr;
   mutable std::string scratch_;        // the texts a match looks at
   std::int64_t start_ = 0;
   bool started_ = false;

@@ -10,6 +10,8 @@ namespace p2sr {
 
 namespace {
 
+void put(std::string& out, const vocabulary* w, std::string_view english) { out += w ? w->words(english) : english; }
+
 constexpr const char* dash = "\xE2\x80\x93";  // en dash, between the ends of a range
 
 void appendnumber(std::string& out, unsigned n) {
@@ -46,8 +48,8 @@ void appendrange(std::string& out, unsigned first, unsigned last) {
 
 // Track index 0 to 127 is track 1 to 128 of the first port, 128 to 255
 // track 1 to 128 of the second.
-void appendtrack(std::string& out, std::uint8_t index) {
-  out += index < 128 ? "O/P 1 track " : "O/P 2 track ";
+void appendtrack(std::string& out, std::uint8_t index, const vocabulary* w) {
+  put(out, w, index < 128 ? "O/P 1 track " : "O/P 2 track ");
   appendnumber(out, (index & 0x7Fu) + 1u);
 }
 
@@ -104,7 +106,7 @@ void appendname(std::string& out, const std::uint8_t* d, std::size_t count) {
 // `word` goes before the numbers of each port ("tracks ").
 class runlist {
  public:
-  runlist(std::string& out, const char* word) : out_(out), word_(word) {}
+  runlist(std::string& out, const char* word, const vocabulary* w) : out_(out), word_(word), w_(w) {}
   void add(int port, unsigned number) {
     if (open_ && port == port_ && number == last_ + 1) {
       last_ = number;
@@ -117,19 +119,19 @@ class runlist {
   }
   void finish() {
     flush();
-    if (!any_) out_ += "none";
+    if (!any_) put(out_, w_, "none");
   }
 
  private:
   void flush() {
     if (!open_) return;
-    if (any_) out_ += ", ";
+    if (any_) put(out_, w_, ", ");
     if (port_ != named_) {
-      out_ += port_ == 2 ? "O/P 2 " : "O/P 1 ";
+      put(out_, w_, port_ == 2 ? "O/P 2 " : "O/P 1 ");
       named_ = port_;
-      out_ += word_;
+      put(out_, w_, word_);
     } else if (!any_) {
-      out_ += word_;
+      put(out_, w_, word_);
     }
     if (first_ == last_)
       appendnumber(out_, first_);
@@ -141,6 +143,7 @@ class runlist {
 
   std::string& out_;
   const char* word_;
+  const vocabulary* w_;
   bool open_ = false;
   bool any_ = false;
   int port_ = 1;
@@ -150,148 +153,148 @@ class runlist {
 
 // The field writers: `d` the data bytes after CMD2, `n` how many the frame
 // has (never fewer than the entry needs).
-using fieldwriter = void (*)(std::string& out, const std::uint8_t* d, std::size_t n);
+using fieldwriter = void (*)(std::string& out, const std::uint8_t* d, std::size_t n, const vocabulary* w);
 
-void firmwaredata(std::string& out, const std::uint8_t* d, std::size_t n) {
+void firmwaredata(std::string& out, const std::uint8_t* d, std::size_t n, const vocabulary* w) {
   // A GV-1 frame carries its offset in the block before eight image bytes;
   // a GV-2 frame at most eight image bytes.
   if (n == 10) {
-    out += ", offset ";
+    put(out, w, ", offset ");
     appendnumber(out, d[1]);
-    out += ", 8 bytes";
+    put(out, w, ", 8 bytes");
     return;
   }
-  out += ", ";
+  put(out, w, ", ");
   appendnumber(out, static_cast<unsigned>(n - 1));
-  out += n == 2 ? " byte" : " bytes";
+  put(out, w, n == 2 ? " byte" : " bytes");
 }
 
-void commit(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", block ";
+void commit(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", block ");
   appendnumber(out, d[1]);
 }
 
-void firstbyte(std::string& out, const std::uint8_t* d, std::size_t) {
+void firstbyte(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary*) {
   out += ' ';
   appendhexbyte(out, d[0]);
 }
 
-void configwrite(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", block ";
+void configwrite(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", block ");
   appendnumber(out, d[0]);
-  out += " address ";
+  put(out, w, " address ");
   appendhexbyte(out, d[1]);
-  if (d[0] == code::configblock && d[1] == code::configop2) out += " (O/P 2)";
-  if (d[0] == code::configblock && d[1] == code::configdisplay) out += " (stem and track display)";
-  out += ": ";
+  if (d[0] == code::configblock && d[1] == code::configop2) put(out, w, " (O/P 2)");
+  if (d[0] == code::configblock && d[1] == code::configdisplay) put(out, w, " (stem and track display)");
+  put(out, w, ": ");
   appendnumber(out, d[2]);
 }
 
-void debugwatch(std::string& out, const std::uint8_t* d, std::size_t) {
+void debugwatch(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
   if (d[3] == 0) {
-    out += " off";
+    put(out, w, " off");
     return;
   }
-  out += " $";
+  put(out, w, " $");
   appendbyte(out, d[1]);
   appendbyte(out, d[2]);
-  out += ", length ";
+  put(out, w, ", length ");
   appendnumber(out, d[3]);
 }
 
 // The unit's own bytes: no model is read from them.
-void devicetype(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ": ";
+void devicetype(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ": ");
   appendbytes(out, d, 2);
 }
 
-void revision(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ": pcb ";
+void revision(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ": pcb ");
   appendbytes(out, d, 2);
-  out += ", core ";
+  put(out, w, ", core ");
   appendbytes(out, d + 2, 2);
-  out += " build ";
+  put(out, w, " build ");
   appendbytes(out, d + 4, 2);
-  out += ", main ";
+  put(out, w, ", main ");
   appendbytes(out, d + 6, 2);
-  out += " build ";
+  put(out, w, " build ");
   appendbytes(out, d + 8, 2);
 }
 
-void configdata(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", block ";
+void configdata(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", block ");
   appendnumber(out, d[0]);
-  out += " address ";
+  put(out, w, " address ");
   appendhexbyte(out, d[1]);
-  out += ": ";
+  put(out, w, ": ");
   appendbytes(out, d + 2, 8);
 }
 
-void ledstatus(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ": ";
+void ledstatus(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ": ");
   appendbytes(out, d + 1, 3);
 }
 
-void tracknumbers(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", row ";
+void tracknumbers(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", row ");
   appendnumber(out, d[0] >> 4u);
-  if (d[0] & 0x08) out += ", second half";
-  out += ": ";
-  runlist numbers(out, "");
+  if (d[0] & 0x08) put(out, w, ", second half");
+  put(out, w, ": ");
+  runlist numbers(out, "", w);
   for (std::size_t i = 1; i <= 8; ++i)
     if (d[i] != 0) numbers.add(d[i] & 0x80 ? 2 : 1, d[i] & 0x7Fu);
   numbers.finish();
 }
 
 // Byte k: the GV-2 stem linked to GV-1 stem base + k + 1.
-void links(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", stems ";
+void links(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", stems ");
   appendrange(out, d[0] + 1u, d[0] + 8u);
-  out += ": ";
+  put(out, w, ": ");
   bool any = false;
   for (unsigned k = 0; k < 8; ++k) {
     if (d[1 + k] == 0) continue;
-    if (any) out += ", ";
+    if (any) put(out, w, ", ");
     appendnumber(out, d[0] + k + 1);
-    out += " to ";
+    put(out, w, " to ");
     appendnumber(out, d[1 + k]);
     any = true;
   }
-  if (!any) out += "none";
+  if (!any) put(out, w, "none");
 }
 
 // Byte k: the stem number of the row that continues row first + k.
-void continuation(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", rows ";
+void continuation(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", rows ");
   appendrange(out, d[0], d[0] + 7u);
-  out += ": ";
+  put(out, w, ": ");
   bool any = false;
   for (unsigned k = 0; k < 8; ++k) {
     if (d[1 + k] == 0) continue;
-    if (any) out += ", ";
-    out += "row ";
+    if (any) put(out, w, ", ");
+    put(out, w, "row ");
     appendnumber(out, d[0] + k);
-    out += " by stem ";
+    put(out, w, " by stem ");
     appendnumber(out, d[1 + k]);
     any = true;
   }
-  if (!any) out += "none";
+  if (!any) put(out, w, "none");
 }
 
-void indexname(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", ";
-  appendtrack(out, d[0]);
-  out += ": ";
+void indexname(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", ");
+  appendtrack(out, d[0], w);
+  put(out, w, ": ");
   appendname(out, d + 1, 8);
 }
 
 // Bytes first to first + 7 of a track bitmap: bytes 0 to 15 hold the first
 // port's tracks, 16 to 23 the second's, bit b of byte k track 8k + b + 1.
-void bitmap(std::string& out, const std::uint8_t* d, std::size_t) {
+void bitmap(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
   out += ' ';
   appendrange(out, d[0], d[0] + 7u);
-  out += ": ";
-  runlist tracks(out, "tracks ");
+  put(out, w, ": ");
+  runlist tracks(out, "tracks ", w);
   for (unsigned k = 0; k < 8; ++k) {
     const unsigned at = d[0] + k;
     if (at >= 24) break;
@@ -301,36 +304,36 @@ void bitmap(std::string& out, const std::uint8_t* d, std::size_t) {
   tracks.finish();
 }
 
-void requestrow(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", row ";
+void requestrow(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", row ");
   appendnumber(out, d[0] >> 4u);
 }
 
-void requesttrack(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", ";
-  appendtrack(out, d[0]);
+void requesttrack(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", ");
+  appendtrack(out, d[0], w);
 }
 
-void qreply(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", row ";
+void qreply(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", row ");
   appendnumber(out, d[0] >> 4u);
-  out += ": ";
+  put(out, w, ": ");
   appendname(out, d + 1, 8);
 }
 
-void rreply(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ", row ";
+void rreply(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ", row ");
   appendnumber(out, d[0] >> 4u);
-  out += ", ";
-  appendtrack(out, d[1]);
-  out += ": ";
+  put(out, w, ", ");
+  appendtrack(out, d[1], w);
+  put(out, w, ": ");
   appendname(out, d + 2, 8);
 }
 
 // Bit r of the two bytes: row r's first track is flagged.
-void rowflags(std::string& out, const std::uint8_t* d, std::size_t) {
-  out += ": ";
-  runlist rows(out, "rows ");
+void rowflags(std::string& out, const std::uint8_t* d, std::size_t, const vocabulary* w) {
+  put(out, w, ": ");
+  runlist rows(out, "rows ", w);
   for (unsigned r = 0; r < 16; ++r)
     if (d[r / 8] >> (r % 8) & 1u) rows.add(1, r);
   rows.finish();
@@ -431,9 +434,9 @@ const command* find(std::uint8_t group, std::uint8_t cmd2, const std::uint8_t* d
 
 }  // namespace
 
-void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
+void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes, const vocabulary* w) {
   if (bytes.empty()) {
-    out += "empty";
+    put(out, w, "empty");
     return;
   }
   const std::uint8_t* f = bytes.data();
@@ -442,20 +445,20 @@ void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
   const std::size_t length = n + 3;
   if (size != length) {
     if (size < length) {
-      out += "incomplete frame, ";
+      put(out, w, "incomplete frame, ");
       appendnumber(out, static_cast<unsigned>(size));
-      out += " of ";
+      put(out, w, " of ");
     } else {
-      out += "too long, ";
+      put(out, w, "too long, ");
       appendnumber(out, static_cast<unsigned>(size));
-      out += " bytes for a frame of ";
+      put(out, w, " bytes for a frame of ");
     }
     appendnumber(out, static_cast<unsigned>(length));
-    out += " bytes";
+    put(out, w, " bytes");
     return;
   }
   if (!checksumok(bytes)) {
-    out += "bad checksum";
+    put(out, w, "bad checksum");
     return;
   }
   const std::uint8_t group = code::groupof(f[0]);
@@ -466,19 +469,19 @@ void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes) {
     // The GV-2 acknowledges each command of a write with D0 and the
     // command's CMD2.
     if (const command* request = group == code::stemreply && n == 0 ? find(code::stemcommand, cmd2, d, 0) : nullptr) {
-      out += "acknowledge: ";
-      out += request->name;
+      put(out, w, "acknowledge: ");
+      put(out, w, request->name);
       return;
     }
-    out += "unknown";
+    put(out, w, "unknown");
     return;
   }
-  out += c->name;
+  put(out, w, c->name);
   if (n < c->need) {
-    out += ", too short";
+    put(out, w, ", too short");
     return;
   }
-  if (c->fields) c->fields(out, d, n);
+  if (c->fields) c->fields(out, d, n, w);
 }
 
 namespace {
@@ -498,50 +501,51 @@ const char* groupname(std::uint8_t group) {
 
 }  // namespace
 
-void appendreceived(std::string& out, std::span<const std::uint8_t> bytes) {
+void appendreceived(std::string& out, std::span<const std::uint8_t> bytes, const vocabulary* w) {
   const std::size_t at = out.size();
-  appendmeaning(out, bytes);
-  if (std::string_view(out).substr(at) != "unknown") return;
+  appendmeaning(out, bytes, w);
+  if (std::string_view(out).substr(at) != (w ? w->words("unknown") : "unknown")) return;
   out.resize(at);
   const std::uint8_t group = code::groupof(bytes[0]);
   const std::size_t n = bytes[0] & 0x0Fu;
   if (const char* name = groupname(group)) {
-    out += name;
+    put(out, w, name);
   } else {
-    out += "group ";
+    put(out, w, "group ");
     out += "0123456789ABCDEF"[group];
-    out += " frame ";
+    put(out, w, " frame ");
   }
   appendbyte(out, bytes[1]);
   if (n == 0) {
-    out += ", no data";
+    put(out, w, ", no data");
   } else {
-    out += ", ";
+    put(out, w, ", ");
     appendnumber(out, static_cast<unsigned>(n));
-    out += n == 1 ? " byte" : " bytes";
+    put(out, w, n == 1 ? " byte" : " bytes");
   }
   // The sequencer waits for any answer of the GV-2, not for a given one.
-  out += group == code::stemreply ? " \xE2\x80\x94 ends the wait" : " \xE2\x80\x94 shown only";
+  put(out, w, group == code::stemreply ? " \xE2\x80\x94 ends the wait" : " \xE2\x80\x94 shown only");
 }
 
-std::string receivedmeaning(std::span<const std::uint8_t> bytes) {
+std::string receivedmeaning(std::span<const std::uint8_t> bytes, const vocabulary* w) {
   std::string text;
   text.reserve(48);
-  appendreceived(text, bytes);
+  appendreceived(text, bytes, w);
   return text;
 }
 
-std::string meaning(std::span<const std::uint8_t> bytes) {
+std::string meaning(std::span<const std::uint8_t> bytes, const vocabulary* w) {
   std::string text;
   text.reserve(48);
-  appendmeaning(text, bytes);
+  appendmeaning(text, bytes, w);
   return text;
 }
 
-std::string droppedmeaning(std::size_t count) {
-  std::string text = "bad checksum, ";
+std::string droppedmeaning(std::size_t count, const vocabulary* w) {
+  std::string text;
+  put(text, w, "bad checksum, ");
   appendnumber(text, static_cast<unsigned>(count));
-  text += count == 1 ? " byte dropped" : " bytes dropped";
+  put(text, w, count == 1 ? " byte dropped" : " bytes dropped");
   return text;
 }
 

@@ -27,10 +27,20 @@
 
 namespace p2sr {
 
+// The words of another language for the phrases a meaning is made of
+// ("track numbers", ", row ", " to "), looked up by their English. A
+// meaning made without one is English, as traces and saved lines are.
+class vocabulary {
+ public:
+  virtual ~vocabulary() = default;
+  // The words for `english`; `english` itself where there are none.
+  virtual std::string_view words(std::string_view english) const = 0;
+};
+
 // The meaning of the bytes of one monitor line (without its prefix),
 // appended to `out`.
-void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes);
-std::string meaning(std::span<const std::uint8_t> bytes);
+void appendmeaning(std::string& out, std::span<const std::uint8_t> bytes, const vocabulary* words = nullptr);
+std::string meaning(std::span<const std::uint8_t> bytes, const vocabulary* words = nullptr);
 
 // A name as a line shows it: in quotes, without the blanks it was padded
 // with, control bytes and bytes that are not UTF-8 as \xNN.
@@ -45,12 +55,12 @@ std::string quotedname(std::string_view name);
 //
 // Every answer of the GV-2 (group D) ends the wait for one, whatever it
 // holds; the other frames nobody decodes are only echoed.
-void appendreceived(std::string& out, std::span<const std::uint8_t> bytes);
-std::string receivedmeaning(std::span<const std::uint8_t> bytes);
+void appendreceived(std::string& out, std::span<const std::uint8_t> bytes, const vocabulary* words = nullptr);
+std::string receivedmeaning(std::span<const std::uint8_t> bytes, const vocabulary* words = nullptr);
 
 // The meaning of `count` bytes the deframer dropped: no good frame started
 // at any of them.
-std::string droppedmeaning(std::size_t count);
+std::string droppedmeaning(std::size_t count, const vocabulary* words = nullptr);
 
 // A monitor line: the prefix, then every byte as two hexadecimal digits and
 // a blank ("Rx-10 01 11 ").

@@ -4,6 +4,19 @@
 #include "linetime.h"
 #include "p2view.h"
 
+p2lines::p2lines(QObject* parent) : QAbstractTableModel(parent) { retranslate(); }
+
+void p2lines::retranslate() {
+  beginResetModel();
+  words_ = std::make_unique<meaningwords>();
+  store_.setwords(words_->english() ? nullptr : words_.get());
+  // What the filter matched was matched in the words before.
+  const std::string filter = store_.filter();
+  store_.setfilter("");
+  store_.setfilter(filter);
+  endResetModel();
+}
+
 int p2lines::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 int p2lines::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
@@ -25,7 +38,7 @@ QVariant p2lines::data(const QModelIndex& index, int role) const {
       store_.appendtime(text, l, style_, false);
       return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     case meaningcolumn:
-      l.appendmeaning(text);
+      l.appendmeaning(text, store_.words());
       return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     case deltacolumn:
       if (const p2sr::monitorline* before = store_.before(static_cast<std::size_t>(index.row())))

@@ -368,6 +368,7 @@ QColor p2view::receivedcolour(const QPalette& palette) {
 void p2view::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange)
     lines_->setcolours(palette().color(QPalette::Text), receivedcolour(palette()));
+  if (event->type() == QEvent::LanguageChange) lines_->retranslate();
   QWidget::changeEvent(event);
 }
 

@@ -46,6 +46,7 @@
 
 #include "lineuse.h"
 #include "linestore.h"
+#include "meaningwords.h"
 #include "p2frame.h"
 #include "p2parse.h"
 #include "taskqueue.h"
@@ -69,7 +70,7 @@ class p2lines : public QAbstractTableModel {
   // Column 0 is the line itself, so that a row's first index holds it.
   enum column { linecolumn, timecolumn, meaningcolumn, deltacolumn, columns };
 
-  using QAbstractTableModel::QAbstractTableModel;
+  explicit p2lines(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -86,6 +87,8 @@ class p2lines : public QAbstractTableModel {
   // The text colours of sent and received lines (Qt::ForegroundRole).
   void setcolours(const QColor& sent, const QColor& received);
   p2sr::timestyle timestyle() const { return style_; }
+  // The meanings in the language installed now.
+  void retranslate();
 
   // Shown rows.
   std::string line(int row) const { return store_.row(static_cast<std::size_t>(row)).text(); }
@@ -97,6 +100,7 @@ class p2lines : public QAbstractTableModel {
 
  private:
   p2sr::linestore store_{limit};
+  std::unique_ptr<meaningwords> words_;
   p2sr::timestyle style_ = p2sr::timestyle::elapsed;
   QColor sent_, received_;
 };

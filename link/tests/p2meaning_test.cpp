@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -241,3 +243,76 @@ TEST(hexline, is_the_prefix_and_two_digits_and_a_blank_a_byte) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marks every phrase it is asked for, so that a test sees which words of a
+// meaning came through it.
+class marking : public p2sr::vocabulary {
+ public:
+  std::string_view words(std::string_view english) const override {
+    said_ = "<" + std::string(english) + ">";
+    return kept_.emplace_back(said_);
+  }
+
+ private:
+  mutable std::string said_;
+  mutable std::deque<std::string> kept_;
+};
+
+// The meaning without its marks, its quoted names and the "0x" of its
+// bytes: what no vocabulary was asked for.
+std::string unmarked(const std::string& text) {
+  std::string out;
+  bool inmark = false, inname = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inname) {
+      if (c == '\\') ++i;
+      else if (c == '"') inname = false;
+    } else if (inmark) {
+      inmark = c != '>';
+    } else if (c == '<') {
+      inmark = true;
+    } else if (c == '"') {
+      inname = true;
+    } else if (c == '0' && i + 1 < text.size() && text[i + 1] == 'x') {
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string withoutmarks(std::string text) {
+  std::erase_if(text, [](char c) { return c == '<' || c == '>'; });
+  return text;
+}
+
+}  // namespace
+
+// Another language's words come in for every phrase with a word in it, and
+// without one the meaning is the English of traces and saved lines. Frames
+// of every CMD1 and CMD2, whole, cut short and with a bad checksum.
+TEST(meaning, takes_every_word_from_the_vocabulary) {
+  const marking words;
+  const auto expectmarked = [](const std::string& marked, const std::string& english, int cmd1, int cmd2) {
+    ASSERT_EQ(withoutmarks(marked), english) << cmd1 << " " << cmd2;
+    const std::string rest = unmarked(marked);
+    ASSERT_EQ(std::find_if(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; }), rest.end())
+        << "not through the vocabulary: " << marked;
+  };
+  for (int cmd1 = 0; cmd1 < 256; ++cmd1)
+    for (int cmd2 = 0; cmd2 < 256; ++cmd2)
+      for (const int fill : {0x00, 0x41, 0xFF}) {
+        bytes f{static_cast<std::uint8_t>(cmd1), static_cast<std::uint8_t>(cmd2)};
+        f.resize(static_cast<std::size_t>((cmd1 & 0x0F) + 2), static_cast<std::uint8_t>(fill));
+        for (const bytes& line : {withsum(f), f, bytes(f.begin(), f.end() - 1)}) {
+          expectmarked(p2sr::meaning(line, &words), p2sr::meaning(line), cmd1, cmd2);
+          expectmarked(p2sr::receivedmeaning(line, &words), p2sr::receivedmeaning(line), cmd1, cmd2);
+        }
+      }
+  expectmarked(p2sr::droppedmeaning(3, &words), p2sr::droppedmeaning(3), 0, 0);
+  expectmarked(p2sr::meaning(bytes{}, &words), p2sr::meaning(bytes{}), 0, 0);
+}

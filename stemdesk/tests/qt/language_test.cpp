@@ -202,6 +202,28 @@ TEST_F(germantest, the_network_log_in_german) {
     EXPECT_EQ(netlogmodel::words(c.line), QString(c.german ? c.german : c.line)) << c.line;
 }
 
+// The monitor's Meaning column speaks the language, and its filter finds
+// what it shows; traces and saved lines keep English.
+TEST_F(germantest, the_monitor_meaning_in_german) {
+  std::vector<std::uint8_t> frame{0xC9, 0x43, 0x20, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x00, 0x00};
+  unsigned sum = 0;
+  for (auto b : frame) sum += b;
+  frame.push_back(static_cast<std::uint8_t>(sum));
+  const auto shownmeaning = [&frame](p2lines& model) {
+    std::vector<p2sr::monitorline> lines{p2sr::monitorline(0, "", frame)};
+    model.add(lines);
+    return model.data(model.index(0, p2lines::meaningcolumn), Qt::DisplayRole).toString();
+  };
+  p2lines english;
+  EXPECT_EQ(shownmeaning(english), QString("track numbers, row 2: 8–13"));
+  ASSERT_TRUE(german());
+  p2lines model;
+  EXPECT_EQ(shownmeaning(model), QString("Spurnummern, Zeile 2: 8–13"));
+  model.setfilter("spurnummern");
+  EXPECT_EQ(model.count(), 1);
+  EXPECT_EQ(model.meaning(0), "track numbers, row 2: 8\xE2\x80\x93" "13");
+}
+
 TEST(stemdeskts, complete) { languagecheck::expectcomplete(GV_TRANSLATIONS_DIR "/stemdesk_de.ts"); }
 
 }  // namespace
