@@ -190,6 +190,11 @@ class commsequencer {
   // This sequencer wrote the table the unit holds, whole: the backup read
   // completes its links and "O/P 2" from that write.
   bool knowsunit() const { return unitholds_.has_value(); }
+  // What an earlier run of the program wrote to the unit, whole; only
+  // where nothing has been written since.
+  void knowunit(stemmodel written) {
+    if (!unitholds_) unitholds_ = std::move(written);
+  }
   // One GV-2 reply (group 0xD): into the read running, and the wait for it
   // is over whatever it holds.
   void gv2reply(const p2sr::frame& f);

@@ -167,7 +167,7 @@ void tableexchange::write() {
     // the table to go back to is still the one backed up before it, and a
     // backup of the half-written one would only push it down the list.
     emit status(tr("Kept the backup from before the stopped write: %1").arg(QFileInfo(lastbackup_).fileName()));
-    if (sequencer_.kwrite(clearunknown_)) start();
+    (void)startwrite();
     return;
   }
   if (backupfirst_) {
@@ -176,12 +176,26 @@ void tableexchange::write() {
     backingup_ = true;
     backupfailed_ = false;
     lastbackup_.clear();
+    // What a run before this one wrote, where this one has written nothing.
+    if (!sequencer_.knowsunit()) {
+      const layoutload kept = loadlayout(QDir(backupfolder).filePath(lastwritten).toStdString(), false);
+      if (const parsed earlier = kept ? parse(*kept.doc) : parsed{}; earlier) sequencer_.knowunit(earlier.model);
+    }
     sequencer_.kbackup();
     start();
     return;
   }
   lastbackup_.clear();
-  if (sequencer_.kwrite(clearunknown_)) start();
+  (void)startwrite();
+}
+
+bool tableexchange::startwrite() {
+  if (!sequencer_.kwrite(clearunknown_)) return false;
+  // From the first frame on, the unit holds what the table kept from the
+  // last write no longer describes.
+  QFile::remove(QDir(backupfolder).filePath(lastwritten));
+  start();
+  return true;
 }
 
 bool tableexchange::writing() const {
@@ -214,6 +228,7 @@ void tableexchange::backupdone(const stemdoc& unit) {
 }
 
 const char* const tableexchange::partialmark = " partial";
+const char* const tableexchange::lastwritten = "last written.znt";
 
 QStringList tableexchange::backups() const {
   QStringList list;
@@ -386,10 +401,7 @@ void tableexchange::ended(sequencekind which, bool complete) {
                                    "restore will ask about them")
                                     .arg(QFileInfo(lastbackup_).fileName())
                               : tr("Backed up the unit's table to %1").arg(QFileInfo(lastbackup_).fileName()));
-      if (sequencer_.kwrite(clearunknown_)) {
-        start();
-        return;
-      }
+      if (startwrite()) return;
     } else if (!complete) {
       emit status(timedout_ ? tr("Write not started: no answer from the GV-2 for 5 s; the unit holds its table as it was")
                             : tr("Write not started: the backup read was stopped; the unit holds its table as it was"));
@@ -411,6 +423,10 @@ void tableexchange::ended(sequencekind which, bool complete) {
   const qint64 ms = exchangeclock_.elapsed();
   if (complete && which == sequencekind::write) {
     partial_ = false;
+    QDir().mkpath(backupfolder);
+    // Not worth a message when it fails: a later backup then asks about
+    // the links, as it would without it.
+    (void)savelayout(QDir(backupfolder).filePath(lastwritten).toStdString(), sequencer_.written());
     lastwrite_ = tr("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
     emit status(lastwrite_);
     if (verifyafter_) {

@@ -97,6 +97,9 @@ class tableexchange : public QObject, private sequencerview {
   static QString unknownquestion(const stemmodel& model, const std::vector<int>& shown);
   // Ends the time in the name of a backup of a table a stopped write left.
   static const char* const partialmark;
+  // The last table written whole, kept in `backupfolder` so that a backup
+  // in a later run still knows the unit's GV-1 links and "O/P 2".
+  static const char* const lastwritten;
   // The backup taken before the last write, empty when none was.
   const QString& lastbackup() const { return lastbackup_; }
   // A write runs (not its backup or read back): stopping it now leaves the
@@ -151,6 +154,8 @@ class tableexchange : public QObject, private sequencerview {
   void verifydone(const stemdoc& readback) override;
   void backupdone(const stemdoc& unit) override;
   void ended(sequencekind which, bool complete) override;
+  // The write itself, after any backup; false when the sequencer refuses it.
+  bool startwrite();
 
   void start();
   void step();

@@ -77,7 +77,12 @@ TEST(document, edits_are_undo_steps_and_save_writes_where_the_title_says) {
 class unitline {
  public:
   unitline(tableexchange& exchange, std::atomic<std::int32_t>& waitack)
-      : waitack_(waitack), exchange_(exchange), unit_(gvsim::options{}) {
+      : waitack_(waitack), unit_(gvsim::options{}) {
+    serve(exchange);
+  }
+  // Another exchange (the program started again) on the same unit.
+  void serve(tableexchange& exchange) {
+    exchange_ = &exchange;
     exchange.link.send = [this](const std::string& frame) { deliver(frame); };
     exchange.link.writeconfig = [this](std::uint8_t block, std::uint8_t address, std::uint8_t value) {
       deliver(p2sr::makeframe({0x03, 0xB1, block, address, value}));
@@ -99,25 +104,25 @@ class unitline {
  private:
   void deliver(const std::string& bytes) {
     ++sent;
-    if (exchange_.writing() && writeanswers >= 0 && ++writesent > writeanswers) {
+    if (exchange_->writing() && writeanswers >= 0 && ++writesent > writeanswers) {
       --sent;
       held_.push_back(bytes);
       return;
     }
     const p2sr::frame frame(bytes.begin(), bytes.end());
     const auto answers = unit_.answer(frame);
-    QTimer::singleShot(0, &exchange_, [this, answers] {
+    QTimer::singleShot(0, exchange_, [this, answers] {
       for (const std::string& a : answers) {
         waitack_ = 0;
         const p2sr::frame reply(a.begin(), a.end());
-        if ((reply[0] >> 4) == 0xD) exchange_.gv2reply(reply);
+        if ((reply[0] >> 4) == 0xD) exchange_->gv2reply(reply);
       }
-      exchange_.frameshandled();
+      exchange_->frameshandled();
     });
   }
   std::vector<std::string> held_;
   std::atomic<std::int32_t>& waitack_;
-  tableexchange& exchange_;
+  tableexchange* exchange_ = nullptr;
   gvsim::unit unit_;
 };
 
@@ -228,6 +233,46 @@ TEST_P(stoppedwrite, restoring_the_backup_gives_the_unit_its_table_back) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
   EXPECT_EQ(gvsim::describe(line.held()), before);
 }
+
+// The backup before a write knows the GV-1 links the unit got from this
+// program's last whole write, in this run or a run before; without that
+// write it cannot know them.
+class laterrun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(laterrun, backup_knows_the_links_written_before) {
+  const bool keptwrite = GetParam();
+  exchangefixture w;
+  unitline line(w.exchange, w.waitack);
+  const stemdesk::stemdoc demo = stemdesk::demotable();
+  w.table = demo;
+  w.exchange.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.exchange.busy(); }, 20000));
+  ASSERT_TRUE(line.held().complete);
+  if (!keptwrite) QFile::remove(QDir(w.exchange.backupfolder).filePath(tableexchange::lastwritten));
+
+  // The program again, on the same settings and the same unit.
+  stemdesk::stemdoc table = demo;
+  table.table.setcell(0, stemtable::t_name, "Again");
+  tableexchange again{table, w.settings.store, w.waitack};
+  again.setpaced(false);
+  again.setverifyafter(false);
+  again.setbackupfirst(true);
+  again.backupfolder = w.exchange.backupfolder;
+  line.serve(again);
+  again.write();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !again.busy(); }, 20000));
+  ASSERT_EQ(again.backups().size(), 1);
+  const auto kept = stemdesk::loadlayout(again.backups().first().toStdString(), false);
+  ASSERT_TRUE(kept) << kept.error;
+  bool same = true;
+  for (int r = 0; r < demo.table.rows(); ++r)
+    for (int c : {stemtable::t_gv1, stemtable::t_gv2})
+      same = same && kept.doc->table.cell(r, c) == demo.table.cell(r, c);
+  EXPECT_EQ(same, keptwrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(exchange, laterrun, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "after_a_whole_write" : "without_one"; });
 
 INSTANTIATE_TEST_SUITE_P(at, stoppedwrite, ::testing::Values(10, 50, 90),
                          [](const auto& row) { return std::to_string(row.param) + "_percent"; });
