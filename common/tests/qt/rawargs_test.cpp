@@ -26,7 +26,9 @@ TEST_P(rawpaths, keep_the_bytes_the_user_typed) {
   // What QCommandLineParser hands over: the decoded name.
   const rawargs::path p = rawargs::bytesof(QFile::decodeName(QByteArray::fromStdString(c.wanted)));
   EXPECT_EQ(p.ambiguous, c.ambiguous);
-  if (!c.ambiguous) EXPECT_EQ(p.bytes, c.wanted);
+  if (!c.ambiguous) {
+    EXPECT_EQ(p.bytes, c.wanted);
+  }
   rawargs::keep(0, nullptr);
 }
 
