@@ -17,7 +17,13 @@
 //   rows (or the smaller limit); the log never passes 10,000 entries (or
 //   the smaller limit) and keeps the newest on top;
 // - a datagram taken as a typed address either fails the check or gives four
-//   numbers from 0 to 255 that check again to themselves.
+//   numbers from 0 to 255 that check again to themselves;
+// - what is shown of it holds no control byte (C0, DEL, C1) and no invalid
+//   UTF-8, whatever bytes came: the log's lines (gvnet::printable), each
+//   cell of the unit list (gvtext::visible), the line `--discover` prints
+//   (six such cells, TAB between, LF at the end) and the words about
+//   malformed answers and failed sends;
+// - an announcement gives a row or says why not, never both.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +34,10 @@
 #include <vector>
 
 #include "addresscheck.h"
+#include "discoveryround.h"
 #include "netlists.h"
 #include "udpparse.h"
+#include "visible.h"
 #include "znsr.h"
 
 namespace {
@@ -41,6 +49,59 @@ void require(bool ok, const char* what) {
 }
 
 constexpr std::string_view senders[] = {"192.168.1.7", "::ffff:10.0.0.1", "::FFFF:127.0.0.1", "fe80::1"};
+
+// No control byte, no C1 control, nothing but well-formed UTF-8: checked
+// here by its own reading of UTF-8, not by the code under test.
+bool clean(std::string_view text) {
+  static constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    std::size_t n = 0;
+    std::uint32_t point = 0;
+    if ((b & 0xE0) == 0xC0) {
+      n = 2;
+      point = b & 0x1Fu;
+    } else if ((b & 0xF0) == 0xE0) {
+      n = 3;
+      point = b & 0x0Fu;
+    } else if ((b & 0xF8) == 0xF0) {
+      n = 4;
+      point = b & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + n > text.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<std::uint8_t>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      point = (point << 6) | (c & 0x3Fu);
+    }
+    if (point < least[n] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    if (point <= 0x9F) return false;  // the C1 controls
+    i += n;
+  }
+  return true;
+}
+
+// The printed line: six clean cells, TAB between them, LF at the end.
+void checkline(const std::string& line) {
+  require(!line.empty() && line.back() == '\n', "a printed line ends with LF");
+  std::string_view rest(line.data(), line.size() - 1);
+  int cells = 0;
+  for (;;) {
+    const auto tab = rest.find('\t');
+    require(clean(rest.substr(0, tab)), "a printed cell shows no control byte");
+    ++cells;
+    if (tab == std::string_view::npos) break;
+    rest.remove_prefix(tab + 1);
+  }
+  require(cells == gvnet::unitlist::shown, "a printed line holds six cells");
+}
 
 std::string folded(std::string_view text) {
   std::string s(text);
@@ -75,6 +136,7 @@ void checkaddress(std::string_view typed) {
 struct lists {
   gvnet::unitlist units;
   gvnet::netlog log;
+  gvnet::discoveryround round;
   std::set<std::string> model;  // folded serials of the rows, first come
   std::size_t logged = 0;
 
@@ -82,6 +144,7 @@ struct lists {
 
   void receive(std::string_view datagram, std::string_view sender) {
     const auto r = gvnet::Udpparse(datagram, sender);
+    round.received(r, gvnet::dottedaddress(sender));
     const bool star = !datagram.empty() && datagram.front() == '*';
     if (!star) {
       require(r.log.empty() && !r.row, "a datagram without \"*\" is dropped");
@@ -94,8 +157,14 @@ struct lists {
     logged += 2;
     require(log.size() == std::min(logged, log.limit()), "the log keeps the newest entries up to its limit");
     require(log.entry(0) == "Data Received", "the newest entry is on top");
+    if (log.size() > 1) require(clean(gvnet::printable(log.entry(1))), "the log shows no control byte");
 
-    if (!r.row) return;
+    require(r.malformed.empty() || (announcement(datagram) && !r.row), "only an announcement without a row is malformed");
+    require(clean(gvnet::malformedanswer(gvnet::dottedaddress(sender), r.malformed)), "the words show no control byte");
+    if (!r.row) {
+      require(!announcement(datagram) || !r.malformed.empty(), "an announcement without a row says why");
+      return;
+    }
     require(announcement(datagram), "rows come from device announcements only");
     const auto& row = *r.row;
     require(row.rawserial.size() == gvnet::serialbytes, "a raw serial is exactly 10 bytes");
@@ -111,6 +180,10 @@ struct lists {
     if (added >= 0) {
       model.insert(key);
       require(added == static_cast<int>(before), "rows are appended");
+      const auto at = static_cast<std::size_t>(added);
+      for (int c = 0; c < gvnet::unitlist::columns; ++c)
+        require(clean(gvtext::visible(units.cell(at, c))), "the unit list shows no control byte");
+      checkline(gvnet::unitline(units, at));
     }
     require(units.size() == model.size(), "one row per serial");
     require(units.size() <= units.limit(), "never more rows than the limit");
@@ -137,6 +210,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& d : datagrams) {
     l.receive(d, senders[which++ % std::size(senders)]);
     checkaddress(d);
+    // A datagram taken as where a request went.
+    l.round.sent(d, d.empty() ? 0 : static_cast<std::uint8_t>(d[0]) % 2 * gvnet::e_noroute);
+    require(clean(gvnet::sendfailure(d, gvnet::e_noroute)), "the words about a send show no control byte");
   }
+  const auto closing = l.round.closing(!l.units.empty());
+  require(closing.size() <= gvnet::discoveryround::mostnamed + 1, "the closing words are bounded");
+  for (const auto& line : closing) require(clean(line), "the closing words show no control byte");
   return 0;
 }

@@ -114,6 +114,10 @@ udpresult Udpparse(std::string_view datagram, std::string_view sender) {
       row.serialno = shownserial(row.rawserial);
       row.ipaddress = dottedaddress(sender);
       result.row = std::move(row);
+    } else if (colon == std::string::npos) {
+      result.malformed = "no serial number after the format";
+    } else {
+      result.malformed = "only " + std::to_string(serial.size()) + " of the " + std::to_string(serialbytes) + " serial bytes";
     }
   }
   // The other keywords ("*ZNgetznc", "*ZNntpio", "*ZNntpname", "*ZNpallet")

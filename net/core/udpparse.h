@@ -26,11 +26,15 @@ struct udpresult {
   std::vector<std::string> log;
   // A device announcement with a whole serial number.
   std::optional<unitrow> row;
+  // Why a device announcement gave no row ("only 3 of the 10 serial bytes");
+  // empty for any other datagram.
+  std::string malformed;
 };
 
 // One datagram from `sender`. A datagram that does not start with "*" gives
 // nothing at all. A device announcement gives its row unless fewer than 10
-// bytes follow the colon of its last part; it is logged either way.
+// bytes follow the colon of its last part (then it says why in `malformed`);
+// it is logged either way.
 udpresult Udpparse(std::string_view datagram, std::string_view sender);
 
 // Each byte as upper-case hexadecimal without a leading zero, then a blank.

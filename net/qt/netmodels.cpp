@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "udpparse.h"
+#include "visible.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ int unitlistmodel::columnCount(const QModelIndex& parent) const {
 
 QVariant unitlistmodel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
-  return text(units_.cell(static_cast<std::size_t>(index.row()), index.column()));
+  // Any host on the network can answer: what it sent shows, but nothing in
+  // it can break the row or pass for another unit's text.
+  return text(gvtext::visible(units_.cell(static_cast<std::size_t>(index.row()), index.column())));
 }
 
 QVariant unitlistmodel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Qt models over the discovery lists, for the Comm Port window's views. Each
 // model owns its bounded core list and changes it only through the methods
-// below, so the views follow every change row by row. Texts are shown as
-// UTF-8 (a unit's bytes that are not give replacement characters).
+// below, so the views follow every change row by row. Texts from the
+// network are shown with every byte that does not print escaped: the unit
+// list as gvtext::visible escapes it ("\e", "\x0D", "\xE9"), the log as
+// gvnet::printable does ("<1B>").
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
 

@@ -91,7 +91,9 @@ void udpdiscovery::Chkconnect() {
 }
 
 void udpdiscovery::send(const QString& address, const QByteArray& bytes) {
-  socket_->writeDatagram(bytes, QHostAddress(address), destport_);
+  // A failed send has logged its error already; the round keeps to where.
+  const bool sent = socket_->writeDatagram(bytes, QHostAddress(address), destport_) >= 0;
+  round_.sent(address.toStdString(), sent ? 0 : errorcode(socket_->error()));
 }
 
 void udpdiscovery::Tx_udp(const QString& text) {
@@ -109,6 +111,7 @@ void udpdiscovery::Tx_udp(const QString& text) {
 
 void udpdiscovery::Discover() {
   units_->clear();
+  round_.clear();
   Tx_udp(QString::fromLatin1(gvnet::request.data(), static_cast<qsizetype>(gvnet::request.size())));
 }
 
@@ -126,8 +129,9 @@ void udpdiscovery::readpending() {
     bool mapped = false;
     const quint32 v4 = sender.toIPv4Address(&mapped);
     if (mapped) sender = QHostAddress(v4);
-    const auto r = gvnet::Udpparse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                   sender.toString().toStdString());
+    const std::string from = sender.toString().toStdString();
+    const auto r = gvnet::Udpparse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), from);
+    round_.received(r, gvnet::dottedaddress(from));
     for (const auto& entry : r.log) addlog(entry);
     if (r.row) {
       const int row = units_->add(*r.row);

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "deadline.h"
+#include "discoveryround.h"
 #include "netmodels.h"
 #include "udpparse.h"
 
@@ -66,6 +67,10 @@ class udpdiscovery : public QObject {
   // Shows " UDP Datagram to Log" for a request longer than 1,500 bytes.
   std::function<void(const QString&)> showmessage;
 
+  // The sends and the answers since the last Discover, for a windowless
+  // run to say what the log's lines leave unsaid.
+  const gvnet::discoveryround& round() const { return round_; }
+
   unitlistmodel* units() const { return units_; }
   netlogmodel* log() const { return log_; }
   QUdpSocket* UDPSocket1() const { return socket_; }
@@ -96,6 +101,7 @@ class udpdiscovery : public QObject {
   QUdpSocket* socket_;
   unitlistmodel* units_;
   netlogmodel* log_;
+  gvnet::discoveryround round_;
   quint16 bindport_;
   quint16 destport_;
 };
