@@ -61,9 +61,11 @@ openresult store::initconfig(const std::string& basename, const std::filesystem:
   path_ = folder / (basename + ".ini");
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return openresult::nofolder;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return openresult::nofile;
-  loadtext(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  // A settings file holds a few hundred short lines: anything past the
+  // bound, or a pipe or device in its place, is no settings file.
+  std::string text;
+  if (files::readfile(path_, text, settingslimit)) return openresult::nofile;
+  loadtext(text);
   return openresult::loaded;
 }
 

@@ -13,6 +13,9 @@ namespace config {
 
 enum class openresult { loaded, nofile, nofolder };
 
+// The most a settings file is read of; a larger one is taken as none.
+constexpr std::size_t settingslimit = 1024 * 1024;
+
 class store {
  public:
   static constexpr int pairs = 128;

@@ -10,7 +10,10 @@
 // permission, or no write bit at all, which holds for root too) is refused
 // and left as it is: the rename asks only the folder and would replace it
 // all the same. On any failure the old file is untouched and the temporary
-// file removed.
+// file removed. The temporary file is made with the target's permissions,
+// and one that a killed save left behind (older than a minute) is removed
+// by the next save of the same file.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,8 +24,14 @@ namespace files {
 // Empty on success, else the system's reason.
 [[nodiscard]] std::error_code savefile(const std::filesystem::path& path, std::string_view text);
 
+// Why a file was not read, besides the system's reasons.
+enum class readerror { notregular = 1, toolarge };
+std::error_code make_error_code(readerror e);
+
 // The whole of a file, appended to `text`; empty on success, else the
-// system's reason (a folder gives EISDIR).
-[[nodiscard]] std::error_code readfile(const std::filesystem::path& path, std::string& text);
+// reason: the system's (a folder gives EISDIR), or the file is no regular
+// file (it is opened without blocking, so a pipe never waits), or it holds
+// more than `limit` bytes (found out without reading it all).
+[[nodiscard]] std::error_code readfile(const std::filesystem::path& path, std::string& text, std::size_t limit);
 
 }  // namespace files

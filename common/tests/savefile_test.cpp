@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -125,5 +129,75 @@ TEST_F(savefiletest, a_link_stays_a_link_to_the_file_replaced) {
   EXPECT_EQ(contents(folder / "real" / "notes.txt"), "new\n");
   EXPECT_EQ(entries(folder / "real"), std::vector<std::string>{"notes.txt"});
 }
+
+}  // namespace
+
+namespace {
+
+// What a killed save left beside a file goes with the next save of it, once
+// no save running now can own it; other files stay.
+TEST_F(savefiletest, a_killed_saves_leftovers_go_with_the_next_save) {
+  const fs::path file = folder / "g.znt";
+  put(file, "old");
+  const std::vector<std::string> stale = {"g.znt.123456.tmp", "g.znt.9.tmp"};
+  for (const std::string& name : stale) {
+    put(folder / name, "half");
+    fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  // Not a leftover of this file's saves, or too young to be one.
+  put(folder / "g.znt.young.tmp", "x");
+  put(folder / "g.znt.42.tmp.keep", "x");
+  put(folder / "h.znt.77.tmp", "x");
+  fs::last_write_time(folder / "h.znt.77.tmp", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  put(folder / "g.znt.555.tmp", "x");
+  EXPECT_FALSE(files::savefile(file, "new"));
+  EXPECT_EQ(entries(folder), (std::vector<std::string>{"g.znt", "g.znt.42.tmp.keep", "g.znt.555.tmp", "g.znt.young.tmp",
+                                                       "h.znt.77.tmp"}));
+}
+
+struct readcase {
+  const char* name;
+  std::function<fs::path(const fs::path& folder)> make;
+  std::size_t limit;
+  std::error_code expected;
+};
+
+class readbounds : public savefiletest, public ::testing::WithParamInterface<readcase> {};
+
+// A file is read only when it is a regular file within its bound: a pipe
+// never blocks, a device never fills memory.
+TEST_P(readbounds, read_only_regular_files_within_the_bound) {
+  const readcase& c = GetParam();
+  std::string text = "kept:";
+  const std::error_code got = files::readfile(c.make(folder), text, c.limit);
+  EXPECT_EQ(got, c.expected) << got.message();
+  if (got) {
+    EXPECT_EQ(text, "kept:");
+  }
+}
+
+fs::path withtext(const fs::path& folder, std::size_t size) {
+  const fs::path p = folder / "file";
+  std::ofstream(p, std::ios::binary) << std::string(size, 'x');
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    files, readbounds,
+    ::testing::Values(
+        readcase{"within_the_bound", [](const fs::path& f) { return withtext(f, 100); }, 100, {}},
+        readcase{"one_byte_over", [](const fs::path& f) { return withtext(f, 101); }, 100,
+                 files::make_error_code(files::readerror::toolarge)},
+        readcase{"a_pipe_nobody_writes", [](const fs::path& f) {
+                   const fs::path p = f / "fifo";
+                   ::mkfifo(p.c_str(), 0600);
+                   return p;
+                 }, 100, files::make_error_code(files::readerror::notregular)},
+        readcase{"an_endless_device", [](const fs::path&) { return fs::path("/dev/zero"); }, 100,
+                 files::make_error_code(files::readerror::notregular)},
+        readcase{"a_folder", [](const fs::path& f) { return f; }, 100, std::make_error_code(std::errc::is_a_directory)},
+        readcase{"no_such_file", [](const fs::path& f) { return f / "absent"; }, 100,
+                 std::make_error_code(std::errc::no_such_file_or_directory)}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "savefile.h"
 #include "znsr.h"
+#include "visible.h"
 
 namespace stemdesk {
 
@@ -139,15 +140,16 @@ std::string savelayout(const std::string& path, const stemdoc& doc) {
 layoutload loadlayout(const std::string& path, bool op2, bool op2known) {
   layoutload result;
   std::string text;
-  if (const std::error_code error = files::readfile(path, text)) {
-    result.error = "Cannot read the layout file " + path + ": " + error.message();
+  if (const std::error_code error = files::readfile(path, text, layoutlimit)) {
+    result.error = "Cannot read the layout file " + gvtext::visible(path) + ": " + error.message() +
+                   (error == files::make_error_code(files::readerror::toolarge) ? " (a layout file holds at most 1 MiB)" : "");
     return result;
   }
   stemdoc doc;
   doc.op2 = op2;
   doc.op2known = op2known;
   if (!readlayout(text, doc)) {
-    result.error = path + " is not a stemdesk layout file";
+    result.error = gvtext::visible(path) + " is not a stemdesk layout file";
     return result;
   }
   result.doc = std::move(doc);

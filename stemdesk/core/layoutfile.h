@@ -65,4 +65,8 @@ struct layoutload {
 // file name (after the last "/") already ends in it, letter case ignored.
 std::string zntname(const std::string& chosen);
 
+// The most a layout file is read of: a full table of 128 stems with every
+// track named is under 100 KiB.
+constexpr std::size_t layoutlimit = 1024 * 1024;
+
 }  // namespace stemdesk

@@ -320,6 +320,11 @@ stemdoc renderdoc(const stemmodel& model) {
 std::string checkmodel(const stemmodel& model, const std::vector<int>& shown) {
   const auto rowtext = [&shown](int row) { return shownrow(shown, row); };
   const std::vector<rowhold> rows = holdings(model);
+  // Rows without a name or a track (a description alone, any text at all)
+  // make no stem: a write of them would leave the unit with none.
+  if (std::none_of(model.stems.begin(), model.stems.end(),
+                   [](const stem& x) { return !x.name.empty() || !x.tracks.empty(); }))
+    return "No Stems defined";
   if (rows.size() > static_cast<std::size_t>(unitrows)) {
     // Name the stem that no longer fits.
     const rowhold& past = rows[static_cast<std::size_t>(unitrows)];

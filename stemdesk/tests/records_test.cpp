@@ -1,3 +1,4 @@
+#include "layoutfile.h"
 #include "records.h"
 
 #include <gtest/gtest.h>
@@ -408,7 +409,8 @@ TEST(records, checkwrite_accepts_what_the_records_carry) {
   rows.push_back({"0", ""});
   while (rows.size() < 15) rows.push_back({"", ""});
   EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{table(rows), true, true}), "");
-  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{}), "");
+  // No stem at all is no table to write.
+  EXPECT_EQ(stemdesk::checkwrite(stemdesk::stemdoc{}), "No Stems defined");
 }
 
 TEST(records, checkwrite_refuses_the_second_port_without_op2) {
@@ -419,5 +421,25 @@ TEST(records, checkwrite_refuses_the_second_port_without_op2) {
   doc.op2 = true;
   EXPECT_EQ(stemdesk::checkwrite(doc), "");
 }
+
+}  // namespace
+
+namespace {
+
+// A layout whose stem section makes no stem, whatever lines it holds, is
+// refused as an empty one is: its write would leave the unit with none.
+class nostems : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(nostems, are_refused_before_a_write) {
+  stemdesk::stemdoc doc;
+  ASSERT_TRUE(stemdesk::readlayout(GetParam().second, doc)) << GetParam().second;
+  EXPECT_EQ(stemdesk::checkwrite(doc), "No Stems defined");
+}
+
+INSTANTIATE_TEST_SUITE_P(records, nostems,
+                         ::testing::Values(std::pair{"bare", "[Stem]\n"}, std::pair{"a_word", "[Stem]\nhello\n"},
+                                           std::pair{"commas_only", "[Stem]\n,,,,,,,,,,,\n"},
+                                           std::pair{"descriptions_only", "[Stem]\nDialog\nMusic,,,,,,,,,,,\n"}),
+                         [](const auto& row) { return std::string(row.param.first); });
 
 }  // namespace
