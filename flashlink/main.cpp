@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -15,10 +16,13 @@
 #include "flashmonitor.h"
 #include "gvsim.h"
 #include "gvversion.h"
+#include "imagefile.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "p2view.h"
+#include "rawargs.h"
 #include "screenshots.h"
+#include "traceopen.h"
 #include "tracefile.h"
 #include "unitlink.h"
 #include "znkey.h"
@@ -129,6 +133,33 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "flashlink: --batch needs --port DEVICE (or --simulate UNIT) and --image FILE\n");
     return 2;
   }
+  // Every name of a file or device reaches the system as the bytes typed,
+  // whether or not they are UTF-8; Qt's decoded text would name another.
+  bool alike = false;
+  const auto bytesof = [&](const QString& value) {
+    if (value.isEmpty()) return std::string();
+    const rawargs::path p = rawargs::bytesof(value);
+    if (p.ambiguous) {
+      std::fprintf(stderr, "flashlink: two different names on the command line read as %s; rename one of them\n",
+                   qPrintable(rawargs::shown(p.bytes)));
+      alike = true;
+    }
+    return p.bytes;
+  };
+  const std::string imagebytes = bytesof(images.isEmpty() ? parser.value(image) : images.front());
+  const std::string tracebytes = bytesof(parser.value(trace));
+  const std::string configbytes = bytesof(parser.value(configdir));
+  const std::string portbytes = bytesof(parser.value(port));
+  const std::string shotbytes = bytesof(parser.value(screenshots));
+  if (alike) return 2;
+  // The serial port and the pictures are opened through Qt, which can only
+  // hold a name in UTF-8: one it cannot is refused, not taken for another.
+  for (const auto& [option, bytes] : {std::pair{"--port", portbytes}, std::pair{"--screenshots", shotbytes}}) {
+    if (rawargs::qtcanname(bytes)) continue;
+    std::fprintf(stderr, "flashlink: %s %s: a name that is not UTF-8 cannot be used here\n", option,
+                 qPrintable(rawargs::shown(bytes)));
+    return 1;
+  }
 
   // The batch mode, --help and --version need no display; pictures are
   // drawn off the screen.
@@ -164,20 +195,30 @@ int run(int argc, char** argv) {
   // The program's settings, handed to the link (which remembers its port
   // there), the batch run and the windows.
   config::store configuration;
-  config::openstore(configuration, "burnix", folder, parser.value(configdir));
+  if (rawargs::qtcanname(configbytes)) {
+    config::openstore(configuration, "burnix", folder, rawargs::qtname(configbytes));
+  } else {
+    std::error_code ignored;
+    std::filesystem::create_directories(configbytes, ignored);
+    configuration.initconfig("burnix", std::filesystem::path(configbytes));
+  }
 
   // The link before anything that sends or watches, and gone after them.
   unitlink link(configuration);
   tracefile tracing(link.wire());
+  // Its own line on stderr says when a write fails during the run.
+  bool tracestopped = false;
+  QObject::connect(&tracing, &tracefile::stopped, [&tracestopped] { tracestopped = true; });
   if (parser.isSet(trace)) {
-    if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
-      std::fprintf(stderr, "flashlink: cannot write %s: %s\n", qPrintable(parser.value(trace)), qPrintable(problem));
+    if (const std::string problem = flashlink::opentrace(tracing, tracebytes); !problem.empty()) {
+      std::fprintf(stderr, "flashlink: cannot write %s: %s\n", qPrintable(rawargs::shown(tracebytes)),
+                   qPrintable(rawargs::shown(problem)));
       return 1;
     }
   }
 
   std::optional<gvsim::simulator> unit;
-  QString device = parser.value(port);
+  QString device = rawargs::qtname(portbytes);
   if (parser.isSet(simulate)) {
     gvsim::options o;
     o.unit = simulated == "gv1" ? gvsim::model::gv1 : gvsim::model::gv2;
@@ -194,13 +235,24 @@ int run(int argc, char** argv) {
   if (parser.isSet(batch)) {
     flashlink::batchsettings settings;
     settings.port = device;
-    settings.image = parser.value(image);
+    settings.image = imagebytes;
     settings.gv1 = parser.isSet(gv1);
     const auto limit = flashlink::configuredlimit(configuration);
     settings.limit = limit.bytes;
     settings.limitproblem = QString::fromStdString(limit.problem);
     settings.verbose = parser.isSet(verbose);
-    const int status = flashlink::runbatch(settings, link);
+    int status = flashlink::runbatch(settings, link);
+    // The trace holds the whole run or the run failed: the last of it is
+    // written now, and a write that failed at any time is said once.
+    if (parser.isSet(trace)) {
+      tracing.flush();
+      if (const QString problem = tracing.error(); !problem.isEmpty()) {
+        if (!tracestopped)
+          std::fprintf(stderr, "flashlink: trace file %s stopped: %s\n", qPrintable(rawargs::shown(tracebytes)),
+                       qPrintable(problem));
+        if (status == 0) status = 1;
+      }
+    }
     // Only a download that ran left a copy to compare: a data frame or the
     // end of the image reached the unit.
     const auto downloaded = [&] {
@@ -209,12 +261,9 @@ int run(int argc, char** argv) {
       return false;
     };
     if (unit && downloaded()) {
-      QFile file(parser.value(image));
-      file.open(QIODevice::ReadOnly);
-      const QByteArray sent = file.readAll();
+      const auto sent = flashlink::readimage(imagebytes, settings.limit);
       const auto got = unit->image();
-      const bool same = static_cast<std::size_t>(sent.size()) == got.size() &&
-                        std::equal(got.begin(), got.end(), reinterpret_cast<const std::uint8_t*>(sent.constData()));
+      const bool same = sent.error == flashlink::imageerror::none && sent.bytes == got;
       std::fprintf(stderr, "simulated %s received %zu bytes, %s the image\n", simulated == "gv1" ? "GV-1" : "GV-2",
                    got.size(), same ? "identical to" : "DIFFERENT from");
     }
@@ -230,21 +279,24 @@ int run(int argc, char** argv) {
   monitor.show();
   monitor.hide();
   flashlink::mainwindow main(link, configuration, &monitor, device);
-  if (parser.isSet(screenshots)) return flashlink::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
+  if (parser.isSet(screenshots)) return flashlink::screenshots(main, link, monitor, rawargs::qtname(shotbytes)) ? 0 : 1;
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();
   // Once the window is up, so that a message about the image has it behind.
   // --image and --gv1 act in the window as File and the Gv-1 box do.
   if (parser.isSet(gv1)) main.setgv1(true);
-  const QString chosen = images.isEmpty() ? parser.value(image) : images.front();
-  if (!chosen.isEmpty())
-    QTimer::singleShot(0, &main, [&main, file = QFileInfo(chosen).absoluteFilePath()] { main.chooseimage(file); });
+  if (!imagebytes.empty()) {
+    std::error_code ignored;
+    const std::string file = std::filesystem::absolute(imagebytes, ignored).string();
+    QTimer::singleShot(0, &main, [&main, file] { main.chooseimage(file); });
+  }
   return QCoreApplication::exec();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  rawargs::keep(argc, argv);
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {

@@ -1,15 +1,16 @@
 #include "download.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "p2codes.h"
 #include "p2frame.h"
 #include "sha256.h"
+#include "visible.h"
 
 namespace flashlink {
 
@@ -41,31 +42,47 @@ imageerror download::openimage(const std::string& path, std::int64_t limit) {
   image_.clear();
   pos_ = 0;
   if (path.empty()) return imageerror::nofile;
+  // The whole image is read at once: a file that changes or vanishes during
+  // the download cannot tear what goes to the unit.
+  imageread read = reader_(path, limit);
+  if (read.error == imageerror::toolarge) return limit < limit_ ? imageerror::toolargeforgv1 : imageerror::toolarge;
+  if (read.error != imageerror::none) return read.error;
+  if (read.bytes.empty()) return imageerror::empty;
+  return useimage(std::move(read.bytes));
+}
+
+imageread readimagefile(const std::string& path, std::int64_t limit) {
   namespace fs = std::filesystem;
   std::error_code error;
   const auto status = fs::status(path, error);
-  if (fs::is_directory(status)) return imageerror::folder;
-  // A device or a pipe could be read for ever, or not at all.
-  if (error || !fs::is_regular_file(status)) return imageerror::unreadable;
-  // Asked before reading, so that a huge file is never read whole.
+  if (fs::is_directory(status)) return {imageerror::folder, {}};
+  if (error) return {imageerror::unreadable, {}};
+  if (!fs::is_regular_file(status)) return {imageerror::notfile, {}};
+  // Asked before reading, so that a huge file is never read at all.
   if (const auto size = fs::file_size(path, error); !error && static_cast<std::int64_t>(size) > limit)
-    return limit < limit_ ? imageerror::toolargeforgv1 : imageerror::toolarge;
-  std::vector<std::uint8_t> bytes;
-  // The whole image is read at once: a file that changes or vanishes during
-  // the download cannot tear what goes to the unit. A read error throws
-  // from inside the stream whatever its exception mask says.
+    return {imageerror::toolarge, {}};
+  imageread read;
+  // A read error throws from inside the stream whatever its exception mask
+  // says.
   try {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return imageerror::unreadable;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return imageerror::unreadable;
+    if (!in) return {imageerror::unreadable, {}};
+    // A file that grew since its size was asked is read one byte past the
+    // limit at most.
+    constexpr std::size_t chunk = 64 * 1024;
+    const auto most = static_cast<std::size_t>(limit) + 1;
+    while (in && read.bytes.size() < most) {
+      const std::size_t had = read.bytes.size();
+      read.bytes.resize(had + std::min(chunk, most - had));
+      in.read(reinterpret_cast<char*>(read.bytes.data() + had), static_cast<std::streamsize>(read.bytes.size() - had));
+      read.bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return {imageerror::unreadable, {}};
   } catch (const std::exception&) {
-    return imageerror::unreadable;
+    return {imageerror::unreadable, {}};
   }
-  if (bytes.empty()) return imageerror::empty;
-  if (static_cast<std::int64_t>(bytes.size()) > limit)
-    return limit < limit_ ? imageerror::toolargeforgv1 : imageerror::toolarge;
-  return useimage(std::move(bytes));
+  if (static_cast<std::int64_t>(read.bytes.size()) > limit) return {imageerror::toolarge, {}};
+  return read;
 }
 
 imageerror download::useimage(std::vector<std::uint8_t> bytes) {
@@ -132,6 +149,11 @@ imageerror download::fileselected(const std::string& path, bool gv1) {
 void download::setlimit(std::int64_t bytes) {
   std::lock_guard lock(lock_);
   limit_ = bytes;
+}
+
+void download::setreader(imagereader reader) {
+  std::lock_guard lock(lock_);
+  reader_ = reader ? std::move(reader) : imagereader(readimagefile);
 }
 
 std::int64_t download::limit() const {
@@ -336,21 +358,25 @@ bool download::gv1() const {
 }
 
 std::string imagemessage(imageerror e, const std::string& file, std::int64_t limit) {
+  // The name as typed, but nothing in it can move a terminal's cursor.
+  const std::string name = gvtext::visible(file);
   switch (e) {
     case imageerror::none:
     case imageerror::nofile:
       return {};
     case imageerror::unreadable:
-      return "Cannot read the image file " + file;
+      return "Cannot read the image file " + name;
     case imageerror::folder:
-      return "The image " + file + " is a folder, not a file";
+      return "The image " + name + " is a folder, not a file";
+    case imageerror::notfile:
+      return "The image " + name + " is a device or a pipe, not a file; nothing was sent";
     case imageerror::empty:
-      return "The image file " + file + " is empty; nothing was sent";
+      return "The image file " + name + " is empty; nothing was sent";
     case imageerror::toolarge:
-      return "The image file " + file + " is larger than a unit takes (" + std::to_string(limit) +
+      return "The image file " + name + " is larger than a unit takes (" + std::to_string(limit) +
              " bytes, the \"imagelimit\" setting)";
     case imageerror::toolargeforgv1:
-      return "The image file " + file + " is larger than a GV-1 takes (65536 bytes)";
+      return "The image file " + name + " is larger than a GV-1 takes (65536 bytes)";
   }
   return {};
 }
@@ -367,7 +393,7 @@ limitsetting readlimit(const std::string& text) {
     if (whole) value = value * 10 + (c - '0');
   }
   if (whole && value >= 1 && value <= 2147483647) return {value, {}};
-  return {download::defaultlimit, "The \"imagelimit\" setting \"" + text +
+  return {download::defaultlimit, "The \"imagelimit\" setting \"" + gvtext::visible(text) +
                                       "\" is not a whole number of bytes from 1 to 2147483647; " +
                                       std::to_string(download::defaultlimit) + " is used"};
 }

@@ -12,6 +12,7 @@
 // one lock, and the outputs are called with it held, so an output must not
 // call back into the download.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,8 +48,24 @@ class downloadview {
 enum class enableanswer { none, gv1, notgv1 };
 
 // Why an image cannot go to a unit. An empty image is no firmware, and one
-// past the limit is not a unit's.
-enum class imageerror { none, nofile, unreadable, folder, empty, toolarge, toolargeforgv1 };
+// past the limit is not a unit's. `notfile`: a device, a pipe or a socket,
+// which could be read for ever or not at all.
+enum class imageerror { none, nofile, unreadable, folder, notfile, empty, toolarge, toolargeforgv1 };
+
+// An image file as read: its bytes, or why there are none (`toolarge` for
+// more than the limit asked for).
+struct imageread {
+  imageerror error = imageerror::none;
+  std::vector<std::uint8_t> bytes;
+};
+// Reads the image at `path` (its bytes as the file system knows them) if it
+// is a regular file of at most `limit` bytes, never holding more than
+// `limit` + 1 of them: a huge file is refused without being read whole.
+using imagereader = std::function<imageread(const std::string& path, std::int64_t limit)>;
+// The reader of the standard library alone. A file swapped for a pipe
+// between its check and its opening could still hold it up; the programs
+// give the download a reader that opens without waiting.
+imageread readimagefile(const std::string& path, std::int64_t limit);
 
 // What the summary of an image says: its size, the first 16 digits of its
 // SHA-256 and the whole seconds a download takes.
@@ -71,6 +88,8 @@ class download {
 
   // Files larger than this are refused when opened.
   void setlimit(std::int64_t bytes);
+  // How image files are read (readimagefile unless set).
+  void setreader(imagereader reader);
   std::int64_t limit() const;
   // The largest image the variant takes: a GV-1 no more than its block
   // numbers reach.
@@ -175,6 +194,7 @@ class download {
   std::uint64_t paces_ = 0;
   bool midway_ = false;
   std::int64_t limit_ = defaultlimit;
+  imagereader reader_ = readimagefile;
 };
 
 // The "imagelimit" setting read strictly: a whole number of bytes from 1

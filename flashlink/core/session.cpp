@@ -2,13 +2,14 @@
 
 #include "p2codes.h"
 #include "p2parse.h"
+#include "visible.h"
 
 namespace flashlink {
 
 namespace code = p2sr::code;
 
 std::string wording(const notice& n) {
-  const std::string unit = "The unit on " + n.device;
+  const std::string unit = "The unit on " + gvtext::visible(n.device);
   const std::string after = "; Enable was sent; restart sent, the unit was not finished";
   switch (n.what) {
     case notice::kind::none:
@@ -22,7 +23,7 @@ std::string wording(const notice& n) {
     case notice::kind::gv1unticked:
       return unit + " answered Enable as a GV-1 does, and Gv-1 was not ticked" + after;
     case notice::kind::gv1toolarge:
-      return unit + " answered Enable as a GV-1 does, and the image " + n.file +
+      return unit + " answered Enable as a GV-1 does, and the image " + gvtext::visible(n.file) +
              " is larger than a GV-1 takes (65536 bytes)" + after;
     case notice::kind::gv1midway:
       return unit + " answered as a GV-1 during a download in the GV-2 form; restart sent, the unit was not finished";

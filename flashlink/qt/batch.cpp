@@ -16,6 +16,8 @@
 #include "config.h"
 #include "download.h"
 #include "flashreplies.h"
+#include "imagefile.h"
+#include "rawargs.h"
 #include "unitlink.h"
 #include "progresstext.h"
 #include "session.h"
@@ -70,12 +72,15 @@ int runbatch(const batchsettings& settings, unitlink& link) {
       std::fprintf(stderr, "flashlink: %s\n", qPrintable(text));
   };
   const auto sayline = [&](const std::string& text) { say(QString::fromStdString(text)); };
+  // Names from outside as a terminal may show them.
+  const QString port = rawargs::shown(settings.port.toStdString());
   batchview view;
   download d(view);
   d.setlimit(settings.limit);
+  d.setreader(readimage);
   session s(d, view);
   s.restartwait = settings.restartwait;
-  const std::string image = settings.image.toStdString();
+  const std::string& image = settings.image;
 
   // The link's port and its parser's hooks serve this run only: they lead
   // into its locals, so they are let go whatever way it ends.
@@ -146,7 +151,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   }
   // The device named for this run is not remembered.
   if (!link.opendevice(settings.port)) {
-    say(QString("cannot open serial port %1").arg(settings.port));
+    say(QString("cannot open serial port %1").arg(port));
     return 1;
   }
   s.setdevice(settings.port.toStdString());
@@ -168,14 +173,14 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   wait(5000, [&] { return !s.devicebytes().empty(); });
   if (caught.number) return interrupted();
   if (s.devicebytes().empty()) {
-    say(QString("no answer from the unit on %1; nothing was sent").arg(settings.port));
+    say(QString("no answer from the unit on %1; nothing was sent").arg(port));
     return stop(1);
   }
   if (settings.verbose) sayline("device type: " + s.devicebytes());
   link.p2write(p2sr::revisionrequest());
   wait(1000, [&] { return s.revisionknown(); });
   if (caught.number) return interrupted();
-  say(settings.image + ": " + QString::fromStdString(d.summary(settings.gv1)));
+  say(rawargs::shown(image) + ": " + QString::fromStdString(d.summary(settings.gv1)));
 
   // A GV-1 answers Enable with 0xCB, any other unit with something else.
   if (const auto n = s.enable(true, settings.gv1)) {
@@ -186,7 +191,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   wait(2000, [&] { return d.answer() != enableanswer::none; });
   if (caught.number) return interrupted();
   if (lost) {
-    say(QString("serial port %1 failed after Enable; the unit was not finished").arg(settings.port));
+    say(QString("serial port %1 failed after Enable; the unit was not finished").arg(port));
     return stop(1);
   }
   if (settings.verbose)
@@ -234,7 +239,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   if (lost && !ending) {
     endline();
     s.abort();
-    say(QString("serial port %1 failed during the download; the unit was not finished").arg(settings.port));
+    say(QString("serial port %1 failed during the download; the unit was not finished").arg(port));
     return stop(1);
   }
   print();

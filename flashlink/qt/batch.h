@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "download.h"
 
@@ -16,7 +17,7 @@ namespace flashlink {
 
 struct batchsettings {
   QString port;   // serial device
-  QString image;  // firmware image file
+  std::string image;  // firmware image file, its name as the system knows it
   bool gv1 = false;
   std::int64_t limit = download::defaultlimit;  // largest image taken
   // Said first when the "imagelimit" setting could not be read.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 
 #include "batch.h"
@@ -24,11 +26,13 @@
 #include "debugwatch.h"
 #include "flashkey.h"
 #include "flashreplies.h"
+#include "imagefile.h"
 #include "p2codes.h"
 #include "p2parse.h"
 #include "p2view.h"
 #include "pickers.h"
 #include "portselect.h"
+#include "rawargs.h"
 #include "signals.h"
 #include "unitlink.h"
 #include "wording.h"
@@ -91,6 +95,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   }
   const auto limit = configuredlimit(settings_);
   download_.setlimit(limit.bytes);
+  download_.setreader(readimage);
 
   connect(&link_, &unitlink::statechanged, this,
           [this] { kportopen_->setText(link_.isopen() ? tr("Close Port") : tr("Open Port")); });
@@ -141,9 +146,9 @@ void mainwindow::showimage() {
   imageinfo_->setToolTip(facts ? "SHA-256 " + QString::fromStdString(facts->fulldigest) : QString());
 }
 
-void mainwindow::showfile(const QString& file) {
+void mainwindow::showfile(const std::string& file) {
   desc_->clear();
-  if (!file.isEmpty()) desc_->addItem(QFileInfo(file).fileName());
+  if (!file.empty()) desc_->addItem(rawargs::shown(std::filesystem::path(file).filename().string()));
 }
 
 QString mainwindow::device() const { return link_.isopen() ? link_.device() : QString(); }
@@ -194,13 +199,14 @@ void mainwindow::kfile_Action() {
   chooseimage(file);
 }
 
-void mainwindow::chooseimage(const QString& file) {
+void mainwindow::chooseimage(const QString& file) { chooseimage(QFile::encodeName(file).toStdString()); }
+
+void mainwindow::chooseimage(const std::string& file) {
   showfile(file);
   // After Enable the unit hears of the image at once; before it, Enable
   // tells it.
   const bool enabled = session_.current() == phase::enabled;
-  const auto n = enabled ? session_.file(file.toStdString(), zngv1_->isChecked())
-                         : session_.choose(file.toStdString(), zngv1_->isChecked());
+  const auto n = enabled ? session_.file(file, zngv1_->isChecked()) : session_.choose(file, zngv1_->isChecked());
   if (n) {
     refused(n);
     return;

@@ -77,6 +77,8 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   void Abort();
   // An image chosen as File chooses it (the command line, a test); before
   // Enable nothing goes to the unit, after it the image selected command.
+  // `file` is the name's bytes as the system knows them.
+  void chooseimage(const std::string& file);
   void chooseimage(const QString& file);
   // Ticks or unticks Gv-1 as a user would (--gv1).
   void setgv1(bool on);
@@ -124,7 +126,7 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   void message(const QString& text);
   void showprogress();
   void showimage();
-  void showfile(const QString& file);
+  void showfile(const std::string& file);
   void commitdata(QSessionManager& manager);
   QString device() const;
   std::int64_t now() const { return clock_.elapsed(); }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "rawargs.h"
+
 namespace flashlink {
 
 QString imagetext(imageerror e, const QString& file, std::int64_t limit) {
@@ -13,6 +15,9 @@ QString imagetext(imageerror e, const QString& file, std::int64_t limit) {
       return QCoreApplication::translate("flashlink", "Cannot read the image file %1").arg(file);
     case imageerror::folder:
       return QCoreApplication::translate("flashlink", "The image %1 is a folder, not a file").arg(file);
+    case imageerror::notfile:
+      return QCoreApplication::translate("flashlink", "The image %1 is a device or a pipe, not a file; nothing was sent")
+          .arg(file);
     case imageerror::empty:
       return QCoreApplication::translate("flashlink", "The image file %1 is empty; nothing was sent").arg(file);
     case imageerror::toolarge:
@@ -29,8 +34,10 @@ QString imagetext(imageerror e, const QString& file, std::int64_t limit) {
 }
 
 QString noticetext(const notice& n) {
-  const QString device = QString::fromStdString(n.device);
-  const QString file = QString::fromStdString(n.file);
+  // Names as the system gave them, with nothing in them that could pass
+  // for a line of the message.
+  const QString device = rawargs::shown(n.device);
+  const QString file = rawargs::shown(n.file);
   const QString after = QCoreApplication::translate("flashlink", "Enable was sent; restart sent, the unit was not finished.");
   switch (n.what) {
     case notice::kind::none:

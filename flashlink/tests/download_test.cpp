@@ -7,6 +7,7 @@
 #include <random>
 
 #include "testsupport.h"
+#include "visible.h"
 #include "znsr.h"
 
 namespace {
@@ -336,6 +337,9 @@ TEST_F(downloadtest, files_refused_before_anything_is_sent) {
       {"absent", (folder / "absent.bin").string(), flashlink::imageerror::unreadable},
       {"unreadable", unreadable, root ? flashlink::imageerror::none : flashlink::imageerror::unreadable},
       {"over the limit", image(1001), flashlink::imageerror::toolarge},
+      {"a device", "/dev/zero", flashlink::imageerror::notfile},
+      // A name with a control character is shown escaped in the message.
+      {"escape in the name", (folder / "a\x1B[2J.bin").string(), flashlink::imageerror::unreadable},
       {"at the limit", image(1000), flashlink::imageerror::none},
   };
   for (const auto& r : rows) {
@@ -346,7 +350,9 @@ TEST_F(downloadtest, files_refused_before_anything_is_sent) {
     if (r.error != flashlink::imageerror::none) {
       EXPECT_TRUE(view.frames.empty()) << r.name;
       EXPECT_EQ(d.start(false), flashlink::imageerror::nofile) << r.name;
-      EXPECT_NE(flashlink::imagemessage(r.error, r.path, d.limit()).find(r.path), std::string::npos) << r.name;
+      EXPECT_NE(flashlink::imagemessage(r.error, r.path, d.limit()).find(gvtext::visible(r.path)), std::string::npos)
+          << r.name;
+      EXPECT_EQ(flashlink::imagemessage(r.error, r.path, d.limit()).find('\x1B'), std::string::npos) << r.name;
     } else {
       EXPECT_EQ(view.frames, (std::vector<std::string>{"02 B0 0B 00", "01 B0 00", "02 B0 0B 00"})) << r.name;
     }

@@ -129,7 +129,7 @@ TEST_F(sessiontest, refusals_before_enable_send_nothing) {
   const row rows[] = {
       {"empty", image(0), false, flashlink::imageerror::empty},
       {"a folder", folder.string(), false, flashlink::imageerror::folder},
-      {"a device", "/dev/null", false, flashlink::imageerror::unreadable},
+      {"a device", "/dev/null", false, flashlink::imageerror::notfile},
       {"past the limit", image(100001), false, flashlink::imageerror::toolarge},
       {"past a GV-1's", image(65537), true, flashlink::imageerror::toolargeforgv1},
   };

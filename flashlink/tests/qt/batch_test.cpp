@@ -42,7 +42,7 @@ class batchtest : public ::testing::Test {
     messages.clear();
     flashlink::batchsettings s;
     s.port = QString::fromStdString(sim.device());
-    s.image = path;
+    s.image = path.toStdString();
     s.gv1 = gv1;
     s.limit = limit;
     s.message = [this](const QString& m) { messages << m; };
@@ -260,7 +260,7 @@ TEST_F(batchtest, signals_stop_the_download_with_a_restart) {
     poll.start(20);
     flashlink::batchsettings s;
     s.port = QString::fromStdString(sim.device());
-    s.image = image(16384);
+    s.image = image(16384).toStdString();
     s.message = [this](const QString& m) { messages << m; };
     messages.clear();
     EXPECT_EQ(flashlink::runbatch(s, link), 128 + number);
@@ -351,7 +351,7 @@ TEST_F(batchtest, failures_end_with_status_one) {
   }
   flashlink::batchsettings s;
   s.port = "/dev/gv-no-such-port";
-  s.image = image(8);
+  s.image = image(8).toStdString();
   s.message = [this](const QString& m) { messages << m; };
   EXPECT_EQ(flashlink::runbatch(s, link), 1);
   EXPECT_EQ(messages.back(), "cannot open serial port /dev/gv-no-such-port");

@@ -53,7 +53,7 @@ TEST_P(flashtrace, holds_every_frame_of_a_download) {
     ASSERT_EQ(trace.open(path), "");
     flashlink::batchsettings batch;
     batch.port = QString::fromStdString(sim.device());
-    batch.image = imagepath;
+    batch.image = imagepath.toStdString();
     ASSERT_EQ(flashlink::runbatch(batch, link), 0);
   }
   // The end of the image was written before the port closed; the unit reads

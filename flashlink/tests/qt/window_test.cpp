@@ -3,6 +3,7 @@
 
 #include <QListWidget>
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <random>
 
@@ -529,5 +530,47 @@ TEST_F(windowtest, open_close_key_and_status_bar) {
   EXPECT_TRUE(messages.front().startsWith("Error opening Controller serial port\n/dev/gv-no-such-port"))
       << messages.front().toStdString();
 }
+
+struct namedimage {
+  const char* name;
+  std::string file;  // made in the test's folder with 20 bytes, unless a path
+  const char* listed;
+  const char* says;  // the refusal, or empty when it is chosen
+  friend void PrintTo(const namedimage& c, std::ostream* os) { *os << c.name; }
+};
+
+class imagenames : public windowtest, public ::testing::WithParamInterface<namedimage> {};
+
+// An image is chosen by the bytes of its name, whatever they are, and
+// listed and refused with nothing in its name that could pass for text of
+// the window's own.
+TEST_P(imagenames, chosen_by_their_bytes) {
+  const auto& c = GetParam();
+  make();
+  std::string path = c.file;
+  if (path.front() != '/') {
+    path = QFile::encodeName(dir.path()).toStdString() + "/" + path;
+    std::ofstream(path, std::ios::binary) << std::string(20, 'x');
+  }
+  window->chooseimage(path);
+  auto* listed = get<QListWidget>("desc");
+  if (*c.says) {
+    EXPECT_EQ(messages, QStringList{c.says});
+    EXPECT_EQ(listed->count(), 0);
+  } else {
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(get<QLabel>("imageinfo")->text().startsWith("20 bytes, SHA-256 "));
+    ASSERT_EQ(listed->count(), 1);
+    EXPECT_EQ(listed->item(0)->text(), c.listed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    names, imagenames,
+    ::testing::Values(namedimage{"latin1", "caf\xE9.img", "caf\\xE9.img", ""},
+                      namedimage{"escape", "a\x1B[2J.img", "a\\e[2J.img", ""},
+                      namedimage{"endless_device", "/dev/zero", "",
+                                 "The image /dev/zero is a device or a pipe, not a file; nothing was sent"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
