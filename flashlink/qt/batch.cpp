@@ -151,7 +151,10 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   }
   // The device named for this run is not remembered.
   if (!link.opendevice(settings.port)) {
-    say(QString("cannot open serial port %1").arg(port));
+    // The link says why in words a user can act on ("the device is gone").
+    const QString reason = link.lasterror();
+    say(QString("cannot open serial port %1: %2")
+            .arg(port, reason.isEmpty() ? QString("the system gave no reason") : rawargs::shown(reason.toStdString())));
     return 1;
   }
   s.setdevice(settings.port.toStdString());

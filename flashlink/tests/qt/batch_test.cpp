@@ -349,12 +349,35 @@ TEST_F(batchtest, failures_end_with_status_one) {
                                    .arg(QString::fromStdString(sim.device()), dir.filePath("image65537-0.bin")));
     for (const auto& e : sim.received()) EXPECT_FALSE(e.frame[1] == 0xB0 && e.frame[2] == 0x01) << "no data frame may go out";
   }
+}
+
+struct portcase {
+  const char* name;
+  QString device;  // "FOLDER" stands for the test's folder
+  friend void PrintTo(const portcase& c, std::ostream* os) { *os << c.name; }
+};
+
+class unopened : public batchtest, public ::testing::WithParamInterface<portcase> {};
+
+// A port that will not open is named with the link's reason for it, and
+// the run ends before anything else.
+TEST_P(unopened, says_which_port_and_why) {
+  QString device = GetParam().device;
+  device.replace("FOLDER", dir.path());
+  QFile(dir.filePath("plain")).open(QIODevice::WriteOnly);
   flashlink::batchsettings s;
-  s.port = "/dev/gv-no-such-port";
+  s.port = device;
   s.image = image(8).toStdString();
   s.message = [this](const QString& m) { messages << m; };
   EXPECT_EQ(flashlink::runbatch(s, link), 1);
-  EXPECT_EQ(messages.back(), "cannot open serial port /dev/gv-no-such-port");
+  ASSERT_FALSE(link.lasterror().isEmpty());
+  EXPECT_EQ(messages, QStringList{"cannot open serial port " + device + ": " + link.lasterror()});
 }
+
+INSTANTIATE_TEST_SUITE_P(ports, unopened,
+                         ::testing::Values(portcase{"absent", "/dev/gv-no-such-port"}, portcase{"folder", "FOLDER"},
+                                           portcase{"plain_file", "FOLDER/plain"},
+                                           portcase{"not_a_terminal", "/dev/null"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
