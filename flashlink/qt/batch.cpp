@@ -259,6 +259,14 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   ask.start(100);
   wait(settings.restartwait + 3000, [&] { return !s.restartwaiting() && !s.revisionwaiting(); });
   ask.stop();
+  // Stopped while the unit restarts: what it was sent is whole, but
+  // whether it took it is unknown.
+  if (caught.number) {
+    say(QString(signalword(caught.number)) +
+        " after the end of the image was sent; the unit has the whole image and may be restarting into it, "
+        "its revisions were not read");
+    return stop(128 + caught.number);
+  }
   const auto& labels = s.revisions();
   if (!s.revisionchanged()) {
     say("the unit did not report its revisions after the update");

@@ -32,7 +32,8 @@ struct batchsettings {
 
 // 0: the image was sent; 1: it could not be (the reason is on stderr);
 // 129, 130 or 143: stopped by SIGHUP, SIGINT or SIGTERM (the unit told to
-// restart once Enable was sent).
+// restart once Enable was sent; after the end of the image, while the
+// restarted unit is awaited, nothing more is sent).
 // Runs over `link`, whose port it opens and closes.
 int runbatch(const batchsettings& settings, unitlink& link);
 

@@ -380,4 +380,43 @@ INSTANTIATE_TEST_SUITE_P(ports, unopened,
                                            portcase{"not_a_terminal", "/dev/null"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+class latesignal : public batchtest, public ::testing::WithParamInterface<int> {};
+
+// A signal after the end of the image, while the restarted unit is awaited:
+// the status says which signal, and the message that the unit holds the
+// whole image though its revisions were never read.
+TEST_P(latesignal, after_the_end_of_the_image) {
+  auto o = unit(gvsim::model::gv2);
+  // The device type and revision questions, Enable, image selected, three
+  // data frames and the end: then the unit says nothing more, so the run
+  // waits for its restart until the signal comes.
+  o.fault.silentafter = 8;
+  gvsim::simulator sim(o);
+  ASSERT_TRUE(sim.start()) << sim.error();
+  std::atomic<bool> raised{false};
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!raised && sim.endofimage()) {
+      raised = true;
+      std::raise(GetParam());
+    }
+  });
+  poll.start(20);
+  flashlink::batchsettings s;
+  s.port = QString::fromStdString(sim.device());
+  s.image = image(20).toStdString();
+  // Longer than any test: only the signal ends the wait.
+  s.restartwait = 600000;
+  s.message = [this](const QString& m) { messages << m; };
+  EXPECT_EQ(flashlink::runbatch(s, link), 128 + GetParam());
+  poll.stop();
+  EXPECT_TRUE(sim.endofimage());
+  EXPECT_EQ(messages.back(), QString(GetParam() == SIGINT ? "interrupted" : "terminated") +
+                                 " after the end of the image was sent; the unit has the whole image and may be "
+                                 "restarting into it, its revisions were not read");
+}
+
+INSTANTIATE_TEST_SUITE_P(stopped, latesignal, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& row) { return std::string(row.param == SIGINT ? "sigint" : "sigterm"); });
+
 }  // namespace
