@@ -9,6 +9,7 @@
 
 #include "rawargs.h"
 #include "tracefile.h"
+#include "visible.h"
 
 namespace flashlink {
 
@@ -40,11 +41,12 @@ std::string opentrace(tracefile& tracing, const std::string& path) {
   struct stat opened {};
   if (::fstat(held.fd, &opened) != 0) return std::strerror(errno);
   if (!traceable(opened)) return "it is not a file, a terminal or a pipe";
-  // The trace opens the file by a name of its own. A file or device whose
-  // name Qt can hold is opened by that name; a pipe, and a name Qt cannot
-  // hold, through the descriptor held here, so that it is the very pipe that
+  // The trace opens the file by a name of its own, which it also prints
+  // should a write fail. A file or device whose name Qt can hold and a
+  // terminal can show as it is is opened by that name; a pipe, and any other
+  // name, through the descriptor held here, so that it is the very pipe that
   // has a reader and not whatever the name leads to by then.
-  const QString name = !S_ISFIFO(opened.st_mode) && rawargs::qtcanname(path)
+  const QString name = !S_ISFIFO(opened.st_mode) && rawargs::qtcanname(path) && gvtext::visible(path) == path
                            ? rawargs::qtname(path)
                            : QString("/proc/self/fd/%1").arg(held.fd);
   return tracing.open(name).toStdString();

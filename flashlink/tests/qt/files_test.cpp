@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         tracecase{"existing_file", [](const QString& d) { return makefile(bytes(d) + "/trace.txt", 100); }, ""},
         tracecase{"not_utf8_name",
                   [](const QString& d) { return bytes(d) + "/tr\xE9.txt"; }, ""},
+        tracecase{"control_characters_in_name", [](const QString& d) { return bytes(d) + "/a\x1B[2J.txt"; }, ""},
         tracecase{"discarding_device", [](const QString&) { return std::string("/dev/null"); }, ""},
         tracecase{"folder", [](const QString& d) { return bytes(d); }, "it is a folder"},
         tracecase{"in_a_missing_folder",
