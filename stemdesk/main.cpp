@@ -19,6 +19,8 @@
 #include "language.h"
 #include "mainwindow.h"
 #include "p2view.h"
+#include "rawargs.h"
+#include "roles.h"
 #include "rundiscover.h"
 #include "screenshots.h"
 #include "sequencer.h"
@@ -37,6 +39,8 @@ int usage(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // File names as the system gives them, before Qt decodes them.
+  rawargs::keep(argc, argv);
   QCoreApplication::setApplicationName("stemdesk");
   QCoreApplication::setApplicationVersion(GV_VERSION);
 
@@ -134,9 +138,23 @@ int main(int argc, char** argv) {
   config::store configuration;
   unitlink link(configuration);
   tracefile tracing(link.wire());
+  const rawargs::path tracepath = rawargs::bytesof(parser.value(trace));
   if (parser.isSet(trace)) {
-    if (const QString problem = tracing.open(parser.value(trace)); !problem.isEmpty()) {
-      std::fprintf(stderr, "stemdesk: cannot write %s: %s\n", qPrintable(parser.value(trace)), qPrintable(problem));
+    if (tracepath.ambiguous) return usage("two file names on the command line read the same; rename one");
+    // Before the trace empties a file it shares with another role.
+    if (parser.isSet(batch)) {
+      const std::string shared = files::sharedfile({{"--trace", tracepath.bytes},
+                                                    {parser.isSet(write) ? "--write" : "--read",
+                                                     rawargs::bytesof(parser.value(parser.isSet(write) ? write : read)).bytes},
+                                                    {"--backup", parser.isSet(backup) ? rawargs::bytesof(parser.value(backup)).bytes : ""}});
+      if (!shared.empty()) {
+        std::fprintf(stderr, "stemdesk: %s\n", shared.c_str());
+        return 1;
+      }
+    }
+    if (const QString problem = tracing.openbytes(tracepath.bytes); !problem.isEmpty()) {
+      std::fprintf(stderr, "stemdesk: cannot write %s: %s\n", qPrintable(rawargs::shown(tracepath.bytes)),
+                   qPrintable(problem));
       return 1;
     }
   }
@@ -162,12 +180,24 @@ int main(int argc, char** argv) {
     stemdesk::batchsettings settings;
     settings.port = device;
     settings.write = parser.isSet(write);
-    settings.layout = parser.value(settings.write ? write : read);
+    const rawargs::path layout = rawargs::bytesof(parser.value(settings.write ? write : read));
+    const rawargs::path kept = rawargs::bytesof(parser.value(backup));
+    if (layout.ambiguous || (parser.isSet(backup) && kept.ambiguous))
+      return usage("two file names on the command line read the same; rename one");
+    settings.layout = layout.bytes;
     settings.fast = parser.isSet(fast);
     settings.verify = parser.isSet(verify);
     settings.clearunknown = parser.isSet(clearunknown);
-    settings.backup = parser.value(backup);
-    return stemdesk::runbatch(settings, link);
+    if (parser.isSet(backup)) settings.backup = kept.bytes;
+    const int status = stemdesk::runbatch(settings, link);
+    // A trace cut short is no record of the run: said, and the run failed.
+    if (parser.isSet(trace))
+      if (const QString cut = tracing.finish(); !cut.isEmpty()) {
+        std::fprintf(stderr, "stemdesk: the trace %s is incomplete: %s\n", qPrintable(rawargs::shown(tracepath.bytes)),
+                     qPrintable(cut));
+        return 1;
+      }
+    return status;
   }
 
   // The configuration store before any window. Pictures are taken on a
@@ -195,7 +225,18 @@ int main(int argc, char** argv) {
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));
   main.show();
   // Once the window is up, so that a message about the file has it behind.
-  if (!files.isEmpty())
-    QTimer::singleShot(0, &main, [&main, file = QFileInfo(files.front()).absoluteFilePath()] { main.openlayout(file); });
+  // A name the window cannot hold (bytes that are not UTF-8) is said, not
+  // taken for another file's.
+  if (!files.isEmpty()) {
+    const rawargs::path named = rawargs::bytesof(files.front());
+    if (!named.ambiguous && rawargs::qtcanname(named.bytes))
+      QTimer::singleShot(0, &main, [&main, file = QFileInfo(files.front()).absoluteFilePath()] { main.openlayout(file); });
+    else
+      QTimer::singleShot(0, &main, [&main, name = rawargs::shown(named.bytes)] {
+        if (main.showmessage) main.showmessage(QCoreApplication::translate("stemdesk", "%1 cannot be opened here: its name is not UTF-8. Rename it, "
+                                                             "or use --batch, which takes any name.")
+                         .arg(name));
+      });
+  }
   return QCoreApplication::exec();
 }

@@ -151,6 +151,23 @@ std::error_code savefile(const fs::path& path, std::string_view text) {
   return error;
 }
 
+std::error_code cansave(const fs::path& path) {
+  std::error_code ec;
+  fs::path target = path;
+  if (fs::is_symlink(path, ec)) {
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (!ec) target = real;
+  }
+  if (const std::error_code refused = mayreplace(target)) return refused;
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    return std::make_error_code(std::errc::is_a_directory);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  errno = 0;
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return lasterror();
+  return {};
+}
+
 std::error_code readfile(const fs::path& path, std::string& text, std::size_t limit) {
   errno = 0;
   // Without blocking: a pipe nobody writes to would wait for ever.

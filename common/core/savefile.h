@@ -24,6 +24,12 @@ namespace files {
 // Empty on success, else the system's reason.
 [[nodiscard]] std::error_code savefile(const std::filesystem::path& path, std::string_view text);
 
+// Empty when a save of `path` may be tried: the file may be replaced (as
+// savefile would refuse it otherwise) and its folder is there and may be
+// written; otherwise the reason. Asked before a long read that ends in a
+// save, so that it does not fail only at the end.
+[[nodiscard]] std::error_code cansave(const std::filesystem::path& path);
+
 // Why a file was not read, besides the system's reasons.
 enum class readerror { notregular = 1, toolarge };
 std::error_code make_error_code(readerror e);

@@ -1,5 +1,10 @@
 #include "tracewriter.h"
 
+// POSIX to open a pipe without waiting for its reader.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,8 +21,23 @@ tracewriter::~tracewriter() { close(); }
 std::string tracewriter::open(const std::string& path) {
   close();
   std::lock_guard file(filelock_);
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return error_ = std::strerror(errno);
+  // A file, or a terminal or pipe named on purpose; never a folder, a disk
+  // or a socket. A pipe nobody reads would block the open for ever: it is
+  // opened without waiting and refused.
+  struct stat status {};
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
+    return error_ = "not a file, a terminal or a pipe";
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return error_ = errno == ENXIO ? "no program reads the pipe" : std::strerror(errno);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    error_ = std::strerror(errno);
+    ::close(fd);
+    return error_;
+  }
   error_.clear();
   return {};
 }

@@ -1,7 +1,10 @@
 #include "tracefile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
+
+#include "visible.h"
 
 tracefile::tracefile(p2sr::wire& wire, QObject* parent) : QObject(parent), wire_(wire) {
   timer_.setInterval(flushms);
@@ -19,14 +22,24 @@ tracefile::~tracefile() {
   writer_.close();
 }
 
-QString tracefile::open(const QString& path) {
-  const std::string problem = writer_.open(path.toStdString());
+QString tracefile::open(const QString& path) { return openbytes(QFile::encodeName(path).toStdString()); }
+
+QString tracefile::openbytes(const std::string& path) {
+  const std::string problem = writer_.open(path);
   if (!problem.empty()) return QString::fromStdString(problem);
-  path_ = path;
+  path_ = QString::fromStdString(gvtext::visible(path));
   wire_.watch(&writer_);
   watching_ = true;
   timer_.start();
   return {};
+}
+
+QString tracefile::finish() {
+  timer_.stop();
+  if (watching_) wire_.unwatch(&writer_);
+  watching_ = false;
+  writer_.close();
+  return QString::fromStdString(writer_.error());
 }
 
 QString tracefile::error() const { return QString::fromStdString(writer_.error()); }

@@ -22,6 +22,11 @@ class tracefile : public QObject {
 
   // Empty when the file is open and being written; otherwise why not.
   QString open(const QString& path);
+  // The same by the name's bytes, as the command line gave them.
+  QString openbytes(const std::string& path);
+  // Stops tracing and writes the rest; empty when every line is in the
+  // file, otherwise why not.
+  QString finish();
   // Why the trace stopped (a write failed); empty while it is fine.
   QString error() const;
   void flush() { writer_.flush(); }

@@ -14,6 +14,9 @@
 
 #include "layoutfile.h"
 #include "p2parse.h"
+#include "roles.h"
+#include "savefile.h"
+#include "visible.h"
 #include "unitlink.h"
 #include "replies.h"
 #include "sequencer.h"
@@ -150,7 +153,7 @@ class exchange : public sequencerview {
   }
   void message(const std::string& text) override { message_ = text; }
   void backupdone(const stemdoc& unit) override {
-    backupfailed_ = savelayout(settings_.backup.toStdString(), unit);
+    backupfailed_ = savelayout(settings_.backup, unit);
   }
   // Why the backup could not be kept; empty when it was.
   const std::string& backupfailed() const { return backupfailed_; }
@@ -270,9 +273,22 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     std::fflush(out);
     return 1;
   };
-  const std::string path = settings.layout.toStdString();
+  const std::string& path = settings.layout;
   const std::string device = settings.port.toStdString();
   const char* sequence = settings.write ? "write" : "read";
+
+  // Roles that share a file would destroy one of them.
+  if (const std::string shared = files::sharedfile({{settings.write ? "--write" : "--read", path}, {"--backup", settings.backup}});
+      !shared.empty())
+    return fail(shared);
+  // A read ends in a save: one that cannot be saved is said before it starts.
+  if (!settings.write)
+    if (const std::error_code cannot = files::cansave(path))
+      return fail("cannot save the table read in " + gvtext::visible(path) + ": " + cannot.message());
+  if (!settings.backup.empty())
+    if (const std::error_code cannot = files::cansave(settings.backup))
+      return fail("not written: the unit's table could not be backed up in " + gvtext::visible(settings.backup) + ": " +
+                  cannot.message());
 
   exchange x(settings, link, out);
   stemdoc written;
@@ -303,7 +319,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     return fail("serial port " + device + " failed during the " + during + (reason.empty() ? "" : ": " + reason));
   };
 
-  if (settings.write && !settings.backup.isEmpty()) {
+  if (settings.write && !settings.backup.empty()) {
     // The unit's table into the backup file before anything of the new
     // table goes out; the write checked above is then started again.
     x.sequencer.kbackup();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 class unitlink;
 
@@ -12,7 +13,9 @@ namespace stemdesk {
 
 struct batchsettings {
   QString port;     // serial device
-  QString layout;   // the layout file read into (read) or written from (write)
+  // The layout file read into (read) or written from (write), by the bytes
+  // the system names it with.
+  std::string layout;
   bool write = false;
   // The next step as soon as the awaited answer has come, instead of at the
   // next 50 ms tick; the frames and their order stay the same.
@@ -33,7 +36,7 @@ struct batchsettings {
   // With a write: the unit's table is read first and kept in this layout
   // file (what a read cannot learn marked unknown); a write whose backup
   // fails sends nothing. Empty: no backup.
-  QString backup{};
+  std::string backup{};
 };
 
 // 0: done; 1: failed, with a one-line reason on stderr.

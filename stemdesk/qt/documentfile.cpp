@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
+#include "layoutfile.h"
 #include "recentfiles.h"
+#include "savefile.h"
 
 namespace stemdesk {
 
@@ -17,19 +19,22 @@ documentfile::documentfile(config::store& settings, QObject* parent)
 }
 
 QByteArray documentfile::contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  // As bounded as a load: a file grown past it, or a pipe in its place, is
+  // no longer what the table was loaded from.
+  std::string text;
+  if (files::readfile(QFile::encodeName(path).toStdString(), text, layoutlimit)) return {};
+  return QByteArray::fromStdString(text);
 }
 
 documentfile::loaded documentfile::load(const QString& path, bool op2, bool op2known) const {
   loaded result;
-  result.bytes = contents(path);
-  result.layout = loadlayout(path.toStdString(), op2, op2known);
+  result.layout = loadlayout(QFile::encodeName(path).toStdString(), op2, op2known);
+  if (result.layout) result.bytes = contents(path);
   return result;
 }
 
 std::string documentfile::save(const QString& path, const stemdoc& doc, QByteArray& bytes) const {
-  std::string failed = savelayout(path.toStdString(), doc);
+  std::string failed = savelayout(QFile::encodeName(path).toStdString(), doc);
   if (failed.empty()) bytes = contents(path);
   return failed;
 }

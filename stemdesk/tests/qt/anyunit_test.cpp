@@ -177,7 +177,7 @@ class anyunit : public ::testing::Test {
   outcome run(gvsim::simulator& sim, const QString& file, bool write, bool clearunknown = false) {
     stemdesk::batchsettings s;
     s.port = QString::fromStdString(sim.device());
-    s.layout = file;
+    s.layout = file.toStdString();
     s.write = write;
     s.fast = true;
     s.clearunknown = clearunknown;

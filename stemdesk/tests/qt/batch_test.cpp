@@ -95,11 +95,11 @@ class batchtest : public ::testing::Test {
   outcome run(const stemdesk::batchsettings& s) { return batchrun::run(s, settings); }
 
   outcome write(gvsim::simulator& sim, const QString& file, bool verify = true, bool fast = true) {
-    return run({QString::fromStdString(sim.device()), file, true, fast, verify, nullptr, {}});
+    return run({QString::fromStdString(sim.device()), file.toStdString(), true, fast, verify, nullptr, {}});
   }
 
   outcome read(gvsim::simulator& sim, const QString& file, bool fast = true) {
-    return run({QString::fromStdString(sim.device()), file, false, fast, false, nullptr, {}});
+    return run({QString::fromStdString(sim.device()), file.toStdString(), false, fast, false, nullptr, {}});
   }
 
   static void start(gvsim::simulator& sim) { ASSERT_TRUE(sim.start()) << sim.error(); }
@@ -232,18 +232,18 @@ TEST_F(batchtest, write_with_a_backup_first) {
   gvsim::simulator sim(holding(stemdesk::demotable()));
   start(sim);
   const QString file = save(document({{"Mx", "L,R"}}, false));
-  stemdesk::batchsettings s{QString::fromStdString(sim.device()), file, true, true, false, nullptr, {}};
-  s.backup = path("backup.znt");
+  stemdesk::batchsettings s{QString::fromStdString(sim.device()), file.toStdString(), true, true, false, nullptr, {}};
+  s.backup = path("backup.znt").toStdString();
   const auto o = run(s);
   ASSERT_EQ(o.status, 0) << o.messages;
-  EXPECT_EQ(contents(s.backup), demoread);
+  EXPECT_EQ(contents(QString::fromStdString(s.backup)), demoread);
   EXPECT_TRUE(sim.table().complete);
   EXPECT_FALSE(sim.table().stored(1));
 
   gvsim::simulator other(holding(stemdesk::demotable()));
   start(other);
   s.port = QString::fromStdString(other.device());
-  s.backup = path("no/such/folder/backup.znt");
+  s.backup = path("no/such/folder/backup.znt").toStdString();
   const auto refused = run(s);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.messages.find("not written: the unit's table could not be backed up"), std::string::npos)
@@ -358,7 +358,7 @@ TEST_F(batchtest, unreadable_file_absent_port_unsaved_read) {
 
   const QString file = path("kept.znt");
   put(file, oldfile);
-  const auto o = run({"/dev/gv-no-such-port", file, false, true, false, nullptr, {}});
+  const auto o = run({"/dev/gv-no-such-port", file.toStdString(), false, true, false, nullptr, {}});
   EXPECT_EQ(o.status, 1);
   // The device and the system's reason, on one line.
   EXPECT_EQ(o.messages.rfind("stemdesk: cannot open serial port /dev/gv-no-such-port: ", 0), 0u) << o.messages;
@@ -387,7 +387,7 @@ TEST_F(batchtest, silent_unit_keeps_the_old_file) {
     const std::string before = contents(file);
     QElapsedTimer clock;
     clock.start();
-    const auto o = run({QString::fromStdString(sim.device()), file, write, true, write, nullptr,
+    const auto o = run({QString::fromStdString(sim.device()), file.toStdString(), write, true, write, nullptr,
                         [clock] { return clock.elapsed() * 60 / 100; }});
     EXPECT_EQ(o.status, 1);
     const std::string reason = std::string("stemdesk: no answer from the GV-2 for 5 s during the ") +

@@ -51,7 +51,7 @@ TEST_P(stemtrace, holds_every_frame_on_the_line) {
     tracefile trace(link.wire());
     ASSERT_EQ(trace.open(path), "");
     std::FILE* messages = std::tmpfile();
-    EXPECT_EQ(stemdesk::runbatch({QString::fromStdString(sim.device()), layout, c.write, c.fast, c.verify, messages, {}}, link), 0);
+    EXPECT_EQ(stemdesk::runbatch({QString::fromStdString(sim.device()), layout.toStdString(), c.write, c.fast, c.verify, messages, {}}, link), 0);
     std::fclose(messages);
   }
   const auto o2 = tracecheck::compare(path.toStdString(), sim);

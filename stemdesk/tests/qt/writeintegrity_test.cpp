@@ -83,7 +83,7 @@ class writeintegrity : public ::testing::Test {
   }
 
   outcome write(gvsim::simulator& sim, const stemdoc& doc, bool verify = true, bool clearunknown = false) {
-    return run({QString::fromStdString(sim.device()), save(doc), true, true, verify, nullptr, {}, clearunknown});
+    return run({QString::fromStdString(sim.device()), save(doc).toStdString(), true, true, verify, nullptr, {}, clearunknown});
   }
 
   // The unit's table as --read saves it, loaded again.
@@ -92,7 +92,7 @@ class writeintegrity : public ::testing::Test {
       file = dir.filePath("read.znt");
       QFile::remove(file);
     }
-    const auto o = run({QString::fromStdString(sim.device()), file, false, true, false, nullptr, {}});
+    const auto o = run({QString::fromStdString(sim.device()), file.toStdString(), false, true, false, nullptr, {}});
     EXPECT_EQ(o.status, 0) << o.messages;
     auto load = stemdesk::loadlayout(file.toStdString(), false);
     EXPECT_TRUE(load) << load.error;
