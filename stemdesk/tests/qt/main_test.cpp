@@ -3,6 +3,7 @@
 // with a box waiting for an answer. Runs the built stemdesk without a display.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,5 +61,44 @@ TEST(program, opens_the_layout_it_is_given) {
   program.kill();
   program.waitForFinished(60000);
 }
+
+}  // namespace
+
+namespace {
+
+// Every key of the settings file at once holding a value no session writes:
+// the program starts, draws its windows and ends as it would on defaults.
+class extremesettings : public ::testing::TestWithParam<std::pair<const char*, QByteArray>> {};
+
+TEST_P(extremesettings, are_taken_within_bounds_or_not_at_all) {
+  static const char* const keys[] = {
+      "main_width", "main_height", "main_left", "main_top", "prefw_width", "prefw_height", "prefw_left", "prefw_top",
+      "fmt0", "fmt1", "fmt2", "fmt3", "fmt4", "fmt5", "format0", "format1", "format2", "format3", "format4", "fmtindex",
+      "mcnformat", "oprefix", "oqty", "znkey10", "znkey11", "gv1x2", "pacedexchange", "verifywrite",
+      "backupbeforewrite", "znt_absolutepath", "recent0", "recent1", "monitortime", "monitormeaning", "sn",
+      "kcoms-2147483648", "serport-2147483648", "serport0", "lbenet"};
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("settings"));
+  QFile ini(dir.filePath("settings/gv-2.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  for (const char* key : keys) ini.write(QByteArray(key) + "\n" + GetParam().second + "\n");
+  ini.close();
+  const auto run = testsupport::runprogram(
+      STEMDESK_PROGRAM, {"--config-dir", dir.filePath("settings"), "--screenshots", dir.filePath("shots")});
+  ASSERT_TRUE(run.finished) << run.err.toStdString();
+  EXPECT_EQ(run.exit, QProcess::NormalExit) << run.err.toStdString();
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(settings, extremesettings,
+                         ::testing::Values(std::pair{"largest_int", QByteArray("2147483647")},
+                                           std::pair{"smallest_int", QByteArray("-2147483648")},
+                                           std::pair{"past_any_int", QByteArray("99999999999999999999")},
+                                           std::pair{"minus_one", QByteArray("-1")},
+                                           std::pair{"a_float", QByteArray("1e308")},
+                                           std::pair{"empty", QByteArray("")},
+                                           std::pair{"terminal_controls", QByteArray("\x1B[2J\x07\x1B]0;x")},
+                                           std::pair{"a_long_line", QByteArray(70000, 'x')}),
+                         [](const auto& row) { return std::string(row.param.first); });
 
 }  // namespace
