@@ -103,6 +103,10 @@
         <source>build</source>
         <translation>Build</translation>
     </message>
+    <message>
+        <source>The image %1 is a device or a pipe, not a file; nothing was sent</source>
+        <translation>Das Image %1 ist ein Gerät oder eine Pipe, keine Datei; nichts wurde gesendet</translation>
+    </message>
 </context>
 <context>
     <name>flashlink::mainwindow</name>
@@ -325,6 +329,10 @@
     <message>
         <source>Communications &amp;Monitor</source>
         <translation>&amp;Kommunikationsmonitor</translation>
+    </message>
+    <message>
+        <source>Settings could not be saved in %1: %2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
     </message>
 </context>
 </TS>

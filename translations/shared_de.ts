@@ -91,6 +91,10 @@
         <source>Error opening Controller serial port</source>
         <translation>Fehler beim Öffnen der seriellen Schnittstelle zum Gerät</translation>
     </message>
+    <message>
+        <source>locked by %1, which no running program holds; remove it if it stays</source>
+        <translation>gesperrt durch %1, die kein laufendes Programm hält; entfernen, falls sie bleibt</translation>
+    </message>
 </context>
 <context>
     <name>p2sr::meaning</name>

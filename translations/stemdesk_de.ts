@@ -169,6 +169,10 @@
         <source>Settings kept in %1</source>
         <translation>Einstellungen liegen in %1</translation>
     </message>
+    <message>
+        <source>%1 cannot be opened here: its name is not UTF-8. Rename it, or use --batch, which takes any name.</source>
+        <translation>%1 kann hier nicht geöffnet werden: Sein Name ist kein UTF-8. Umbenennen oder --batch verwenden, das jeden Namen nimmt.</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::core</name>
@@ -802,6 +806,10 @@
     <message>
         <source>A write is running. Stop it and quit? The unit will hold part of the new table</source>
         <translation>Ein Schreibvorgang läuft. Abbrechen und beenden? Das Gerät hält dann nur einen Teil der neuen Tabelle</translation>
+    </message>
+    <message>
+        <source>Settings could not be saved in %1: %2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
     </message>
 </context>
 <context>

@@ -133,7 +133,13 @@ std::string store::text() const {
 
 bool store::saveconfig() {
   if (path_.empty()) return false;
-  if (files::savefile(path_, text())) return false;
+  const std::error_code failed = files::savefile(path_, text());
+  const std::string reason = failed ? failed.message() : std::string();
+  if (reason != saveerror_) {
+    saveerror_ = reason;
+    if (savestate) savestate(reason);
+  }
+  if (failed) return false;
   ++saves_;
   return true;
 }

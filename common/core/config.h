@@ -4,6 +4,7 @@
 // Each program owns one, made at start-up and handed by reference to
 // whatever reads or writes a setting.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,11 @@ class store {
   const std::array<std::string, lines>& entries() const { return parray_; }
   // How many times the file was written since initconfig.
   int saves() const { return saves_; }
+  // Called with the system's reason when a save fails after saves that
+  // went well (or the first one fails), so that a window can say it once
+  // instead of losing settings without a word; and with "" when saves work
+  // again.
+  std::function<void(const std::string& reason)> savestate;
 
  private:
   // The index of the keys that findconfig reaches, rebuilt at the first
@@ -78,6 +84,7 @@ class store {
   std::filesystem::path path_;
   bool cfound_ = false;
   int saves_ = 0;
+  std::string saveerror_;
 };
 
 }  // namespace config

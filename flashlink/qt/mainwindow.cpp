@@ -36,6 +36,7 @@
 #include "signals.h"
 #include "unitlink.h"
 #include "wording.h"
+#include "visible.h"
 
 namespace flashlink {
 
@@ -111,6 +112,13 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   statusBar()->addPermanentWidget(new linestatus(link_));
   namebymessage(statusBar());
   if (!limit.problem.empty()) statusBar()->showMessage(limittext(limit));
+  // Settings that can no longer be kept are said once, not lost unsaid.
+  settings_.savestate = [this](const std::string& reason) {
+    if (reason.empty()) return;
+    statusBar()->showMessage(tr("Settings could not be saved in %1: %2")
+                                 .arg(QString::fromStdString(gvtext::visible(settings_.path().string())),
+                                      QString::fromStdString(reason)));
+  };
   // The chooser opens the remembered port (or the one named on the command
   // line) while the window is built.
   if (!port.isEmpty()) portselect1_->setoverride(port);
@@ -129,6 +137,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
 }
 
 mainwindow::~mainwindow() {
+  settings_.savestate = nullptr;
   // The port stops (and its reader thread with it) before the download its
   // hooks call into goes; only then do they lead here no more, since the
   // reader thread reads them.

@@ -41,6 +41,7 @@
 #include "wording.h"
 #include "stemkey.h"
 #include "znlistbox.h"
+#include "visible.h"
 
 namespace stemdesk {
 
@@ -120,6 +121,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
 }
 
 mainwindow::~mainwindow() {
+  settings_.savestate = nullptr;
   delete prefw_.data();
   // The link outlives the window: its replies no longer lead here.
   installhooks(link_.parser().hooks, {});
@@ -136,6 +138,12 @@ void mainwindow::hookup() {
   document_->busy = [this] { return busy(); };
   connect(document_, &layoutdocument::changed, this, [this] { mirror(); });
   connect(document_, &layoutdocument::titlechanged, this, [this] { settitle(); });
+  // Settings that can no longer be kept are said once, not lost unsaid.
+  settings_.savestate = [this](const std::string& reason) {
+    if (reason.empty()) return;
+    statusBar()->showMessage(tr("Settings could not be saved in %1: %2")
+                                 .arg(QString::fromStdString(gvtext::visible(settings_.path().string())), qtext(reason)));
+  };
 
   exchange_->showmessage = [this](const QString& text) { message(text); };
   exchange_->askquestion = [this] {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QStatusBar>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QSignalSpy>
@@ -528,3 +530,25 @@ TEST_F(windowtest, load_of_a_file_that_is_no_layout_asks_nothing) {
 }
 
 }  // namespace
+
+namespace windowfixture {
+
+// Settings that can no longer be kept (their folder gone) are said in the
+// status bar, once, instead of being lost without a word.
+TEST_F(windowtest, a_failed_settings_save_is_said) {
+  make();
+  // The store's file lives in a folder of its own, so removing it takes
+  // nothing else of the test's.
+  const QString folder = dir.filePath("kept");
+  QDir().mkpath(folder);
+  settings.initconfig("gv-2", std::filesystem::path(folder.toStdString()));
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  auto* twice = window->findChild<QCheckBox*>("gv1x2");
+  ASSERT_NE(twice, nullptr);
+  twice->click();
+  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Settings could not be saved in "))
+      << window->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("No such file or directory"));
+}
+
+}  // namespace windowfixture
