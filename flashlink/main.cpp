@@ -245,8 +245,7 @@ int run(int argc, char** argv) {
     // The trace holds the whole run or the run failed: the last of it is
     // written now, and a write that failed at any time is said once.
     if (parser.isSet(trace)) {
-      tracing.flush();
-      if (const QString problem = tracing.error(); !problem.isEmpty()) {
+      if (const QString problem = tracing.finish(); !problem.isEmpty()) {
         if (!tracestopped)
           std::fprintf(stderr, "flashlink: trace file %s stopped: %s\n", qPrintable(rawargs::shown(tracebytes)),
                        qPrintable(problem));

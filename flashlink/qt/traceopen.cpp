@@ -41,15 +41,9 @@ std::string opentrace(tracefile& tracing, const std::string& path) {
   struct stat opened {};
   if (::fstat(held.fd, &opened) != 0) return std::strerror(errno);
   if (!traceable(opened)) return "it is not a file, a terminal or a pipe";
-  // The trace opens the file by a name of its own, which it also prints
-  // should a write fail. A file or device whose name Qt can hold and a
-  // terminal can show as it is is opened by that name; a pipe, and any other
-  // name, through the descriptor held here, so that it is the very pipe that
-  // has a reader and not whatever the name leads to by then.
-  const QString name = !S_ISFIFO(opened.st_mode) && rawargs::qtcanname(path) && gvtext::visible(path) == path
-                           ? rawargs::qtname(path)
-                           : QString("/proc/self/fd/%1").arg(held.fd);
-  return tracing.open(name).toStdString();
+  // By its bytes: the trace opens it without waiting too, so a pipe whose
+  // reader left meanwhile is refused rather than waited for.
+  return tracing.openbytes(path).toStdString();
 }
 
 }  // namespace flashlink
