@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "visible.h"
 #include "znsr.h"
 
 namespace stemdesk {
@@ -43,7 +44,8 @@ std::string tworows(const std::vector<int>& shown, int a, int b) {
   return first + " and " + second;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A cell as a message quotes it: nothing it holds can act on a terminal.
+std::string quoted(std::string_view text) { return "\"" + gvtext::visible(text) + "\""; }
 
 std::string cellerror(int row, int column, std::string_view text, const std::string& why) {
   return rowtext(row) + ", " + std::string(st::headings()[static_cast<std::size_t>(column)]) + ": " + quoted(text) +

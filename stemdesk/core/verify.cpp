@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "stemmodel.h"
+#include "visible.h"
 
 namespace stemdesk {
 
@@ -17,7 +18,8 @@ std::string porttrack(const trackid& id) {
   return "O/P " + std::to_string(id.first) + " track " + std::to_string(id.second) + ": ";
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// A name from the unit as a message quotes it, control bytes escaped.
+std::string quoted(const std::string& text) { return "\"" + gvtext::visible(text) + "\""; }
 
 // What differs of one track, "; " between the facts.
 std::string differences(const trackfacts& table, const trackfacts& unit) {

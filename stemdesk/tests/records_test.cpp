@@ -443,3 +443,13 @@ INSTANTIATE_TEST_SUITE_P(records, nostems,
                          [](const auto& row) { return std::string(row.param.first); });
 
 }  // namespace
+
+// A cell quoted in a message shows what it holds without acting on a
+// terminal: a layout file can hold any bytes.
+TEST(records, a_quoted_cell_shows_its_control_bytes_escaped) {
+  stemdesk::stemdoc doc;
+  ASSERT_TRUE(stemdesk::readlayout("[Stem]\n\tMx\t\t\t\tL,R\t\t2\t1\t\t\t\x1B]0;owned\x07\n", doc));
+  const std::string message = stemdesk::checkwrite(doc);
+  EXPECT_NE(message.find("\"\\e]0;owned\\x07\""), std::string::npos) << message;
+  EXPECT_EQ(message.find('\x1B'), std::string::npos);
+}
