@@ -40,6 +40,18 @@ struct faults {
   std::chrono::milliseconds delay{0};
   // Bytes written in front of every reply.
   std::string noise;
+  // Every `corruptevery`th answer goes out with one byte changed, as a hit
+  // on the line leaves it (1: every answer; 0: none). The byte hit moves
+  // along the answer from one hit to the next, CMD1 included, so that most
+  // fail their checksum and some claim a length they do not have.
+  int corruptevery = 0;
+  // Or each answer with this chance (0 to 1), and the byte hit at random,
+  // from a generator seeded with `corruptseed`: the same seed hits the same
+  // answers in the same places.
+  double corruptchance = 0;
+  std::uint32_t corruptseed = 1;
+  // Every `dropevery`th answer is not sent at all (0: none).
+  int dropevery = 0;
   // Replies are written one byte a write, `bytegap` apart.
   bool bytewise = false;
   std::chrono::microseconds bytegap{1000};
@@ -229,12 +241,16 @@ class simulator {
   // image, an enable or an image selected starts a new image.
   std::vector<std::uint8_t> image() const;
   bool endofimage() const;
+  // Answers corrupted and answers dropped so far by the faults above.
+  int corrupted() const;
+  int dropped() const;
   int restarts() const;
   stemtable table() const;
   // The table and the O/P 2 switch, as writestate() writes them.
   unitstate state() const;
 
-  // Every frame received and every frame sent (noise not included), in order.
+  // Every frame received and every frame sent (noise not included; a
+  // corrupted answer as it went), in order.
   std::vector<logentry> received() const;
   std::vector<logentry> sent() const;
   std::size_t receivedcount() const;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "deframer.h"
@@ -98,6 +99,10 @@ struct simulator::impl {
   steady::time_point lastdue{};  // the line keeps its order: nothing due before this
   steady::time_point nextled{};
   int frames = 0;
+  int answers = 0;  // answers made, for the corrupting and dropping faults
+  std::mt19937 hits{opt.fault.corruptseed};
+  int corrupted = 0;  // under the lock
+  int dropped = 0;    // under the lock
   bool vanishing = false;
   termios settings{};  // the device as made
   int holders = 0;     // programs that have the device open
@@ -109,6 +114,9 @@ struct simulator::impl {
   void readline();
   void handle(const p2sr::frame& f);
   void schedule(const std::string& reply, steady::time_point ready);
+  // An answer through the line's faults: nothing when it is dropped, with a
+  // byte changed when it is hit.
+  bool damage(std::string& reply);
   void flush();
   void sent(const std::string& frame);
   void readudp();
@@ -310,8 +318,34 @@ void simulator::impl::handle(const p2sr::frame& f) {
     if (answer) replies = model.answer(f);
   }
   changed.notify_all();
-  for (const auto& r : replies) schedule(r, arrival + opt.fault.delay);
+  for (auto& r : replies)
+    if (damage(r)) schedule(r, arrival + opt.fault.delay);
   if (opt.fault.vanishafter >= 0 && frames >= opt.fault.vanishafter) vanishing = true;
+}
+
+bool simulator::impl::damage(std::string& reply) {
+  const faults& f = opt.fault;
+  ++answers;
+  if (f.dropevery > 0 && answers % f.dropevery == 0) {
+    trace("Drop", hex(reply));
+    std::lock_guard l(lock);
+    ++dropped;
+    return false;
+  }
+  std::size_t at = reply.size();
+  if (f.corruptevery > 0 && answers % f.corruptevery == 0) {
+    std::lock_guard l(lock);
+    at = static_cast<std::size_t>(corrupted) % reply.size();
+  } else if (f.corruptchance > 0 && hits() % 1'000'000 < static_cast<std::uint32_t>(f.corruptchance * 1'000'000)) {
+    at = hits() % reply.size();
+  }
+  if (at >= reply.size()) return true;
+  // Two bits: CMD1's count changes with the low one, any byte's sum.
+  reply[at] = static_cast<char>(reply[at] ^ 0x21);
+  trace("Hit", hex(reply));
+  std::lock_guard l(lock);
+  ++corrupted;
+  return true;
 }
 
 void simulator::impl::schedule(const std::string& reply, steady::time_point ready) {
@@ -516,6 +550,16 @@ std::vector<std::uint8_t> simulator::image() const {
 bool simulator::endofimage() const {
   std::lock_guard l(d_->lock);
   return d_->model.endofimage();
+}
+
+int simulator::corrupted() const {
+  std::lock_guard l(d_->lock);
+  return d_->corrupted;
+}
+
+int simulator::dropped() const {
+  std::lock_guard l(d_->lock);
+  return d_->dropped;
 }
 
 int simulator::restarts() const {

@@ -34,7 +34,14 @@ void deframer::newrxdata(const std::uint8_t* bytes, std::size_t count) {
     if (pending() == 255) cut(dropped);
   }
   cut(dropped);
-  if (!dropped.empty() && debugerror) debugerror(dropped);
+  report(dropped, linefault::badchecksum);
+}
+
+void deframer::report(const std::string& dropped, linefault why) const {
+  if (dropped.empty()) return;
+  if (debugerror) debugerror(dropped);
+  // "EParse " and three characters a byte.
+  if (fault) fault(why, (dropped.size() - 7) / 3);
 }
 
 void deframer::flushstale() {
@@ -44,7 +51,7 @@ void deframer::flushstale() {
     ++outp_;
     cut(dropped);
   }
-  if (!dropped.empty() && debugerror) debugerror(dropped);
+  report(dropped, linefault::incomplete);
 }
 
 void deframer::cut(std::string& dropped) {

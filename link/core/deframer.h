@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "linefaults.h"
 #include "p2frame.h"
 
 namespace p2sr {
@@ -20,6 +21,9 @@ class deframer {
   std::function<void(const frame&)> parseinput;
   // "EParse " and the dropped bytes, once per call that dropped any.
   std::function<void(const std::string&)> debugerror;
+  // Why, with the same call: bytes dropped as they came did not add up to
+  // their checksum; bytes dropped by flushstale() never made a whole frame.
+  std::function<void(linefault fault, std::size_t bytes)> fault;
 
   // Appends the bytes and delivers every complete good frame, in order.
   void newrxdata(const std::uint8_t* bytes, std::size_t count);
@@ -40,6 +44,7 @@ class deframer {
 
  private:
   void cut(std::string& dropped);
+  void report(const std::string& dropped, linefault why) const;
 
   std::array<std::uint8_t, 256> rxbuff_{};
   // sums_[i]: the low 8 bits of the sum of every byte stored before the one

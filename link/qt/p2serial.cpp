@@ -1,11 +1,23 @@
 #include "p2serial.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
+#include <cerrno>
 
 #include "config.h"
+#include "porterrors.h"
+#include "portlock.h"
 
 bool serialthread::ended() const {
   std::lock_guard lock(lock_);
@@ -48,6 +60,79 @@ std::vector<std::uint8_t> droppedbytes(const std::string& text) {
     bytes.push_back(static_cast<std::uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
   return bytes;
 }
+
+// The device file the serial port opens for `device`: a listed name
+// ("ttyUSB0") is under /dev, a typed or command-line device is a path.
+QString location(const QString& device) {
+  return device.startsWith('/') || device.startsWith("./") || device.startsWith("../") ? device : "/dev/" + device;
+}
+
+}  // namespace
+
+// Found as the serial port finds it: in the first lock folder it can read
+// that holds the file or that it can write.
+QString p2serial::lockfile(const QString& device) {
+  const QString name = QString::fromStdString(p2sr::lockname(location(device).toStdString()));
+  QStringList folders;
+  for (std::size_t i = 0; i < p2sr::lockfoldercount; ++i) folders << QString::fromLatin1(p2sr::lockfolders[i]);
+  folders << QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+  for (const QString& folder : folders) {
+    const QFileInfo info(folder);
+    const QString path = folder + "/" + name;
+    if (info.isReadable() && (QFileInfo::exists(path) || info.isWritable())) return path;
+  }
+  return {};
+}
+
+namespace {
+
+// A lock file that names no running process (an empty one: a program
+// killed while it made it; or one naming a process that has ended) is
+// taken away, so that the open need not wait half a minute for it to turn
+// stale. A holder keeps its lock file locked, also while it is still
+// writing it, and a file locked so is never taken; an empty file made this
+// very second is left alone as well.
+void clearstalelock(const QString& device) {
+  const QString path = p2serial::lockfile(device);
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text);
+    const std::string content(text, n > 0 ? static_cast<std::size_t>(n) : 0U);
+    const bool young = content.empty() && QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < 1;
+    const p2sr::lockfinding found = p2sr::judgelock(content, QSysInfo::machineHostName().toStdString());
+    if (found.state == p2sr::lockstate::stale && !young) ::unlink(name.constData());
+  }
+  ::close(fd);
+}
+
+// Why `device` did not open, in words: who holds it, or the system's
+// reason as a user can act on it.
+QString openfailure(const QString& device, QSerialPort::SerialPortError error, const QString& system) {
+  const int code = p2sr::errnoof(system.toStdString());
+  if (code == 0 && error == QSerialPort::PermissionError) {
+    // The port's own lock refused it: its file says who holds it.
+    const QString path = p2serial::lockfile(device);
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+      const p2sr::lockfinding found =
+          p2sr::judgelock(file.read(512).toStdString(), QSysInfo::machineHostName().toStdString());
+      if (const std::string who = p2sr::holderwords(found); !who.empty()) return QString::fromStdString(who);
+      // Left alone: made this very second, or not ours to remove.
+      return p2serial::tr("locked by %1, which no running program holds; remove it if it stays").arg(path);
+    }
+  }
+  if (code == EBUSY) {
+    // Held without a lock file (a program that sets the port exclusive).
+    const std::string who = p2sr::holderwords(location(device).toStdString(), static_cast<long>(::getpid()));
+    if (!who.empty()) return QString::fromStdString(who);
+  }
+  return code != 0 ? QString::fromStdString(p2sr::portreason(code, p2sr::portstep::opening)) : system;
+}
+
 }  // namespace
 
 p2serial::p2serial(p2sr::wire& wire, config::store& settings, QObject* parent)
@@ -63,6 +148,7 @@ p2serial::p2serial(p2sr::wire& wire, config::store& settings, QObject* parent)
     wire_.dropped(droppedbytes(text));
     gui_.post([this, t = QString::fromStdString(text)] { emit debugerror(t); });
   };
+  deframer_.fault = [this](p2sr::linefault fault, std::size_t) { gui_.post([this, fault] { emit lineerror(fault); }); };
   route_.parseinput = [this](const p2sr::frame& f) { emit parseinput(f); };
   route_.wake = [this] { gui_.post([this] { route_.deliver(); }); };
 }
@@ -250,10 +336,11 @@ void p2serial::onio_settings() {
 
 void p2serial::onio_open(const QString& device, bool& ok, QString& reason) {
   onio_close();
+  clearstalelock(device);
   port_->setPortName(device);
   onio_settings();
   ok = port_->open(QIODevice::ReadWrite);
-  if (!ok) reason = port_->errorString();
+  if (!ok) reason = openfailure(device, port_->error(), port_->errorString());
   if (ok) {
     onio_settings();
     // DTR stays low; a pseudo-terminal cannot set it, which is not an error.
@@ -307,7 +394,12 @@ void p2serial::onio_error(int error) {
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
     return;
   if (!port_->isOpen()) return;
-  const QString reason = port_->errorString();
+  // A device removed while open fails whatever way it is used (a closed
+  // pseudo-terminal says "Inappropriate ioctl for device"): it is gone.
+  const QString reason =
+      error == QSerialPort::ResourceError
+          ? QString::fromStdString(p2sr::portreason(EIO, p2sr::portstep::open))
+          : QString::fromStdString(p2sr::portwords(port_->errorString().toStdString(), p2sr::portstep::open));
   // The error may come out of a write that the wire is still making (a
   // download writes from this thread, under the wire's send lock): the wire
   // lets go of the port once that write has returned. Frames sent meanwhile

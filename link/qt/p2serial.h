@@ -87,8 +87,10 @@ class p2serial : public QObject {
 
   bool serialopen() const { return serialopen_; }
   QString portname() const { return portname_; }
-  // The system's reason the last open failed or the open port was lost
-  // ("No such file or directory"), empty when there was none.
+  // Why the last open failed or the open port was lost, in words a user
+  // can act on ("the device is gone", "in use by PID 4242 (minicom)"; the
+  // system's own for a reason without such words); empty when there was
+  // none.
   QString lasterror() const { return lasterror_; }
   // The device the last open tried or the port lost last.
   QString lastdevice() const { return lastdevice_; }
@@ -99,6 +101,9 @@ class p2serial : public QObject {
   // line (pseudo-terminals are not enumerated by the platform).
   QStringList portlist() const;
   int addport(const QString& device);
+  // The lock file the serial port takes while `device` is open (in the
+  // first lock folder it can use); empty when it can take none.
+  static QString lockfile(const QString& device);
 
   // Quiet time after which an incomplete frame is taken for noise. At 38,400
   // bit/s a whole frame takes under 6 ms.
@@ -110,6 +115,9 @@ class p2serial : public QObject {
   void parseinput(const p2sr::frame& frame);
   void newname(const QString& name);
   void debugerror(const QString& text);
+  // Bytes from the unit made no frame, and why; on the GUI thread, after
+  // debugerror and after the good frames read with them or before.
+  void lineerror(p2sr::linefault fault);
   // The open port failed (an adapter pulled out); the port is closed.
   void portlost(const QString& name);
 

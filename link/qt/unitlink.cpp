@@ -23,6 +23,7 @@ unitlink::unitlink(config::store& settings, QObject* parent)
   connect(serial_, &p2serial::parseinput, this, [this](const p2sr::frame& f) { onframe(f); }, Qt::DirectConnection);
   connect(serial_, &p2serial::newname, this, [this] { follow(); });
   connect(serial_, &p2serial::portlost, this, [this](const QString& name) { lost(name); });
+  connect(serial_, &p2serial::lineerror, this, &unitlink::lineerror);
 }
 
 void unitlink::setmessages(std::function<void(const QString&)> show) {

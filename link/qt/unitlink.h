@@ -28,6 +28,7 @@
 #include <functional>
 #include <string>
 
+#include "linefaults.h"
 #include "p2frame.h"
 #include "p2parse.h"
 
@@ -88,8 +89,10 @@ class unitlink : public QObject {
   bool isopen() const { return state_ == state::connected; }
   // The device file of the open, closed or lost port; empty before any.
   QString device() const { return device_; }
-  // The system's reason the last open failed or the open port was lost
-  // ("No such file or directory"), empty when there was none.
+  // Why the last open failed or the open port was lost, in words a user
+  // can act on ("the device is gone", "in use by PID 4242 (minicom)"; the
+  // system's own for a reason without such words); empty when there was
+  // none.
   QString lasterror() const;
   // The device the last open tried or the port lost last, as opened.
   QString lastdevice() const;
@@ -118,6 +121,11 @@ class unitlink : public QObject {
   void received(const p2sr::frame& frame);
   // The open port failed; it is closed and lasterror() says why.
   void portlost(const QString& device);
+  // Bytes from the unit made no frame (noise, a reply hit on the line), and
+  // why. Always on the GUI thread, after the frames read with them or
+  // before: a program waiting for an answer learns that it may have been
+  // lost, and an answer that came is handled before the noise around it.
+  void lineerror(p2sr::linefault fault);
 
  private:
   void onframe(const p2sr::frame& frame);

@@ -15,11 +15,24 @@ struct recorder {
   p2sr::deframer d;
   std::vector<std::string> frames;
   std::vector<std::string> errors;
+  // Each report's reason and byte count.
+  std::vector<std::pair<p2sr::linefault, std::size_t>> faults;
   recorder() {
     d.parseinput = [this](const p2sr::frame& f) { frames.push_back(hex(f)); };
     d.debugerror = [this](const std::string& e) { errors.push_back(e); };
+    d.fault = [this](p2sr::linefault f, std::size_t n) { faults.emplace_back(f, n); };
   }
 };
+
+// Bytes dropped as they arrive did not add up to their checksum: each
+// report of them says so, with as many bytes as it lists.
+void expectbadchecksums(const recorder& r) {
+  ASSERT_EQ(r.faults.size(), r.errors.size());
+  for (std::size_t i = 0; i < r.faults.size(); ++i) {
+    EXPECT_EQ(r.faults[i].first, p2sr::linefault::badchecksum) << r.errors[i];
+    EXPECT_EQ(r.faults[i].second, (r.errors[i].size() - 7) / 3) << r.errors[i];
+  }
+}
 
 struct streamcase {
   const char* name;
@@ -45,6 +58,7 @@ TEST_P(deframercases, delivers_and_reports) {
   EXPECT_EQ(r.frames, c.frames);
   EXPECT_EQ(r.errors, c.errors);
   EXPECT_EQ(r.d.pending(), c.pending);
+  expectbadchecksums(r);
 }
 
 const std::string devicetype = bytes({0x00, 0x11, 0x11});
@@ -104,6 +118,9 @@ TEST(deframer, quiet_line_drops_what_holds_back_a_frame) {
   r.d.flushstale();
   EXPECT_EQ(r.errors.back(), "EParse 11 B0 ");
   EXPECT_EQ(r.d.pending(), 0u);
+  // Bytes the line left stuck never made a whole frame.
+  using fault = std::pair<p2sr::linefault, std::size_t>;
+  EXPECT_EQ(r.faults, (std::vector<fault>{{p2sr::linefault::incomplete, 2}, {p2sr::linefault::incomplete, 2}}));
 }
 
 // The ring holds 255 bytes; a burst of several kilobytes in one read must

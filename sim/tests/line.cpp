@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "znsr.h"
@@ -65,6 +66,21 @@ bool line::next(p2sr::frame& f) {
   f = frames_.front();
   frames_.pop_front();
   return true;
+}
+
+std::string line::raw(std::size_t count) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  p2sr::frame got;
+  while (got.size() < count) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{fd_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    std::uint8_t buffer[256];
+    const ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, count - got.size()));
+    if (n <= 0) break;
+    got.insert(got.end(), buffer, buffer + n);
+  }
+  return got.empty() ? std::string() : hex(got, true);
 }
 
 std::vector<std::string> line::ask(const std::string& request) {

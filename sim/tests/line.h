@@ -30,6 +30,9 @@ class line {
   // Whatever the request gets, the second reply marks its end, so a request
   // that gets no answer shows as an empty list.
   std::vector<std::string> ask(const std::string& request);
+  // The next `count` bytes as they came, frames or not, as hex with
+  // checksums; fewer when the deadline passed first.
+  std::string raw(std::size_t count);
 
  private:
   bool next(p2sr::frame& f);

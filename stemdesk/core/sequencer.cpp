@@ -46,14 +46,11 @@ void commsequencer::step(std::int64_t now) {
   } else {
     const std::int64_t elapsed = now - lastsend_;
     if (gv2wait_) {
-      if (elapsed <= gv2wait) return;
-      gv2wait_ = false;
-      lastsend_ = now;
-      timedout_ = running() ? sequenceof(state_) : sequence_;
-      state_ = commstate::idle;
-      view_.errorcount(++ecount_);
-      asking_ = true;
-      view_.askrestart();
+      if (elapsed <= gv2wait) {
+        if (!lostanswer(now)) return;
+      } else {
+        stop(now, "no answer from the GV-2 for 5 s" + (lost_ > 0 ? ", after " + lostwords() : std::string()));
+      }
       // The step goes on once the answer has come.
       if (asking_) return;
       resume_ = false;
@@ -76,6 +73,77 @@ void commsequencer::step(std::int64_t now) {
   lastsend_ = now;
   waitack_ = 10;
   gv2wait_ = running();
+  awaited_ = gv2wait_ ? text : std::string();
+  tries_ = 0;
+  suspect_ = false;
+  suspectfaults_ = 0;
+}
+
+void commsequencer::stop(std::int64_t now, std::string reason) {
+  gv2wait_ = false;
+  suspect_ = false;
+  lastsend_ = now;
+  stopreason_ = std::move(reason);
+  timedout_ = running() ? sequenceof(state_) : sequence_;
+  state_ = commstate::idle;
+  view_.errorcount(++ecount_);
+  asking_ = true;
+  view_.askrestart();
+}
+
+bool commsequencer::lostanswer(std::int64_t now) {
+  if (!suspect_ || now - suspectat_ <= lostafter) return false;
+  suspect_ = false;
+  ++lost_;
+  faults_ |= suspectfaults_;
+  suspectfaults_ = 0;
+  if (tries_ < resends && p2sr::repeatable(awaited_)) {
+    // A new wait for the same answer, the time-out's too.
+    ++tries_;
+    ++resent_;
+    view_.resend(awaited_);
+    lastsend_ = now;
+    waitack_ = 10;
+    return false;
+  }
+  std::string reason = std::to_string(tries_ + 1) + " replies in a row lost to line errors (" + faultwords() + ")";
+  if (lost_ > tries_ + 1) reason += ", " + std::to_string(lost_) + " in all";
+  stop(now, std::move(reason));
+  return true;
+}
+
+void commsequencer::lineerror(p2sr::linefault fault, std::int64_t now) {
+  // Only an answer a running sequence waits for can be lost: after Abort
+  // the wait runs out into the question as it always has.
+  if (!gv2wait_ || !running()) return;
+  suspect_ = true;
+  suspectat_ = now;
+  suspectfaults_ |= 1U << static_cast<unsigned>(fault);
+}
+
+std::string commsequencer::faultwords() const {
+  std::string kinds;
+  for (const auto fault : {p2sr::linefault::badchecksum, p2sr::linefault::incomplete}) {
+    if ((faults_ & (1U << static_cast<unsigned>(fault))) == 0) continue;
+    if (!kinds.empty()) kinds += ", ";
+    kinds += p2sr::faultword(fault);
+  }
+  return kinds;
+}
+
+std::string commsequencer::lostwords() const {
+  if (lost_ == 0) return {};
+  return lost_ == 1 ? "1 reply lost to a line error (" + faultwords() + ")"
+                    : std::to_string(lost_) + " replies lost to line errors (" + faultwords() + ")";
+}
+
+void commsequencer::restartcounts() {
+  lost_ = 0;
+  resent_ = 0;
+  faults_ = 0;
+  suspect_ = false;
+  suspectfaults_ = 0;
+  stopreason_.clear();
 }
 
 void commsequencer::transmit(const std::string& frame) {
@@ -304,6 +372,7 @@ bool commsequencer::startwrite() {
   // What the write sends, as cells: verify compares the unit with it.
   writing_ = renderdoc(writemodel_);
   readfor_ = readpurpose::table;
+  restartcounts();
   sequence_ = sequence::write;
   sent_ = 0;
   total_ = measure_ ? static_cast<int>(writeframes(writing_).size()) : 0;
@@ -313,6 +382,8 @@ bool commsequencer::startwrite() {
 
 void commsequencer::gv2reply(const p2sr::frame& f) {
   parsegv2(staging_, f, gv2wait_);
+  // Whatever was dropped before it, the answer came.
+  suspect_ = false;
 }
 
 void commsequencer::startread() {
@@ -320,6 +391,7 @@ void commsequencer::startread() {
   // read has completed.
   staging_ = unitread{};
   readfor_ = readpurpose::table;
+  restartcounts();
   sequence_ = sequence::read;
   sent_ = 0;
   total_ = readframes;
@@ -427,6 +499,8 @@ void commsequencer::abort() {
   const sequence stopped = sequenceof(state_);
   state_ = commstate::idle;
   waitack_ = 0;
+  suspect_ = false;
+  stopreason_.clear();
   // The Restart/Abort question has nothing left to restart.
   asking_ = false;
   if (stopped != sequence::none) {

@@ -9,6 +9,12 @@
 // waitack counter) for 60 ticks. While idle each step hands over to the
 // link's idle tick (its watchdog).
 //
+// A reply lost on the line shows as bytes that made no frame: the link
+// tells lineerror(). When the awaited answer has still not come `lostafter`
+// ticks after the last such bytes, it is taken for lost and the same frame
+// goes again, up to `resends` times; then the sequence stops as after a
+// time-out, and stopreason() names the line errors.
+//
 // The window runs it under its 50 ms timer, the batch mode under its own
 // loop, tests with ticks of their choosing: they all talk to it through
 // sequencerview.
@@ -19,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "linefaults.h"
 #include "p2frame.h"
 #include "records.h"
 #include "stemmodel.h"
@@ -90,6 +97,10 @@ class sequencerview {
   virtual void askrestart() = 0;
   // A message box ("No Stems defined", a refused table).
   virtual void message(const std::string& text) = 0;
+  // The frame sent last goes again: its answer was lost on the line. It is
+  // not a frame more of the sequence (progress stays), and one answer is
+  // due for it, not two.
+  virtual void resend(const std::string& frame) { send(frame); }
   // A read has completed: the table (and "O/P 2") the unit holds, made to
   // replace the table read for. The sequencer changes no table itself; the
   // view puts this one where it belongs.
@@ -112,6 +123,13 @@ class commsequencer {
   // Waits, in ticks.
   static constexpr std::int64_t gv2wait = 300;
   static constexpr std::int64_t ackwait = 60;
+  // An answer still missing this long after bytes that made no frame is
+  // taken for lost: longer than the link takes to give up on a frame that
+  // stopped half-way (100 ms), so that every byte of the lost answer has
+  // been reported, and far less than any time-out.
+  static constexpr std::int64_t lostafter = 9;
+  // Times one frame is sent again after its answer was lost.
+  static constexpr int resends = 3;
   // Frames of a read: 16 stem names, the two flag requests, 256 tracks.
   static constexpr int readframes = 16 + 2 + 256;
 
@@ -205,7 +223,26 @@ class commsequencer {
   // A group 0xD frame is awaited.
   bool awaitinggv2() const { return gv2wait_; }
   // The awaited GV-2 answer came, or can no longer come (the port is gone).
-  void endgv2wait() { gv2wait_ = false; }
+  void endgv2wait() {
+    gv2wait_ = false;
+    suspect_ = false;
+  }
+  // Bytes from the unit made no frame (the link's report), at tick `now`.
+  // While a sequence awaits an answer, the answer may have been lost.
+  void lineerror(p2sr::linefault fault, std::int64_t now);
+  // Answers of the current (or last) sequence lost to line errors: each
+  // one's frame was sent again, or the sequence gave up after it.
+  int lost() const { return lost_; }
+  // The frames sent again in it.
+  int resent() const { return resent_; }
+  // "2 replies lost to line errors (bad checksum)"; empty when none was.
+  std::string lostwords() const;
+  // Why the last sequence that stopped without completing did: "no answer
+  // from the GV-2 for 5 s" (", after 2 replies lost to line errors (bad
+  // checksum)" when answers were lost before), or "4 replies in a row lost
+  // to line errors (bad checksum)" when one frame's answer was lost every
+  // time it went. Empty after Abort.
+  const std::string& stopreason() const { return stopreason_; }
   // The per-track names the name states are sending.
   const std::vector<std::string>& names() const { return names_; }
 
@@ -220,6 +257,14 @@ class commsequencer {
   bool startwrite();
   void startread();
   void finishread();
+  void restartcounts();
+  // The reasons seen, "bad checksum, incomplete frame".
+  std::string faultwords() const;
+  // The wait for the GV-2 is over without an answer: the question.
+  void stop(std::int64_t now, std::string reason);
+  // Once the awaited answer is taken for lost, the frame goes again, or
+  // the sequence stops (true); false while the wait goes on.
+  bool lostanswer(std::int64_t now);
 
   commstate state_ = commstate::idle;
   // Position inside the state: row, record base, list index or track.
@@ -228,6 +273,20 @@ class commsequencer {
   // nothing to wait for.
   std::int64_t lastsend_ = 0;
   bool gv2wait_ = false;
+  // The frame that awaits its answer, and how often it has gone again.
+  std::string awaited_;
+  int tries_ = 0;
+  // Bytes that made no frame came while the answer was awaited: at
+  // suspectat_, for the reasons in suspectfaults_ (a bit per linefault).
+  bool suspect_ = false;
+  std::int64_t suspectat_ = 0;
+  unsigned suspectfaults_ = 0;
+  // The current sequence's answers lost, frames sent again and the
+  // reasons seen (a bit per linefault).
+  int lost_ = 0;
+  int resent_ = 0;
+  unsigned faults_ = 0;
+  std::string stopreason_;
   std::vector<std::string> names_;
   // The track numbers of the stem being sent that did not fit its first
   // frame, and whether they are still to go.

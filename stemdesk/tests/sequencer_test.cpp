@@ -88,6 +88,11 @@ struct fakeview : stemdesk::sequencerview {
     if (onask) onask();
   }
   void message(const std::string& text) override { messages.push_back(text); }
+  void resend(const std::string& frame) override {
+    ++resends;
+    send(frame);
+  }
+  int resends = 0;
   // A read's table goes where the window puts it: the table read for.
   void readdone(const stemdesk::stemdoc& read) override {
     ++readsdone;
@@ -673,5 +678,152 @@ INSTANTIATE_TEST_SUITE_P(sequencer, refusals,
                          testing::Values(refusalcase{"empty_table", 0, 0}, refusalcase{"seventeen_rows", 17, 1},
                                          refusalcase{"first_port_past_track_127", 9, 16}),
                          [](const auto& testrow) { return std::string(testrow.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Answers lost on the line: the link reports bytes that made no frame, and
+// an answer still missing `lostafter` ticks later is asked for again.
+struct losscase {
+  const char* name;
+  // e: bytes dropped for a bad checksum, i: for an incomplete frame,
+  // w: the wait for a lost answer passes (steps), s: one step,
+  // a: the answer comes and the next step goes.
+  const char* script;
+  bool paced;
+  // Frames after the read's first request C1 51 00.
+  std::vector<std::string> frames;
+  int lost;
+  int asks;
+  std::string lostwords;
+  std::string stopreason;
+};
+
+void PrintTo(const losscase& c, std::ostream* out) { *out << c.name; }
+
+class lostanswers : public sequencer, public testing::WithParamInterface<losscase> {};
+
+TEST_P(lostanswers, go_again_up_to_three_times) {
+  const losscase& c = GetParam();
+  seq.setpaced(c.paced);
+  seq.kread();
+  const auto go = [&] {
+    // Paced, a step a tick; answer-paced, the tick only lets waits run out.
+    if (c.paced) {
+      step();
+    } else {
+      seq.tick(now);
+      now += tick;
+    }
+  };
+  while (view.frames.empty()) go();
+  ASSERT_EQ(view.frames, std::vector<std::string>{"C1 51 00"});
+  const int sent = seq.sent();
+  for (const char* e = c.script; *e; ++e) {
+    switch (*e) {
+      case 'e': seq.lineerror(p2sr::linefault::badchecksum, now); break;
+      case 'i': seq.lineerror(p2sr::linefault::incomplete, now); break;
+      case 's': go(); break;
+      case 'w':
+        // Until a step has come after it.
+        for (std::int64_t from = now; now - tick <= from + commsequencer::lostafter;) go();
+        break;
+      case 'a':
+        reply();
+        if (c.paced) step();
+        else seq.advance(now);
+        break;
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(view.frames.begin() + 1, view.frames.end()), c.frames);
+  EXPECT_EQ(seq.lost(), c.lost);
+  EXPECT_EQ(seq.resent(), view.resends);
+  EXPECT_EQ(view.asks, c.asks);
+  EXPECT_EQ(seq.lostwords(), c.lostwords);
+  EXPECT_EQ(seq.stopreason(), c.stopreason);
+  // A frame sent again is no frame more of the read.
+  EXPECT_EQ(seq.sent(), sent + static_cast<int>(view.frames.size()) - 1 - view.resends);
+  if (c.asks > 0) {
+    EXPECT_EQ(seq.ecount(), 1);
+    EXPECT_FALSE(seq.running());
+    EXPECT_FALSE(seq.awaitinggv2());
+  }
+}
+
+const std::string again = "C1 51 00";
+const std::string next = "C1 51 10";
+const std::string four = "4 replies in a row lost to line errors";
+
+INSTANTIATE_TEST_SUITE_P(
+    sequencer, lostanswers,
+    testing::Values(
+        losscase{"noise_before_the_answer", "ea", true, {next}, 0, 0, "", ""},
+        losscase{"answer_within_the_wait", "essa", true, {next}, 0, 0, "", ""},
+        losscase{"lost_once", "ewa", true, {again, next}, 1, 0, "1 reply lost to a line error (bad checksum)", ""},
+        losscase{"lost_once_answer_paced", "ewa", false, {again, next}, 1, 0,
+                 "1 reply lost to a line error (bad checksum)", ""},
+        losscase{"incomplete_frame", "iwa", true, {again, next}, 1, 0, "1 reply lost to a line error (incomplete frame)",
+                 ""},
+        losscase{"lost_three_times", "ewewewa", true, {again, again, again, next}, 3, 0,
+                 "3 replies lost to line errors (bad checksum)", ""},
+        losscase{"lost_apart", "ewaewa", true, {again, next, next, "C1 51 20"}, 2, 0,
+                 "2 replies lost to line errors (bad checksum)", ""},
+        losscase{"lost_four_times", "ewewewew", true, {again, again, again}, 4, 1,
+                 "4 replies lost to line errors (bad checksum)", four + " (bad checksum)"},
+        losscase{"lost_four_times_answer_paced", "ewewewew", false, {again, again, again}, 4, 1,
+                 "4 replies lost to line errors (bad checksum)", four + " (bad checksum)"},
+        losscase{"lost_four_times_after_one_before", "ewaeiwewewew", true, {again, next, next, next, next}, 5, 1,
+                 "5 replies lost to line errors (bad checksum, incomplete frame)",
+                 four + " (bad checksum, incomplete frame), 5 in all"}),
+    [](const auto& testrow) { return std::string(testrow.param.name); });
+
+TEST_F(sequencer, time_out_after_lost_answers_names_them) {
+  seq.kread();
+  while (view.frames.empty()) step();
+  seq.lineerror(p2sr::linefault::badchecksum, now);
+  while (view.resends == 0) step();
+  const std::int64_t resent = now - tick;
+  // The answer to the frame sent again never comes: the time-out counts
+  // from it.
+  while (now <= resent + commsequencer::gv2wait) step();
+  EXPECT_EQ(view.asks, 0);
+  step();
+  EXPECT_EQ(view.asks, 1);
+  EXPECT_EQ(seq.stopreason(), "no answer from the GV-2 for 5 s, after 1 reply lost to a line error (bad checksum)");
+  // A new read starts counting again.
+  seq.answer(false);
+  seq.kread();
+  EXPECT_EQ(seq.lost(), 0);
+  EXPECT_EQ(seq.stopreason(), "");
+}
+
+TEST_F(sequencer, a_silent_unit_times_out_as_before) {
+  seq.kread();
+  while (view.frames.empty()) step();
+  for (int n = 0; n < 110 && view.asks == 0; ++n) step();
+  EXPECT_EQ(view.asks, 1);
+  EXPECT_EQ(seq.stopreason(), "no answer from the GV-2 for 5 s");
+  EXPECT_EQ(view.resends, 0);
+}
+
+// Only an answer a running sequence waits for goes again: not after Abort,
+// not the Test key's acknowledge, not the watchdog's.
+TEST_F(sequencer, line_errors_outside_a_sequence_send_nothing_again) {
+  load(document({{"Dx", "L,R"}}));
+  ASSERT_TRUE(seq.kwrite());
+  ASSERT_EQ(step(), std::vector<std::string>{"C0 4A"});
+  seq.abort();
+  seq.lineerror(p2sr::linefault::badchecksum, now);
+  for (int n = 0; n < 20; ++n) step();
+  reply();
+  seq.test();
+  seq.lineerror(p2sr::linefault::badchecksum, now);
+  for (int n = 0; n < 120; ++n) step();
+  EXPECT_EQ(view.resends, 0);
+  EXPECT_EQ(view.asks, 0);
+  EXPECT_EQ(seq.lost(), 0);
+  EXPECT_EQ(view.frames, (std::vector<std::string>{"C0 4A", "C0 4A", "00 11"}));
+}
 
 }  // namespace

@@ -44,6 +44,14 @@ Faults:
   --silent-after N     answer the first N frames only (LED reports stop too)
   --delay MS           send every reply MS ms after its request arrived
   --noise N            write N noise bytes (F0) before every reply
+  --corrupt-every N    change one byte of every Nth answer (1: of all), as a
+                       hit on the line would; the byte moves along the answer
+                       from hit to hit, its length byte too
+  --corrupt-chance P   or of each answer with the chance P (0 to 1), the byte
+                       at random
+  --corrupt-seed SEED  the seed of those chances (default 1): the same seed
+                       hits the same answers
+  --drop-every N       send every Nth answer not at all
   --bytewise           write replies one byte a write
   --byte-gap US        microseconds between those writes (default 1000)
   --vanish-after N     after N frames and their replies, close the device
@@ -225,6 +233,16 @@ cmdline parsecmdline(int argc, const char* const* argv) {
       int n = 0;
       numberof(n);
       o.fault.noise.assign(static_cast<std::size_t>(std::max(n, 0)), static_cast<char>(0xF0));
+    } else if (name == "--corrupt-every") {
+      numberof(o.fault.corruptevery);
+    } else if (name == "--corrupt-chance") {
+      if (const auto v = value(); v && (!whole(*v, o.fault.corruptchance) || !(o.fault.corruptchance >= 0) ||
+                                        o.fault.corruptchance > 1))
+        bad(*v + " (a chance, 0 to 1)");
+    } else if (name == "--corrupt-seed") {
+      if (const auto v = value(); v && !whole(*v, o.fault.corruptseed)) bad(*v + " (a seed, 0 to 4294967295)");
+    } else if (name == "--drop-every") {
+      numberof(o.fault.dropevery);
     } else if (name == "--bytewise") {
       flagonly();
       o.fault.bytewise = true;
@@ -293,6 +311,8 @@ cmdline parsecmdline(int argc, const char* const* argv) {
   if (c.error.empty() && tables.size() > 1) c.error = tables[0] + " and " + tables[1] + " exclude each other";
   if (c.error.empty() && (o.fault.delay.count() < 0 || o.ledperiod.count() < 0 || o.fault.bytegap.count() < 0))
     c.error = "times cannot be negative";
+  if (c.error.empty() && (o.fault.corruptevery < 0 || o.fault.dropevery < 0))
+    c.error = "--corrupt-every and --drop-every count answers: 0 or more";
   return c;
 }
 

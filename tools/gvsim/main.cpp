@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
   for (int row = 0; row < 16; ++row) stems += table.stored(row) ? 1 : 0;
   std::cerr << "gvsim: " << sim.receivedcount() << " frames received; image " << image.size() << " bytes, end of image "
             << (sim.endofimage() ? "yes" : "no") << ", " << sim.restarts() << " restarts; stem table " << stems
-            << " rows" << (table.complete ? ", complete" : "") << '\n';
+            << " rows" << (table.complete ? ", complete" : "");
+  if (sim.corrupted() > 0 || sim.dropped() > 0)
+    std::cerr << "; answers corrupted " << sim.corrupted() << ", dropped " << sim.dropped();
+  std::cerr << '\n';
   return status;
 }

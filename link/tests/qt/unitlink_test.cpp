@@ -205,6 +205,33 @@ TEST_F(unitlinktest, each_frame_reaches_the_parser_then_its_subscribers_once) {
   EXPECT_FALSE(coms.back());
 }
 
+// Bytes that make no frame are said on the GUI thread with their reason,
+// after the frames read with them: a sequencer hears its answer first and
+// the noise after it, never the other way round.
+TEST_F(unitlinktest, line_errors_follow_the_frames_before_them) {
+  ptypair pty;
+  open(QString::fromStdString(pty.device));
+  ASSERT_TRUE(link.isopen());
+  std::vector<std::string> heard;
+  QObject::connect(&link, &unitlink::received, &link,
+                   [&](const p2sr::frame& f) { heard.push_back("frame " + std::to_string(f[1])); });
+  QObject::connect(&link, &unitlink::lineerror, &link, [&](p2sr::linefault fault) {
+    EXPECT_EQ(QThread::currentThread(), link.thread());
+    heard.push_back(p2sr::faultword(fault));
+  });
+  // An answer with a byte hit, then a good frame in the same read: the
+  // bytes are dropped as they come, and said once the read is cut up.
+  std::string hit = frame({0xD0, 0x41});
+  hit[1] = static_cast<char>(hit[1] ^ 0x21);
+  pty.write(hit + frame({0x10, 0x01}));
+  ASSERT_TRUE(waitfor([&] { return heard.size() >= 2; }));
+  // A stray byte that claims a long frame holds the answer behind it until
+  // the line has been quiet for a while.
+  pty.write(std::string(1, '\x3F') + frame({0xD0, 0x42}));
+  ASSERT_TRUE(waitfor([&] { return heard.size() >= 4; }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"frame 1", "bad checksum", "frame 66", "incomplete frame"}));
+}
+
 // The pending acknowledgement is cleared where the frame is handled, in the
 // same step as the parser sees it, never on the reader thread ahead of it.
 TEST_F(unitlinktest, frame_clears_the_pending_acknowledgement_as_it_is_handled) {

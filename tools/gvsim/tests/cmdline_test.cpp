@@ -95,8 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
         optioncase{"layout_and_seed", {"--layout", "a.znt", "--random-state", "1"}, "", std::nullopt,
                    "--layout and --random-state exclude each other"},
         optioncase{"layout_and_demo", {"--demo", "--layout", "a.znt"}, "", std::nullopt,
-                   "--layout and --demo exclude each other"}),
+                   "--layout and --demo exclude each other"},
+        optioncase{"line_faults", {"--corrupt-every", "5", "--corrupt-chance=0.25", "--corrupt-seed", "9", "--drop-every", "7"},
+                   "", std::nullopt, ""},
+        optioncase{"chance_above_one", {"--corrupt-chance", "1.5"}, "", std::nullopt,
+                   "bad value for --corrupt-chance: 1.5 (a chance, 0 to 1)"},
+        optioncase{"chance_negative", {"--corrupt-chance", "-0.1"}, "", std::nullopt,
+                   "bad value for --corrupt-chance: -0.1 (a chance, 0 to 1)"},
+        optioncase{"chance_not_a_number", {"--corrupt-chance", "half"}, "", std::nullopt,
+                   "bad value for --corrupt-chance: half (a chance, 0 to 1)"},
+        optioncase{"corrupt_negative", {"--corrupt-every", "-2"}, "", std::nullopt,
+                   "--corrupt-every and --drop-every count answers: 0 or more"},
+        optioncase{"drop_negative", {"--drop-every=-1"}, "", std::nullopt,
+                   "--corrupt-every and --drop-every count answers: 0 or more"},
+        optioncase{"seed_of_chances_too_large", {"--corrupt-seed", "4294967296"}, "", std::nullopt,
+                   "bad value for --corrupt-seed: 4294967296 (a seed, 0 to 4294967295)"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(gvsimoptions, line_faults_reach_the_unit) {
+  const gvsim::cmdline c =
+      parse({"--corrupt-every", "5", "--corrupt-chance=0.25", "--corrupt-seed", "9", "--drop-every", "7"});
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.sim.fault.corruptevery, 5);
+  EXPECT_EQ(c.sim.fault.corruptchance, 0.25);
+  EXPECT_EQ(c.sim.fault.corruptseed, 9u);
+  EXPECT_EQ(c.sim.fault.dropevery, 7);
+  const gvsim::faults healthy = parse({}).sim.fault;
+  EXPECT_EQ(healthy.corruptevery, 0);
+  EXPECT_EQ(healthy.corruptchance, 0);
+  EXPECT_EQ(healthy.dropevery, 0);
+}
 
 TEST(gvsimloadstate, the_unit_of_each_option) {
   const folder f;
