@@ -962,6 +962,22 @@
         <source>The unit does not report &quot;O/P 2&quot; either, and writing sets it off.</source>
         <translation>Auch &quot;O/P 2&quot; meldet das Gerät nicht; das Schreiben schaltet es aus.</translation>
     </message>
+    <message>
+        <source>Write not started: %1; the unit holds its table as it was</source>
+        <translation>Schreiben nicht begonnen: %1; das Gerät hält seine Tabelle wie zuvor</translation>
+    </message>
+    <message>
+        <source>Verify stopped: %1</source>
+        <translation>Prüfen angehalten: %1</translation>
+    </message>
+    <message>
+        <source>Write stopped: %1</source>
+        <translation>Schreiben angehalten: %1</translation>
+    </message>
+    <message>
+        <source>Read stopped: %1</source>
+        <translation>Lesen angehalten: %1</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::wlink</name>

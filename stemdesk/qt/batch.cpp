@@ -52,6 +52,10 @@ class exchange : public sequencerview {
     link_.setmessages([](const QString&) {});
     QObject::connect(&link_, &unitlink::received, &context_, [this](const p2sr::frame& f) { onframe(f); },
                      Qt::DirectConnection);
+    // Bytes that made no frame: the answer awaited may have been lost, and
+    // its request goes again.
+    QObject::connect(&link_, &unitlink::lineerror, &context_,
+                     [this](p2sr::linefault f) { sequencer.lineerror(f, now()); });
     QObject::connect(&link_, &unitlink::portlost, &context_, [this](const QString&) {
       lost_ = true;
       finish(ending::lost);
@@ -136,6 +140,8 @@ class exchange : public sequencerview {
     ++frames_;
     link_.p2write(frame);
   }
+  // A request sent again is no new frame, and its answer is the one due.
+  void resend(const std::string& frame) override { link_.p2write(frame); }
   void writeconfig(std::uint8_t block, std::uint8_t address, std::uint8_t value) override {
     ++frames_;
     link_.writeconfig(block, address, value);
@@ -313,8 +319,10 @@ int runbatch(const batchsettings& settings, unitlink& link) {
 
   auto failure = [&](ending e, const char* during) {
     x.close();
-    if (e == ending::timedout)
-      return fail(std::string("no answer from the GV-2 for 5 s during the ") + during);
+    if (e == ending::timedout) {
+      const std::string why = x.sequencer.stopreason();
+      return fail((why.empty() ? std::string("no answer from the GV-2 for 5 s") : why) + " during the " + during);
+    }
     const std::string reason = x.porterror();
     return fail("serial port " + device + " failed during the " + during + (reason.empty() ? "" : ": " + reason));
   };

@@ -355,6 +355,8 @@ void tableexchange::idle() {
   if (link.idle) link.idle();
 }
 
+bool tableexchange::linelost() const { return sequencer_.lost() > 0 && !sequencer_.stopreason().empty(); }
+
 void tableexchange::askrestart() {
   timedout_ = true;
   if (askquestion) askquestion();
@@ -403,8 +405,9 @@ void tableexchange::ended(sequencekind which, bool complete) {
                               : tr("Backed up the unit's table to %1").arg(QFileInfo(lastbackup_).fileName()));
       if (startwrite()) return;
     } else if (!complete) {
-      emit status(timedout_ ? tr("Write not started: no answer from the GV-2 for 5 s; the unit holds its table as it was")
-                            : tr("Write not started: the backup read was stopped; the unit holds its table as it was"));
+      emit status(!timedout_ ? tr("Write not started: the backup read was stopped; the unit holds its table as it was")
+                  : linelost() ? tr("Write not started: %1; the unit holds its table as it was").arg(qtext(sequencer_.stopreason()))
+                               : tr("Write not started: no answer from the GV-2 for 5 s; the unit holds its table as it was"));
     }
     timedout_ = false;
     emit progressshown(false);
@@ -438,12 +441,17 @@ void tableexchange::ended(sequencekind which, bool complete) {
   }
   if (complete) return;  // readdone and verifydone have said it
   QString line;
+  // Replies lost to line errors are named; plain silence as it always was.
+  const QString why = qtext(sequencer_.stopreason());
   if (verify)
-    line = timedout_ ? tr("Verify stopped: no answer from the GV-2 for 5 s") : tr("Verify aborted");
+    line = !timedout_ ? tr("Verify aborted") : linelost() ? tr("Verify stopped: %1").arg(why)
+                                                          : tr("Verify stopped: no answer from the GV-2 for 5 s");
   else if (which == sequencekind::write)
-    line = timedout_ ? tr("Write stopped: no answer from the GV-2 for 5 s") : tr("Write aborted");
+    line = !timedout_ ? tr("Write aborted") : linelost() ? tr("Write stopped: %1").arg(why)
+                                                         : tr("Write stopped: no answer from the GV-2 for 5 s");
   else
-    line = timedout_ ? tr("Read stopped: no answer from the GV-2 for 5 s") : tr("Read aborted");
+    line = !timedout_ ? tr("Read aborted") : linelost() ? tr("Read stopped: %1").arg(why)
+                                                        : tr("Read stopped: no answer from the GV-2 for 5 s");
   if (which == sequencekind::write) {
     // Unlike a read, a write stopped halfway has changed the unit.
     partial_ = true;

@@ -29,6 +29,8 @@ class tableexchange : public QObject, private sequencerview {
  public:
   // Whether a unit is there to talk to; says why not when it is not.
   bool ready();
+  // Bytes from the unit made no frame: an answer awaited may be lost.
+  void lineerror(p2sr::linefault fault) { sequencer_.lineerror(fault, ticks()); }
   // What the exchange needs of the serial link.
   struct linkhooks {
     std::function<void(const std::string& frame)> send;
@@ -162,6 +164,8 @@ class tableexchange : public QObject, private sequencerview {
   void showprogress();
   void updatelock();
   std::int64_t ticks() const;
+  // The sequence stopped after answers were lost to line errors.
+  bool linelost() const;
   void say(const QString& text);
 
   const stemdoc& doc_;

@@ -115,6 +115,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
   connect(&link_, &unitlink::received, exchange_, [this] { exchange_->frameshandled(); }, Qt::QueuedConnection);
   connect(&link_, &unitlink::portlost, exchange_,
           [this](const QString& name) { exchange_->portlost(name, link_.lasterror()); });
+  connect(&link_, &unitlink::lineerror, exchange_, [this](p2sr::linefault f) { exchange_->lineerror(f); });
   // The Comm Port view opens the remembered port as it is made.
   comport();
   statusBar()->addPermanentWidget(new linestatus(link_));

@@ -488,3 +488,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A noisy line: a reply lost to a hit byte is asked for again and the run
+// completes as on a clean line; a line that loses every reply ends at once,
+// naming the line errors rather than silence.
+struct noisecase {
+  const char* name;
+  bool write;
+  int corruptevery;
+  int status;
+  const char* says;
+};
+
+class noisybatch : public batchtest, public ::testing::WithParamInterface<noisecase> {};
+
+TEST_P(noisybatch, asks_again_or_names_the_line_errors) {
+  const noisecase& c = GetParam();
+  gvsim::options o = holding(stemdesk::demotable());
+  o.fault.corruptevery = c.corruptevery;
+  gvsim::simulator sim(o);
+  start(sim);
+  const QString file = path("noisy.znt");
+  if (c.write) {
+    ASSERT_EQ(stemdesk::savelayout(file.toStdString(), stemdesk::demotable()), "");
+  }
+  const auto result = c.write ? write(sim, file, false) : read(sim, file);
+  EXPECT_EQ(result.status, c.status) << result.messages;
+  EXPECT_NE(result.messages.find(c.says), std::string::npos) << result.messages;
+  if (c.status == 0 && !c.write) {
+    EXPECT_EQ(contents(file), demoread);
+  }
+  if (c.status == 0 && c.write) {
+    EXPECT_TRUE(sim.table().complete);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    batch, noisybatch,
+    ::testing::Values(noisecase{"read_with_every_25th_reply_hit", false, 25, 0, "read   100%  274/274 frames"},
+                      noisecase{"write_with_every_7th_reply_hit", true, 7, 0, "write  100%"},
+                      noisecase{"read_with_every_reply_hit", false, 1, 1,
+                                "replies in a row lost to line errors (bad checksum"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
