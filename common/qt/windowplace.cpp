@@ -41,12 +41,15 @@ std::string key(const QString& name, const char* suffix) { return (name + suffix
 }  // namespace
 
 void getwindowpoz(store& settings, QWidget* window, const QString& name) {
+  // A place no desktop reaches (a settings file edited by hand or damaged)
+  // is not taken: every sum of it with a size would overflow.
+  constexpr int farthest = 65536;
   QPoint place = window->pos();
   const int left = settings.getint(key(name, "_left"));
-  if (settings.cfound()) place.setX(left);
+  if (settings.cfound() && left >= -farthest && left <= farthest) place.setX(left);
   const int top = settings.getint(key(name, "_top"));
   // Never under the menu bar.
-  if (settings.cfound()) place.setY(std::max(top, 30));
+  if (settings.cfound() && top >= -farthest && top <= farthest) place.setY(std::max(top, 30));
   window->move(place);
 }
 

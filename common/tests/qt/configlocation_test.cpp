@@ -147,6 +147,34 @@ TEST(windowplace, sizes_no_screen_has_are_not_taken) {
   }
 }
 
+// A stored place no desktop reaches is not taken either: every sum of it
+// with a size would overflow.
+TEST(windowplace, places_no_desktop_reaches_are_not_taken) {
+  struct placecase {
+    int left, top;
+    QPoint expected;
+  };
+  const QPoint own(10, 40);
+  const std::vector<placecase> cases = {
+      {200, 100, QPoint(200, 100)},
+      {-65536, 65536, QPoint(-65536, 65536)},
+      {2147483647, 100, QPoint(10, 100)},
+      {100, -2147483647 - 1, QPoint(100, 40)},
+      {65537, -65537, own},
+  };
+  QTemporaryDir dir;
+  config::store settings;
+  config::openstore(settings, "gv-2", dir.path(), {});
+  for (const auto& c : cases) {
+    settings.putint("main_left", c.left);
+    settings.putint("main_top", c.top);
+    QWidget window;
+    window.move(own);
+    config::getwindowpoz(settings, &window, "main");
+    EXPECT_EQ(window.pos(), c.expected) << c.left << ", " << c.top;
+  }
+}
+
 TEST(popupwindow, opens_hidden_and_is_placed_beside_the_pointer) {
   popupwindow window;
   EXPECT_FALSE(window.isVisible());
