@@ -412,13 +412,17 @@ void commsequencer::finishread() {
     view_.ended(sequence::read, true);
     return;
   }
-  if (readfor_ == readpurpose::backup) {
+  if (readfor_ == readpurpose::backup || readfor_ == readpurpose::compare) {
     // What a read cannot learn comes from the last write, whole, of this
     // program, where the stems read match it; otherwise it stays unknown.
     readresult r = readmodel(read, unitholds_ ? *unitholds_ : stemmodel{});
     readnotes_ = std::move(r.notes);
+    const bool compare = readfor_ == readpurpose::compare;
     readfor_ = readpurpose::table;
-    view_.backupdone(renderdoc(r.model));
+    if (compare)
+      view_.comparedone(renderdoc(r.model));
+    else
+      view_.backupdone(renderdoc(r.model));
     view_.ended(sequence::read, true);
     return;
   }
@@ -456,6 +460,11 @@ void commsequencer::kbackup() {
   readfor_ = readpurpose::backup;
 }
 
+void commsequencer::kcompare() {
+  startread();
+  readfor_ = readpurpose::compare;
+}
+
 void commsequencer::tick(std::int64_t now) {
   if (paced_ || !running() || waiting()) step(now);
   if (!paced_) advance(now);
@@ -490,6 +499,7 @@ std::string commsequencer::readword() const {
   switch (readfor_) {
     case readpurpose::verify: return "Verifying";
     case readpurpose::backup: return "Backing up";
+    case readpurpose::compare: return "Comparing";
     case readpurpose::table: break;
   }
   return "Reading";

@@ -110,6 +110,9 @@ class sequencerview {
   virtual void verifydone(const stemdoc& /*readback*/) {}
   // A backup read (kbackup) has completed: what the unit held, in `unit`.
   virtual void backupdone(const stemdoc& /*unit*/) {}
+  // A read to compare with (kcompare) has completed: what the unit holds,
+  // made as a backup's is.
+  virtual void comparedone(const stemdoc& /*unit*/) {}
   // A sequence has stopped: `complete` when it ran to its end, false when
   // it was aborted (the button, or "Abort" after a time-out). Called after
   // readdone / verifydone.
@@ -171,6 +174,9 @@ class commsequencer {
   // backupdone gets what was read, with what a read cannot learn (GV-1
   // links, sometimes "O/P 2") unknown.
   void kbackup();
+  // Reads the unit's table to compare it with the table, leaving the table
+  // alone; comparedone gets what was read, made as for a backup.
+  void kcompare();
   // "Abort" (BevelButton4): back to idle at once. An answer still awaited
   // stays awaited, so a silent unit still ends in the time-out question.
   void abort();
@@ -205,6 +211,8 @@ class commsequencer {
   bool verifying() const { return readfor_ == readpurpose::verify; }
   // The read running is the backup before a write.
   bool backingup() const { return readfor_ == readpurpose::backup; }
+  // The read running is a read to compare with.
+  bool comparing() const { return readfor_ == readpurpose::compare; }
   // This sequencer wrote the table the unit holds, whole: the backup read
   // completes its links and "O/P 2" from that write.
   bool knowsunit() const { return unitholds_.has_value(); }
@@ -323,7 +331,7 @@ class commsequencer {
   bool measure_ = true;  // writeframes' own run does not measure itself
   bool paced_ = true;
   // What the read running is for.
-  enum class readpurpose { table, verify, backup };
+  enum class readpurpose { table, verify, backup, compare };
   readpurpose readfor_ = readpurpose::table;
   std::string readword() const;
 };
