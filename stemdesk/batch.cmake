@@ -9,5 +9,6 @@ gv_warnings(stemdesk_batch)
 gv_test(stemdesk_batch_tests OWNMAIN
         SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/batch_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/writeintegrity_test.cpp
                 ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/trace_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/anyunit_test.cpp
+                ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/batchcompare_test.cpp
         LIBS stemdesk_batch gvsim_core gvtestqt gvtestqtmain Qt6::Test)
 target_include_directories(stemdesk_batch_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/sim)

@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
       "clear-unknown", "With --batch --write: write GV-1 links and \"O/P 2\" that a read could not learn as none.");
   const QCommandLineOption backup("backup", "With --batch --write: first read the unit's table into the layout FILE.",
                                   "FILE");
+  const QCommandLineOption compare("compare",
+                                   "With --batch: read the unit and print how it differs from the layout FILE "
+                                   "(status 0 the same, 1 different, 2 trouble).",
+                                   "FILE");
+  const QCommandLineOption dryrun("dry-run", "With --batch --write: read the unit, say what the write would change, "
+                                             "send nothing more.");
+  const QCommandLineOption force("force", "With --batch --write --backup: write even when the unit holds the table.");
   const QCommandLineOption discover("discover", "No window: list the units on the network.");
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
@@ -72,8 +79,8 @@ int main(int argc, char** argv) {
                                 "The window's language CODE (de, en) instead of the one LANGUAGE, LC_ALL, "
                                 "LC_MESSAGES or LANG names; --help, --batch and --discover stay English.",
                                 "CODE");
-  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, fast, verify, clearunknown, backup, discover,
-                    ip, wait, trace, lang});
+  parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, compare, fast, verify, clearunknown, backup,
+                     dryrun, force, discover, ip, wait, trace, lang});
   parser.addPositionalArgument("FILE", "Open this layout file in the window, as Load does.", "[FILE]");
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
@@ -89,9 +96,10 @@ int main(int argc, char** argv) {
   if (!files.isEmpty() && (parser.isSet(batch) || parser.isSet(discover) || parser.isSet(screenshots)))
     return usage("a layout FILE opens in the window, not with --batch, --discover or --screenshots (--batch takes --write FILE)");
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
-  if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(fast) || parser.isSet(verify) ||
-                                 parser.isSet(clearunknown) || parser.isSet(backup)))
-    return usage("--read, --write, --fast, --verify, --clear-unknown and --backup go with --batch");
+  if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(compare) || parser.isSet(fast) ||
+                                 parser.isSet(verify) || parser.isSet(clearunknown) || parser.isSet(backup) ||
+                                 parser.isSet(dryrun) || parser.isSet(force)))
+    return usage("--read, --write, --compare, --fast, --verify, --clear-unknown, --backup, --dry-run and --force go with --batch");
   if (!parser.isSet(discover) && (parser.isSet(ip) || parser.isSet(wait)))
     return usage("--ip and --wait go with --discover");
   if (parser.isSet(discover) && parser.isSet(batch)) return usage("--discover and --batch exclude each other");
@@ -109,7 +117,10 @@ int main(int argc, char** argv) {
   }
   if (parser.isSet(batch)) {
     if (!parser.isSet(port) && !parser.isSet(simulate)) return usage("--batch needs --port DEVICE or --simulate gv2");
-    if (parser.isSet(read) == parser.isSet(write)) return usage("--batch needs one of --read FILE and --write FILE");
+    if (int(parser.isSet(read)) + int(parser.isSet(write)) + int(parser.isSet(compare)) != 1)
+      return usage("--batch needs one of --read FILE, --write FILE and --compare FILE");
+    if (parser.isSet(dryrun) && !parser.isSet(write)) return usage("--dry-run goes with --write");
+    if (parser.isSet(force) && !parser.isSet(write)) return usage("--force goes with --write");
     if (parser.isSet(verify) && !parser.isSet(write)) return usage("--verify goes with --write");
     if (parser.isSet(clearunknown) && !parser.isSet(write)) return usage("--clear-unknown goes with --write");
     if (parser.isSet(backup) && !parser.isSet(write)) return usage("--backup goes with --write");
@@ -144,8 +155,8 @@ int main(int argc, char** argv) {
     // Before the trace empties a file it shares with another role.
     if (parser.isSet(batch)) {
       const std::string shared = files::sharedfile({{"--trace", tracepath.bytes},
-                                                    {parser.isSet(write) ? "--write" : "--read",
-                                                     rawargs::bytesof(parser.value(parser.isSet(write) ? write : read)).bytes},
+                                                    {parser.isSet(write) ? "--write" : parser.isSet(compare) ? "--compare" : "--read",
+                                                     rawargs::bytesof(parser.value(parser.isSet(write) ? write : parser.isSet(compare) ? compare : read)).bytes},
                                                     {"--backup", parser.isSet(backup) ? rawargs::bytesof(parser.value(backup)).bytes : ""}});
       if (!shared.empty()) {
         std::fprintf(stderr, "stemdesk: %s\n", shared.c_str());
@@ -180,7 +191,11 @@ int main(int argc, char** argv) {
     stemdesk::batchsettings settings;
     settings.port = device;
     settings.write = parser.isSet(write);
-    const rawargs::path layout = rawargs::bytesof(parser.value(settings.write ? write : read));
+    settings.compare = parser.isSet(compare);
+    settings.dryrun = parser.isSet(dryrun);
+    settings.force = parser.isSet(force);
+    const rawargs::path layout =
+        rawargs::bytesof(parser.value(settings.write ? write : settings.compare ? compare : read));
     const rawargs::path kept = rawargs::bytesof(parser.value(backup));
     if (layout.ambiguous || (parser.isSet(backup) && kept.ambiguous))
       return usage("two file names on the command line read the same; rename one");

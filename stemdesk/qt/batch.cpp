@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compare.h"
 #include "layoutfile.h"
 #include "p2parse.h"
 #include "roles.h"
@@ -158,13 +159,26 @@ class exchange : public sequencerview {
     sequencer.answer(false);
   }
   void message(const std::string& text) override { message_ = text; }
-  void backupdone(const stemdoc& unit) override {
+  void backupdone(const stemdoc& read) override {
+    unit = known(read);
     backupfailed_ = savelayout(settings_.backup, unit);
   }
+  void comparedone(const stemdoc& read) override { unit = known(read); }
+  // What the unit held at the last backup or compare.
+  stemdoc unit;
   // Why the backup could not be kept; empty when it was.
   const std::string& backupfailed() const { return backupfailed_; }
 
  private:
+  // A read the table written whole before matches is that table, links
+  // and "O/P 2" included.
+  stemdoc known(const stemdoc& read) const {
+    if (!settings_.writtenbefore) return read;
+    const std::vector<stemdoc> before = settings_.writtenbefore();
+    if (const auto i = matchingwrite(read, before)) return before[*i];
+    return read;
+  }
+
   std::int64_t now() const {
     if (settings_.ticks) return settings_.ticks();
     return std::chrono::duration_cast<tickunit>(clock::now() - start_).count();
@@ -274,21 +288,26 @@ class exchange : public sequencerview {
 
 int runbatch(const batchsettings& settings, unitlink& link) {
   std::FILE* out = settings.messages ? settings.messages : stderr;
-  const auto fail = [out](const std::string& reason) {
+  // A compare's trouble is 2, as diff's is: 1 says the unit differs.
+  const int trouble = settings.compare ? 2 : 1;
+  const auto fail = [out, trouble](const std::string& reason) {
     std::fprintf(out, "stemdesk: %s\n", reason.c_str());
     std::fflush(out);
-    return 1;
+    return trouble;
+  };
+  const auto record = [&settings](const char* kind, bool ok, const std::string& result, const stemdoc* table) {
+    if (settings.record) settings.record(kind, ok, result, table);
   };
   const std::string& path = settings.layout;
   const std::string device = settings.port.toStdString();
-  const char* sequence = settings.write ? "write" : "read";
+  const char* sequence = settings.compare ? "compare" : settings.write ? "write" : "read";
 
   // Roles that share a file would destroy one of them.
   if (const std::string shared = files::sharedfile({{settings.write ? "--write" : "--read", path}, {"--backup", settings.backup}});
       !shared.empty())
     return fail(shared);
   // A read ends in a save: one that cannot be saved is said before it starts.
-  if (!settings.write)
+  if (!settings.write && !settings.compare)
     if (const std::error_code cannot = files::cansave(path))
       return fail("cannot save the table read in " + gvtext::visible(path) + ": " + cannot.message());
   if (!settings.backup.empty())
@@ -298,6 +317,12 @@ int runbatch(const batchsettings& settings, unitlink& link) {
 
   exchange x(settings, link, out);
   stemdoc written;
+  stemdoc compared;
+  if (settings.compare) {
+    auto load = loadlayout(path, false);
+    if (!load) return fail(load.error);
+    compared = std::move(*load.doc);
+  }
   if (settings.write) {
     auto load = loadlayout(path, false);
     if (!load) return fail(load.error);
@@ -319,22 +344,66 @@ int runbatch(const batchsettings& settings, unitlink& link) {
 
   auto failure = [&](ending e, const char* during) {
     x.close();
+    std::string why;
     if (e == ending::timedout) {
-      const std::string why = x.sequencer.stopreason();
-      return fail((why.empty() ? std::string("no answer from the GV-2 for 5 s") : why) + " during the " + during);
+      why = x.sequencer.stopreason();
+      why = (why.empty() ? std::string("no answer from the GV-2 for 5 s") : why) + " during the " + during;
+    } else {
+      const std::string reason = x.porterror();
+      why = "serial port " + device + " failed during the " + during + (reason.empty() ? "" : ": " + reason);
     }
-    const std::string reason = x.porterror();
-    return fail("serial port " + device + " failed during the " + during + (reason.empty() ? "" : ": " + reason));
+    record(sequence, false, why, nullptr);
+    return fail(why);
+  };
+  const auto notes = [&] {
+    for (const auto& note : x.sequencer.readnotes()) std::fprintf(out, "stemdesk: %s\n", note.c_str());
   };
 
-  if (settings.write && !settings.backup.empty()) {
-    // The unit's table into the backup file before anything of the new
-    // table goes out; the write checked above is then started again.
-    x.sequencer.kbackup();
-    if (const ending e = x.run("backup", commsequencer::readframes); e != ending::done) return failure(e, "backup");
-    if (!x.backupfailed().empty()) {
+  if (settings.compare) {
+    x.sequencer.kcompare();
+    if (const ending e = x.run("compare", commsequencer::readframes); e != ending::done) return failure(e, "compare");
+    x.close();
+    notes();
+    const comparison c = comparedocs(compared, x.unit);
+    std::FILE* lines = settings.lines ? settings.lines : stdout;
+    for (const difference& d : c.differences) std::fprintf(lines, "%s\n", describe(d).c_str());
+    std::fflush(lines);
+    std::fprintf(out, "stemdesk: %s\n", summarize(c).c_str());
+    std::fflush(out);
+    record("compare", true, summarize(c), &x.unit);
+    return c.same() ? 0 : 1;
+  }
+
+  if (settings.write && (!settings.backup.empty() || settings.dryrun)) {
+    // The unit's table (into the backup file when there is one) before
+    // anything of the new table goes out; the write checked above is then
+    // started again.
+    if (!settings.backup.empty()) {
+      x.sequencer.kbackup();
+      if (const ending e = x.run("backup", commsequencer::readframes); e != ending::done) return failure(e, "backup");
+      if (!x.backupfailed().empty()) {
+        x.close();
+        return fail("not written: the unit's table could not be backed up: " + x.backupfailed());
+      }
+    } else {
+      x.sequencer.kcompare();
+      if (const ending e = x.run("read", commsequencer::readframes); e != ending::done) return failure(e, "read");
+    }
+    // What the write will change, before it does.
+    const comparison c = comparedocs(written, x.unit);
+    // Links the unit does not report may be what changed: only a table
+    // whose every part was compared counts as held already.
+    const bool held = c.same() && !c.unreported;
+    std::fprintf(out, "stemdesk: %s%s\n", held ? "" : "the write changes: ", summarize(c).c_str());
+    for (const difference& d : c.differences) std::fprintf(out, "stemdesk:   %s\n", describe(d).c_str());
+    std::fflush(out);
+    if (settings.dryrun || (held && !settings.force)) {
       x.close();
-      return fail("not written: the unit's table could not be backed up: " + x.backupfailed());
+      std::fprintf(out, "stemdesk: nothing written%s\n",
+                   settings.dryrun ? " (--dry-run)" : ": the unit holds this table already (--force writes it)");
+      std::fflush(out);
+      record("compare", true, summarize(c), &x.unit);
+      return 0;
     }
     x.settle();
     if (!x.sequencer.kwrite(settings.clearunknown)) return fail(x.message());
@@ -360,6 +429,7 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     // Track by track against what the table says the unit holds, worked out
     // apart from the builders that made the write.
     const verifyresult r = verifytracks(written, x.doc);
+    record("write", r.ok, r.summary, &written);
     if (!r.ok) {
       fail(r.summary);
       for (const auto& line : r.lines) std::fprintf(out, "stemdesk:   %s\n", line.c_str());
@@ -375,10 +445,16 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   if (settings.write) x.settle();
   x.close();
 
-  if (!settings.write) {
-    for (const auto& note : x.sequencer.readnotes()) std::fprintf(out, "stemdesk: %s\n", note.c_str());
-    if (const std::string error = savelayout(path, x.doc); !error.empty()) return fail(error);
+  if (settings.write) {
+    record("write", true, "written", &written);
+    return 0;
   }
+  notes();
+  if (const std::string error = savelayout(path, x.doc); !error.empty()) {
+    record("read", false, error, &x.doc);
+    return fail(error);
+  }
+  record("read", true, "read " + std::to_string(stemcount(x.doc)) + " stems", &x.doc);
   return 0;
 }
 

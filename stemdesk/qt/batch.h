@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "stemtable.h"
 
 class unitlink;
 
@@ -37,9 +40,29 @@ struct batchsettings {
   // file (what a read cannot learn marked unknown); a write whose backup
   // fails sends nothing. Empty: no backup.
   std::string backup{};
+  // Instead of a read or a write: read the unit and compare it with the
+  // layout file; one line a difference on `lines`, status 0 when the unit
+  // holds the table, 1 when it differs, 2 on trouble.
+  bool compare = false;
+  // With a write: read the unit first (the backup when there is one), say
+  // what the write would change, and send nothing more.
+  bool dryrun = false;
+  // With a write whose read found the table on the unit already: write it
+  // all the same.
+  bool force = false;
+  // Where compare's lines go; stdout when null.
+  std::FILE* lines = nullptr;
+  // Tables written whole to units before, newest first: a read that matches
+  // one knows the GV-1 links and "O/P 2" it wrote.
+  std::function<std::vector<stemdoc>()> writtenbefore{};
+  // Told of each exchange as it ends: what was done ("read", "write",
+  // "compare"), whether it completed, the result in words and the table
+  // read or written (null when none).
+  std::function<void(const char* kind, bool ok, const std::string& result, const stemdoc* table)> record{};
 };
 
-// 0: done; 1: failed, with a one-line reason on stderr.
+// 0: done; 1: failed, with a one-line reason on stderr (compare: 0 the
+// same, 1 different, 2 failed).
 // Runs over `link`, whose port it opens and closes.
 int runbatch(const batchsettings& settings, unitlink& link);
 

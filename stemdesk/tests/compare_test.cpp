@@ -25,7 +25,7 @@ struct comparecase {
   std::function<void(stemmodel&)> onunit;
   std::vector<std::string> lines;
   std::string summary;
-  std::vector<int> rows;  // the table rows marked, in the order of the lines
+  std::vector<int> rows = {};  // the table rows marked, in the order of the lines; empty: not checked
 };
 
 class compares : public testing::TestWithParam<comparecase> {};
@@ -44,7 +44,9 @@ TEST_P(compares, wordsEveryDifference) {
   }
   EXPECT_EQ(lines, c.lines);
   EXPECT_EQ(summarize(result), c.summary);
-  if (!c.rows.empty()) EXPECT_EQ(rows, c.rows);
+  if (!c.rows.empty()) {
+    EXPECT_EQ(rows, c.rows);
+  }
   EXPECT_EQ(result.same(), c.lines.empty());
 }
 
@@ -139,7 +141,7 @@ const std::vector<comparecase> cases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(stemsAndTracks, compares, testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testrow) { return std::string(testrow.param.name); });
 
 TEST(compare, aTableWhoseCellsMeanNothingComparesAsNoStems) {
   stemdoc broken = document({{"Dx", "L,R"}});
@@ -184,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
         {"onlyOthers", {document({{"Dx", "L,R"}}), document({{"Mx", "a,b"}, {"Dx", "L,R"}})}, std::nullopt},
         {"notOneWithUnknownLinks", {withunknownlink()}, std::nullopt},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testrow) { return std::string(testrow.param.name); });
 
 }  // namespace
