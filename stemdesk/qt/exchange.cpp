@@ -146,8 +146,9 @@ void tableexchange::read() {
   start();
 }
 
-void tableexchange::write() {
+void tableexchange::write(bool restore) {
   if (busy()) return;
+  restoring_ = restore;
   // A table the write refuses is refused before anything else is asked.
   if (doc_.table.rows() == 0 || !checkwrite(doc_).empty()) {
     (void)sequencer_.kwrite();
@@ -213,10 +214,11 @@ void tableexchange::backupdone(const stemdoc& unit) {
   // listed so.
   const QString name = "GV-2 " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss.zzz") +
                        (partial_ ? QString(partialmark) : QString()) + ".znt";
-  const parsed held = parse(unit);
+  unit_ = known(unit);
+  const parsed held = parse(unit_);
   backupgaps_ = !held || !unknowns(held.model).empty();
   const QString path = QDir(backupfolder).filePath(name);
-  if (const std::string failed = savelayout(path.toStdString(), unit); !failed.empty()) {
+  if (const std::string failed = savelayout(path.toStdString(), unit_); !failed.empty()) {
     backupfailed_ = true;
     say(tr("The unit's table could not be backed up, nothing was written: %1").arg(qtext(failed)));
     return;
@@ -383,11 +385,13 @@ void tableexchange::readdone(const stemdoc& table) {
     line += tr(" — the unit does not report GV-1 links: \"?\" until set with Link To");
   emit status(line);
   emit details(lines.join('\n'));
+  if (record) record("read", true, line, &table);
 }
 
 void tableexchange::verifydone(const stemdoc& readback) {
   const verifyresult r = verifytracks(sequencer_.written(), readback);
   emit status(lastwrite_ + " — " + verifysummary(r));
+  if (record) record("verify", r.ok, verifysummary(r), &readback);
   if (r.ok) return;
   QStringList lines;
   for (const auto& line : r.lines) lines << qtext(line);
@@ -395,6 +399,7 @@ void tableexchange::verifydone(const stemdoc& readback) {
 }
 
 void tableexchange::ended(sequencekind which, bool complete) {
+  if (comparing_ && which == sequencekind::read) return endcompare(complete);
   const bool verify = sequencer_.verifying();
   if (backingup_ && which == sequencekind::read) {
     backingup_ = false;
@@ -403,7 +408,7 @@ void tableexchange::ended(sequencekind which, bool complete) {
                                    "restore will ask about them")
                                     .arg(QFileInfo(lastbackup_).fileName())
                               : tr("Backed up the unit's table to %1").arg(QFileInfo(lastbackup_).fileName()));
-      if (startwrite()) return;
+      if (preview()) return;
     } else if (!complete) {
       emit status(!timedout_ ? tr("Write not started: the backup read was stopped; the unit holds its table as it was")
                   : linelost() ? tr("Write not started: %1; the unit holds its table as it was").arg(qtext(sequencer_.stopreason()))
@@ -432,6 +437,8 @@ void tableexchange::ended(sequencekind which, bool complete) {
     (void)savelayout(QDir(backupfolder).filePath(lastwritten).toStdString(), sequencer_.written());
     lastwrite_ = tr("Wrote %1 in %2").arg(stemsandtracks(sequencer_.written()), seconds(ms));
     emit status(lastwrite_);
+    if (record) record(restoring_ ? "restore" : "write", true, lastwrite_, &sequencer_.written());
+    restoring_ = false;
     if (verifyafter_) {
       // After the write's last acknowledge, the read back.
       sequencer_.kverify();
@@ -452,7 +459,9 @@ void tableexchange::ended(sequencekind which, bool complete) {
   else
     line = !timedout_ ? tr("Read aborted") : linelost() ? tr("Read stopped: %1").arg(why)
                                                         : tr("Read stopped: no answer from the GV-2 for 5 s");
+  if (record) record(verify ? "verify" : which == sequencekind::write ? (restoring_ ? "restore" : "write") : "read", false, line, nullptr);
   if (which == sequencekind::write) {
+    restoring_ = false;
     // Unlike a read, a write stopped halfway has changed the unit.
     partial_ = true;
     line += tr(" — the GV-2 now holds part of the new table");

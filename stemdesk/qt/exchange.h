@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 
+#include "compare.h"
 #include "p2frame.h"
 #include "sequencer.h"
 
@@ -57,15 +58,33 @@ class tableexchange : public QObject, private sequencerview {
   std::function<bool(const QString&)> confirmwrite;
   std::function<void(const QString& summary, const QStringList& lines)> showdifferences;
 
+  // The question before a write, once its backup read has told what the
+  // write changes: the summary, a line a difference, and whether the unit
+  // holds the table already. True to write.
+  std::function<bool(const QString& summary, const QStringList& lines, bool held)> confirmchanges;
+  // Tables written whole to units before, newest first: a read that matches
+  // one knows the GV-1 links and "O/P 2" it wrote.
+  std::function<std::vector<stemdoc>()> writtenbefore;
+  // Told of each exchange as it ends: "read", "write", "restore", "compare";
+  // whether it completed, the result in words, the table read or written.
+  std::function<void(const char* kind, bool ok, const QString& result, const stemdoc* table)> record;
+
   const commsequencer& sequencer() const { return sequencer_; }
   // A read or write runs or its question is open: nothing may change the table.
-  bool busy() const { return sequencer_.running() || sequencer_.asking(); }
+  bool busy() const { return sequencer_.running() || sequencer_.asking() || previewing_; }
+  // "Compare with Unit": reads the unit's table into one of its own, the
+  // table shown untouched; `compared` brings it.
+  void compare();
+  // The unit's table as last read to compare or back up, with what a write
+  // before it tells of its links.
+  const stemdoc& unittable() const { return unit_; }
 
   // "Read": replaces the table when the read completes.
   void read();
   // "Write": refused tables are refused before anything is asked; what a
-  // read could not learn is asked about once (confirmwrite).
-  void write();
+  // read could not learn is asked about once (confirmwrite). `restore`:
+  // the table is a backup going back (so the history says).
+  void write(bool restore = false);
   // "Abort" (BevelButton4) and "Test" (BevelButton1).
   void abort();
   void test();
@@ -140,6 +159,8 @@ class tableexchange : public QObject, private sequencerview {
   void writestopped(const QString& text, const QString& backup);
   // A write starts at the table's first row.
   void backtotop();
+  // A compare's read has completed: what the unit holds against the table.
+  void compared(const stemdesk::comparison& result);
 
  private:
   // sequencerview
@@ -155,6 +176,13 @@ class tableexchange : public QObject, private sequencerview {
   void readdone(const stemdoc& read) override;
   void verifydone(const stemdoc& readback) override;
   void backupdone(const stemdoc& unit) override;
+  void comparedone(const stemdoc& unit) override;
+  // The read matched to the table written before it, when one matches.
+  stemdoc known(const stemdoc& read) const;
+  // After the backup: what the write changes is asked about, then it
+  // starts; false when it does not.
+  bool preview();
+  void endcompare(bool complete);
   void ended(sequencekind which, bool complete) override;
   // The write itself, after any backup; false when the sequencer refuses it.
   bool startwrite();
@@ -192,6 +220,10 @@ class tableexchange : public QObject, private sequencerview {
   // The last write stopped part way: the unit holds part of it, and
   // lastbackup_ what it held before.
   bool partial_ = false;
+  stemdoc unit_;
+  bool comparing_ = false;
+  bool previewing_ = false;
+  bool restoring_ = false;
   QElapsedTimer heldsince_;
   std::int64_t heldms_ = 0;  // the clock's time spent held
 };

@@ -168,8 +168,14 @@ void mainwindow::build() {
   QStringList headings;
   for (auto h : stemtable::headings()) headings << corewords(h);
   lbstem_->model()->setheadings(headings);
-  lbstem_->getbackcolor = [this](int r, int c) { return QColor::fromRgb(doc().table.getbackcolor(r, c)); };
-  lbstem_->gettextcolor = [this](int r, int c) { return QColor::fromRgb(doc().table.gettextcolor(r, c)); };
+  // A row the last compare found different from the unit stands out until
+  // the table changes.
+  lbstem_->getbackcolor = [this](int r, int c) {
+    return marked(r) ? QColor(0xFF, 0xD8, 0x66) : QColor::fromRgb(doc().table.getbackcolor(r, c));
+  };
+  lbstem_->gettextcolor = [this](int r, int c) {
+    return marked(r) ? QColor(Qt::black) : QColor::fromRgb(doc().table.gettextcolor(r, c));
+  };
   auto* flags = new bolddelegate(lbstem_->itemDelegate(), lbstem_);
   lbstem_->setItemDelegateForColumn(stemtable::t_ssafe, flags);
   lbstem_->setItemDelegateForColumn(stemtable::t_pmast, flags);

@@ -90,6 +90,7 @@ void mainwindow::buildunitmenu(QMenu* unit) {
   unitkey("unitWrite", tr("&Write to the GV-2"), QKeySequence("Ctrl+Shift+W"), kwrite_);
   abortitem_ = unitkey("unitAbort", tr("&Abort"), QKeySequence(Qt::Key_Escape), kabort_);
   abortitem_->setEnabled(false);
+  buildcompare(unit);
   unit->addSeparator();
 
   paced_ = menuitem(unit, "unitPaced", tr("Paced exchange (one frame per 50 ms)"));

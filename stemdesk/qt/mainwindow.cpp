@@ -412,9 +412,7 @@ void mainwindow::readclicked() {
     case plan::verdict::nothing:
       return;
     case plan::verdict::nounit:
-      // Said before the table shown is asked about: nothing would come of it.
-      exchange_->read();
-      return;
+      return exchange_->read();  // said before the table shown is asked about: nothing would come of it
     case plan::verdict::go:
       if (document_->maybesave()) exchange_->read();
       return;
@@ -430,7 +428,7 @@ void mainwindow::restorebackup(const QString& path) {
   // Shown as the document it is, so that what goes to the unit is on the
   // screen; the table shown before is asked about as any Open asks.
   if (!document_->open(path)) return;
-  exchange_->write();
+  exchange_->write(true);
 }
 
 void mainwindow::readcompleted(const stemdoc& read) {

@@ -21,6 +21,7 @@ class QCheckBox;
 class QMenu;
 class QUndoStack;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -91,6 +92,18 @@ class mainwindow : public QMainWindow {
   // (empty when none was).
   enum class afterstop { writeagain, restore, leave };
   std::function<afterstop(const QString& text, const QString& backup)> askafterstop;
+  // Before a write, once its backup read has told what the write changes:
+  // the summary, a line a difference (details), and whether the unit holds
+  // the table already. True to write.
+  std::function<bool(const QString& summary, const QStringList& lines, bool held)> confirmchanges;
+  // Unit > "Compare with Unit": reads the unit and shows how it differs,
+  // the table untouched.
+  void compareunit();
+  // The last compare's differences, a line each (the list the window shows).
+  QStringList comparedlines() const { return comparedlines_; }
+  // The table rows the last compare marked, cleared by any change of the
+  // table.
+  const std::vector<int>& markedrows() const { return marked_; }
   // File > "Restore Unit Backup…": the backup chosen among `backups` (newest
   // first, described in `shown`), empty when cancelled.
   std::function<QString(const QStringList& backups, const QStringList& shown)> choosebackup;
@@ -162,6 +175,12 @@ class mainwindow : public QMainWindow {
   void fillrecent();
   void showmonitor();
 
+  // Compare with Unit (maincompare.cpp): its menu item, the list of
+  // differences and the marks in the table.
+  void buildcompare(QMenu* unit);
+  void showcompared(const comparison& result);
+  void clearmarks();
+  bool marked(int row) const;
   // Every question and message as a box (mainquestions.cpp).
   void askwithboxes();
   void nextbox();
@@ -220,6 +239,10 @@ class mainwindow : public QMainWindow {
   bool leaving_ = false;
   // Messages waiting for the box open now to go.
   QStringList pendingboxes_;
+  std::vector<int> marked_;
+  QStringList comparedlines_;
+  std::vector<int> comparedrows_;  // the table row of each line, -1 for none
+  QPointer<QDialog> comparewindow_;
 
   QMenu* recent_ = nullptr;
   QProgressBar* progress_ = nullptr;

@@ -78,6 +78,12 @@ class windowtest : public ::testing::Test {
       differences << summary;
       differences << lines;
     };
+    window->confirmchanges = [this](const QString& summary, const QStringList& lines, bool held) {
+      previews << summary;
+      previewlines = lines;
+      previewheld = held;
+      return previewanswer;
+    };
     // Backups go to the test's folder; journeys that compare the frames of a
     // write take none unless they ask for them.
     window->setbackupfolder(dir.filePath("backups"));
@@ -168,6 +174,12 @@ class windowtest : public ::testing::Test {
   QStringList reloadquestions;
   bool reloadanswer = true;
   QStringList differences;
+  // The questions before writes (their summaries), the last one's lines and
+  // whether it found the table on the unit; the answer they get.
+  QStringList previews;
+  QStringList previewlines;
+  bool previewheld = false;
+  bool previewanswer = true;
   QString chosen;
   QString suggested;
   int questions = 0;
