@@ -120,6 +120,11 @@ table it received.")
 set(CPACK_DEBIAN_STEMDESK_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_FLASHLINK_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
+# The history both programs keep is an SQLite file opened through Qt SQL's
+# driver, a plugin that shlibdeps cannot see; what it finds is added to it.
+set(CPACK_DEBIAN_STEMDESK_PACKAGE_DEPENDS libqt6sql6-sqlite)
+set(CPACK_DEBIAN_FLASHLINK_PACKAGE_DEPENDS libqt6sql6-sqlite)
+
 foreach(p IN LISTS gvpackages)
   string(TOUPPER ${p} P)
   set(CPACK_DEBIAN_${P}_PACKAGE_NAME ${p})

@@ -16,6 +16,7 @@
 #include "flashmonitor.h"
 #include "gvsim.h"
 #include "gvversion.h"
+#include "historystore.h"
 #include "imagefile.h"
 #include "language.h"
 #include "mainwindow.h"
@@ -203,6 +204,13 @@ int run(int argc, char** argv) {
     configuration.initconfig("burnix", std::filesystem::path(configbytes));
   }
 
+  // The history both programs keep of their exchanges, beside the settings
+  // named by --config-dir; in a folder Qt cannot name, none is kept.
+  const QString historyfile =
+      !parser.isSet(configdir) ? history::defaultpath()
+      : rawargs::qtcanname(configbytes) ? history::defaultpath(rawargs::qtname(configbytes))
+                                        : QString();
+
   // The link before anything that sends or watches, and gone after them.
   unitlink link(configuration);
   tracefile tracing(link.wire());
@@ -241,6 +249,8 @@ int run(int argc, char** argv) {
     settings.limit = limit.bytes;
     settings.limitproblem = QString::fromStdString(limit.problem);
     settings.verbose = parser.isSet(verbose);
+    settings.history = historyfile;
+    settings.historybounds = flashlink::configuredbounds(configuration);
     int status = flashlink::runbatch(settings, link);
     // The trace holds the whole run or the run failed: the last of it is
     // written now, and a write that failed at any time is said once.
@@ -279,6 +289,7 @@ int run(int argc, char** argv) {
   monitor.hide();
   flashlink::mainwindow main(link, configuration, &monitor, device);
   if (parser.isSet(screenshots)) return flashlink::screenshots(main, link, monitor, rawargs::qtname(shotbytes)) ? 0 : 1;
+  main.sethistory(historyfile, flashlink::configuredbounds(configuration));
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, folder, "burnix"));
   main.show();
   // Once the window is up, so that a message about the image has it behind.

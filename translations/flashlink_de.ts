@@ -211,6 +211,10 @@
         <translation>&amp;Beenden</translation>
     </message>
     <message>
+        <source>&amp;History…</source>
+        <translation>&amp;Verlauf…</translation>
+    </message>
+    <message>
         <source>View</source>
         <translation>Ansicht</translation>
     </message>
@@ -333,6 +337,10 @@
     <message>
         <source>Settings could not be saved in %1: %2</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>The history %1 cannot be kept (%2); updates go on without it</source>
+        <translation>Der Verlauf %1 kann nicht geführt werden (%2); Aktualisierungen gehen ohne ihn weiter</translation>
     </message>
 </context>
 </TS>

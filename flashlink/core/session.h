@@ -116,6 +116,10 @@ class session {
   // The unit reported its revisions after the last update.
   bool revisionchanged() const { return afterreport_; }
   const std::string& device() const { return device_; }
+  // The revision report from before the last download, and the last one
+  // on this port; empty before one.
+  const p2sr::frame& reportbefore() const { return before_; }
+  const p2sr::frame& lastreport() const { return revision_; }
   // The answer to the last Enable as this thread has heard it.
   enableanswer answered() const { return answer_; }
 

@@ -15,6 +15,7 @@
 
 #include "config.h"
 #include "download.h"
+#include "flashhistory.h"
 #include "flashreplies.h"
 #include "imagefile.h"
 #include "rawargs.h"
@@ -29,6 +30,10 @@
 namespace flashlink {
 
 limitsetting configuredlimit(config::store& settings) { return readlimit(settings.getstring("imagelimit")); }
+
+history::bounds configuredbounds(config::store& settings) {
+  return history::boundsfrom(settings.getstring("historydays"), settings.getstring("historyentries"));
+}
 
 namespace {
 
@@ -158,15 +163,30 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     return 1;
   }
   s.setdevice(settings.port.toStdString());
+  // From Start on the update is recorded, however it ends.
+  updaterecord record;
+  record.setfile(settings.history, settings.historybounds);
+  record.problem = [&](const QString& why) {
+    say(QString("the history %1 cannot be kept (%2); the update goes on").arg(settings.history, why));
+  };
   const auto stop = [&](int status) {
     link.closeport();
     return status;
   };
+  // Says why the update failed, and records it.
+  const auto failed = [&](const QString& text) {
+    say(text);
+    record.end(false, text, s);
+    return stop(1);
+  };
   bool enabled = false;
   const auto interrupted = [&] {
     if (enabled) s.abort();
-    say(QString(signalword(caught.number)) +
-        (enabled ? "; restart sent, the unit was not finished" : " before the update began; nothing was sent"));
+    const QString text =
+        QString(signalword(caught.number)) +
+        (enabled ? "; restart sent, the unit was not finished" : " before the update began; nothing was sent");
+    say(text);
+    record.end(false, text, s);
     return stop(128 + caught.number);
   };
 
@@ -201,10 +221,9 @@ int runbatch(const batchsettings& settings, unitlink& link) {
     say(d.answer() == enableanswer::gv1    ? "Enable answered as a GV-1 does (0xCB)"
         : d.answer() == enableanswer::none ? "no answer to Enable"
                                            : "Enable answered without 0xCB: not a GV-1");
-  if (const auto n = s.start(settings.gv1 || d.answer() == enableanswer::gv1, nowms())) {
-    sayline(wording(n));
-    return stop(1);
-  }
+  record.started(settings.port, s, d);
+  if (const auto n = s.start(settings.gv1 || d.answer() == enableanswer::gv1, nowms()))
+    return failed(QString::fromStdString(wording(n)));
 
   const bool terminal = isatty(STDERR_FILENO);
   bool lineopen = false;
@@ -242,15 +261,11 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   if (lost && !ending) {
     endline();
     s.abort();
-    say(QString("serial port %1 failed during the download; the unit was not finished").arg(port));
-    return stop(1);
+    return failed(QString("serial port %1 failed during the download; the unit was not finished").arg(port));
   }
   print();
   endline();
-  if (!*ending) {
-    say(failure.isEmpty() ? QString("the download stopped; the unit was not finished") : failure);
-    return stop(1);
-  }
+  if (!*ending) return failed(failure.isEmpty() ? QString("the download stopped; the unit was not finished") : failure);
 
   // The unit restarts after the end of the image; once it answers again its
   // revisions are read beside the ones from before.
@@ -262,16 +277,21 @@ int runbatch(const batchsettings& settings, unitlink& link) {
   // Stopped while the unit restarts: what it was sent is whole, but
   // whether it took it is unknown.
   if (caught.number) {
-    say(QString(signalword(caught.number)) +
+    const QString text =
+        QString(signalword(caught.number)) +
         " after the end of the image was sent; the unit has the whole image and may be restarting into it, "
-        "its revisions were not read");
+        "its revisions were not read";
+    say(text);
+    record.end(false, text, s);
     return stop(128 + caught.number);
   }
   const auto& labels = s.revisions();
   if (!s.revisionchanged()) {
     say("the unit did not report its revisions after the update");
+    record.end(true, "image sent; the unit did not report its revisions after the update", s);
   } else {
     for (const auto& line : {labels.pcbrev, labels.corerev, labels.mainrev}) say(QString::fromStdString(line));
+    record.end(true, "image sent; the unit restarted and reported its revisions", s);
   }
   // Closing waits for the last frames (the end of image, the last commit).
   return stop(0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "download.h"
+#include "historycore.h"
 
 class unitlink;
 namespace config {
@@ -26,6 +27,11 @@ struct batchsettings {
   bool verbose = false;
   // How long the unit may take to answer again after its restart.
   int restartwait = 10000;
+  // The history file the update is recorded in (history::defaultpath());
+  // empty keeps none. One that cannot be written is said and the update
+  // goes on.
+  QString history;
+  history::bounds historybounds;
   // Takes each message line instead of stderr (tests); progress stays there.
   std::function<void(const QString&)> message;
 };
@@ -36,6 +42,10 @@ struct batchsettings {
 // restarted unit is awaited, nothing more is sent).
 // Runs over `link`, whose port it opens and closes.
 int runbatch(const batchsettings& settings, unitlink& link);
+
+// The history's bounds as the settings give them ("historydays",
+// "historyentries").
+history::bounds configuredbounds(config::store& settings);
 
 // The largest image the settings allow ("imagelimit", in bytes), or the
 // default when it is not set or cannot be read (with a sentence saying so).

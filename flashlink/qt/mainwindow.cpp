@@ -233,11 +233,16 @@ void mainwindow::kstart_Action() {
   if (downloading_) return;
   sent_ = 0;
   total_ = download_.size();
+  record_.started(device(), session_, download_);
   if (const auto n = session_.start(zngv1_->isChecked(), now())) {
+    record_.end(false, QString::fromStdString(wording(n)), session_);
     refused(n);
     return;
   }
-  if (!session_.downloading()) return;
+  if (!session_.downloading()) {
+    record_.end(false, "the download could not start", session_);
+    return;
+  }
   downloadclock_.start();
   lrate_->clear();
   pbar_->show();
@@ -277,6 +282,7 @@ bool mainwindow::mayleave() {
 void mainwindow::signalled(int number) {
   const bool was = downloading_;
   if (was) {
+    record_.because(QString(signalword(number)) + "; restart sent, the unit was not finished");
     leaving_ = true;
     Abort();
   }
@@ -338,6 +344,7 @@ void mainwindow::tick() {
   // Nothing is asked of a unit on a closed line.
   if (link_.isopen()) link_.tick();
   session_.tick(now());
+  record_.settle(session_);
 }
 
 void mainwindow::heard(const p2sr::frame& f) { session_.heard(f, now()); }
@@ -345,6 +352,7 @@ void mainwindow::heard(const p2sr::frame& f) { session_.heard(f, now()); }
 void mainwindow::portlost(const QString& name) {
   session_.portlost();
   if (downloading_) {
+    record_.because(QString("serial port %1 failed during the download; the unit was not finished").arg(name));
     Abort();
     message(tr("The serial port %1 failed during the download; the unit was not finished.").arg(name));
   } else {
@@ -425,6 +433,7 @@ void mainwindow::finished() {
   gui_.post([this] {
     endphase(tr("Finished"));
     session_.ended(true, now());
+    record_.finished();
   });
 }
 
@@ -432,12 +441,16 @@ void mainwindow::aborted() {
   gui_.post([this] {
     endphase(tr("Aborted"));
     session_.ended(false, now());
+    record_.end(false, "stopped with Abort; restart sent, the unit was not finished", session_);
   });
 }
 
 // sessionview, on the GUI thread.
 
-void mainwindow::tell(const notice& n) { message(noticetext(n)); }
+void mainwindow::tell(const notice& n) {
+  record_.because(QString::fromStdString(wording(n)));
+  message(noticetext(n));
+}
 
 void mainwindow::variant(bool gv1) {
   if (downloading_) return;

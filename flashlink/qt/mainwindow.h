@@ -4,11 +4,13 @@
 // forwards the user's actions to it and shows what it says.
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 #include "download.h"
+#include "flashhistory.h"
 #include "p2frame.h"
 #include "session.h"
 #include "taskqueue.h"
@@ -35,6 +37,9 @@ class replyparser;
 }
 namespace flashlinkui {
 class znkey;
+}
+namespace history {
+class window;
 }
 
 namespace flashlink {
@@ -82,6 +87,13 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   void chooseimage(const QString& file);
   // Ticks or unticks Gv-1 as a user would (--gv1).
   void setgv1(bool on);
+  // Each update from now on is recorded in the history `file`
+  // (history::defaultpath()); a history that cannot be kept is said once
+  // in the status bar.
+  void sethistory(const QString& file, const history::bounds& b = {});
+  // File > History: the History window on that file.
+  void showhistory();
+  history::window* historywindow() const;
 
   // downloadview: called on the GUI thread or the link's reader thread.
   void send(const std::string& frame) override;
@@ -137,6 +149,8 @@ class mainwindow : public QMainWindow, public downloadview, public sessionview {
   download download_{static_cast<downloadview&>(*this)};
   session session_{download_, static_cast<sessionview&>(*this)};
   std::unique_ptr<signalcatcher> signals_;
+  updaterecord record_;
+  QPointer<history::window> history_;
   taskqueue gui_;
   p2sr::replyparser* parser_ = nullptr;
   QElapsedTimer clock_;

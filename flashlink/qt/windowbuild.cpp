@@ -270,6 +270,7 @@ void mainwindow::buildmenus() {
     if (mayleave() && quitprogram) quitprogram(leaving_ ? 1 : 0);
   });
   connect(menuitem(file, "FileAbort", tr("Abort")), &QAction::triggered, this, [this] { Abort(); });
+  connect(menuitem(file, "FileHistory", tr("&History…")), &QAction::triggered, this, [this] { showhistory(); });
 
   addeditmenu(bar);
 
