@@ -5,6 +5,7 @@
 
 #include "p2codes.h"
 #include "p2frame.h"
+#include "visible.h"
 
 namespace p2sr {
 
@@ -53,31 +54,6 @@ void appendtrack(std::string& out, std::uint8_t index, const vocabulary* w) {
   appendnumber(out, (index & 0x7Fu) + 1u);
 }
 
-// Length of a well-formed UTF-8 sequence at `d` (at most `left` bytes), 0
-// when there is none.
-std::size_t utf8length(const std::uint8_t* d, std::size_t left) {
-  const std::uint8_t b = d[0];
-  std::size_t length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;   // no overlong forms
-    if (b == 0xED) high = 0x9F;  // no surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (length > left || d[1] < low || d[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (d[i] < 0x80 || d[i] > 0xBF) return 0;
-  return length;
-}
-
 // A name record in quotes, without the blanks it was padded with; control
 // bytes and bytes that are not UTF-8 as \xNN.
 void appendname(std::string& out, const std::uint8_t* d, std::size_t count) {
@@ -89,7 +65,9 @@ void appendname(std::string& out, const std::uint8_t* d, std::size_t count) {
       if (b == '"' || b == '\\') out += '\\';
       out += static_cast<char>(b);
       ++i;
-    } else if (const std::size_t length = b >= 0x80 ? utf8length(d + i, count - i) : 0; length > 0) {
+    } else if (const std::size_t length =
+                   b >= 0x80 ? gvtext::utf8length({reinterpret_cast<const char*>(d + i), count - i}) : 0;
+               length > 0) {
       out.append(reinterpret_cast<const char*>(d + i), length);
       i += length;
     } else {
