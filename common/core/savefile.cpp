@@ -87,6 +87,16 @@ void dropstale(const fs::path& target) {
   }
 }
 
+// The file a save of `path` replaces: a link stays a link, so the file it
+// points at is the one written; `path` itself when it is no link or the
+// link's target cannot be worked out.
+fs::path savetarget(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  fs::path real = fs::weakly_canonical(path, ec);
+  return ec ? path : real;
+}
+
 // Replacing goes through a rename, which asks only the folder: a file the
 // user may not write would be replaced all the same. A file without any
 // write bit was made read-only on purpose; root passes access() there, so
@@ -115,12 +125,7 @@ void syncfolder(const fs::path& folder) {
 
 std::error_code savefile(const fs::path& path, std::string_view text) {
   std::error_code ec;
-  // A link stays a link: the file it points at is the one replaced.
-  fs::path target = path;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (!ec) target = real;
-  }
+  const fs::path target = savetarget(path);
   if (const std::error_code refused = mayreplace(target)) return refused;
   dropstale(target);
   fs::path temporary;
@@ -152,12 +157,7 @@ std::error_code savefile(const fs::path& path, std::string_view text) {
 }
 
 std::error_code cansave(const fs::path& path) {
-  std::error_code ec;
-  fs::path target = path;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (!ec) target = real;
-  }
+  const fs::path target = savetarget(path);
   if (const std::error_code refused = mayreplace(target)) return refused;
   struct stat status {};
   if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
