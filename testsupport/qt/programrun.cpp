@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace testsupport {
 
 namespace {
@@ -55,6 +58,30 @@ void expectends(const QString& program, const runcase& c, const QString& folder,
   EXPECT_EQ(run.exit, QProcess::NormalExit) << run.err.toStdString();
   EXPECT_EQ(run.status, c.status) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QString(c.says).replace("FOLDER", folder))) << run.err.toStdString();
+}
+
+std::vector<oddsetting> oddsettings() {
+  return {{"largest_int", "2147483647"},
+          {"smallest_int", "-2147483648"},
+          {"past_any_int", "99999999999999999999"},
+          {"minus_one", "-1"},
+          {"a_float", "1e308"},
+          {"empty", ""},
+          {"terminal_controls", "\x1B[2J\x07\x1B]0;x"},
+          {"a_long_line", QByteArray(70000, 'x')}};
+}
+
+void expectendsonsettings(const QString& program, const QString& folder, const QString& name,
+                          std::span<const char* const> keys, const QByteArray& value, const QStringList& arguments) {
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile ini(folder + "/" + name);
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  for (const char* key : keys) ini.write(QByteArray(key) + "\n" + value + "\n");
+  ini.close();
+  const programrun run = runprogram(program, QStringList{"--config-dir", folder} + arguments);
+  ASSERT_TRUE(run.finished) << "still running: " << run.err.toStdString();
+  EXPECT_EQ(run.exit, QProcess::NormalExit) << run.err.toStdString();
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
 }
 
 }  // namespace testsupport

@@ -6,7 +6,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QByteArray>
 #include <ostream>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,5 +50,24 @@ struct runcase {
 // first, in order ({"IMAGE", path}), then "FOLDER" is replaced.
 void expectends(const QString& program, const runcase& c, const QString& folder,
                 const std::vector<std::pair<QString, QString>>& words = {});
+
+// A value no session writes, given to every key of a settings file at once:
+// a row of a table of settings files.
+struct oddsetting {
+  const char* name;
+  QByteArray value;
+  friend void PrintTo(const oddsetting& s, std::ostream* os) { *os << s.name; }
+};
+
+// The values tried: the largest and smallest ints, past any int, -1, a
+// float, empty, terminal controls, a 70,000-byte line.
+std::vector<oddsetting> oddsettings();
+
+// Runs `program` without a display on a settings folder of its own
+// (--config-dir `folder`) whose file `name` holds every key of `keys` with
+// `value`, `arguments` after; checks that it ended normally with status 0,
+// as it would on defaults.
+void expectendsonsettings(const QString& program, const QString& folder, const QString& name,
+                          std::span<const char* const> keys, const QByteArray& value, const QStringList& arguments);
 
 }  // namespace testsupport

@@ -68,7 +68,7 @@ namespace {
 
 // Every key of the settings file at once holding a value no session writes:
 // the program starts, draws its windows and ends as it would on defaults.
-class extremesettings : public ::testing::TestWithParam<std::pair<const char*, QByteArray>> {};
+class extremesettings : public ::testing::TestWithParam<testsupport::oddsetting> {};
 
 TEST_P(extremesettings, are_taken_within_bounds_or_not_at_all) {
   static const char* const keys[] = {
@@ -78,27 +78,11 @@ TEST_P(extremesettings, are_taken_within_bounds_or_not_at_all) {
       "backupbeforewrite", "znt_absolutepath", "recent0", "recent1", "monitortime", "monitormeaning", "sn",
       "kcoms-2147483648", "serport-2147483648", "serport0", "lbenet"};
   QTemporaryDir dir;
-  QDir().mkpath(dir.filePath("settings"));
-  QFile ini(dir.filePath("settings/gv-2.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  for (const char* key : keys) ini.write(QByteArray(key) + "\n" + GetParam().second + "\n");
-  ini.close();
-  const auto run = testsupport::runprogram(
-      STEMDESK_PROGRAM, {"--config-dir", dir.filePath("settings"), "--screenshots", dir.filePath("shots")});
-  ASSERT_TRUE(run.finished) << run.err.toStdString();
-  EXPECT_EQ(run.exit, QProcess::NormalExit) << run.err.toStdString();
-  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  testsupport::expectendsonsettings(STEMDESK_PROGRAM, dir.filePath("settings"), "gv-2.ini", keys, GetParam().value,
+                                    {"--screenshots", dir.filePath("shots")});
 }
 
-INSTANTIATE_TEST_SUITE_P(settings, extremesettings,
-                         ::testing::Values(std::pair{"largest_int", QByteArray("2147483647")},
-                                           std::pair{"smallest_int", QByteArray("-2147483648")},
-                                           std::pair{"past_any_int", QByteArray("99999999999999999999")},
-                                           std::pair{"minus_one", QByteArray("-1")},
-                                           std::pair{"a_float", QByteArray("1e308")},
-                                           std::pair{"empty", QByteArray("")},
-                                           std::pair{"terminal_controls", QByteArray("\x1B[2J\x07\x1B]0;x")},
-                                           std::pair{"a_long_line", QByteArray(70000, 'x')}),
-                         [](const auto& row) { return std::string(row.param.first); });
+INSTANTIATE_TEST_SUITE_P(settings, extremesettings, ::testing::ValuesIn(testsupport::oddsettings()),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
