@@ -16,6 +16,7 @@
 #include "demotable.h"
 #include "gvsim.h"
 #include "gvversion.h"
+#include "historystore.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "p2view.h"
@@ -26,6 +27,7 @@
 #include "sequencer.h"
 #include "stemmonitor.h"
 #include "tracefile.h"
+#include "unithistory.h"
 #include "unitlink.h"
 #include "znkey.h"
 
@@ -204,6 +206,15 @@ int main(int argc, char** argv) {
     settings.verify = parser.isSet(verify);
     settings.clearunknown = parser.isSet(clearunknown);
     if (parser.isSet(backup)) settings.backup = kept.bytes;
+    // Every run is kept in the history; one the history cannot keep still
+    // runs, and says so once.
+    stemdesk::unithistory exchanges(history::defaultpath(parser.value(configdir)), configuration);
+    settings.record = [&](const char* kind, bool ok, const std::string& result, const stemdesk::stemdoc* table) {
+      if (exchanges.record(kind, ok, QString::fromStdString(result), table, device)) return;
+      if (const QString why = exchanges.failed(); !why.isEmpty())
+        std::fprintf(stderr, "stemdesk: the history of exchanges could not be kept: %s\n", qPrintable(why));
+    };
+    settings.writtenbefore = [&exchanges] { return exchanges.writtenbefore(); };
     const int status = stemdesk::runbatch(settings, link);
     // A trace cut short is no record of the run: said, and the run failed.
     if (parser.isSet(trace))
@@ -235,6 +246,7 @@ int main(int argc, char** argv) {
   installaccessibility();
   p2view monitor(stemdesk::monitoroptions(), link.wire(), configuration);
   stemdesk::mainwindow main(link, configuration, &monitor, device);
+  main.sethistory(history::defaultpath(folder));
   if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
   if (!firststart.isEmpty()) main.statusBar()->showMessage(QCoreApplication::translate("stemdesk", "Settings kept in %1").arg(firststart));
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));

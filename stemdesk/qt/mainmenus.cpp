@@ -49,6 +49,7 @@ void mainwindow::buildfilemenu(QMenu* file) {
     for (const QString& b : backups) shown << tableexchange::describebackup(b);
     restorebackup(choosebackup(backups, shown));
   });
+  buildhistory(file);
   recent_ = file->addMenu(tr("Open &Recent"));
   recent_->setObjectName("FileRecent");
   connect(recent_, &QMenu::aboutToShow, this, [this] { fillrecent(); });

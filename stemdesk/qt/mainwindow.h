@@ -9,11 +9,13 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "document.h"
 #include "exchange.h"
 #include "session.h"
+#include "unithistory.h"
 
 class QAbstractButton;
 class QAction;
@@ -104,6 +106,14 @@ class mainwindow : public QMainWindow {
   // The table rows the last compare marked, cleared by any change of the
   // table.
   const std::vector<int>& markedrows() const { return marked_; }
+  // The history of exchanges kept in the file at `path`: every read, write,
+  // restore, verify and compare goes there, File > History shows it, and
+  // the tables written whole tell a backup, a compare and the write's
+  // question the links a read cannot learn. None until this is called.
+  void sethistory(const QString& path);
+  unithistory* exchanges() const { return history_.get(); }
+  // File > History; opening a table from it is a document of its own.
+  void showhistory();
   // File > "Restore Unit Backup…": the backup chosen among `backups` (newest
   // first, described in `shown`), empty when cancelled.
   std::function<QString(const QStringList& backups, const QStringList& shown)> choosebackup;
@@ -175,6 +185,7 @@ class mainwindow : public QMainWindow {
   void fillrecent();
   void showmonitor();
 
+  void buildhistory(QMenu* file);
   // Compare with Unit (maincompare.cpp): its menu item, the list of
   // differences and the marks in the table.
   void buildcompare(QMenu* unit);
@@ -239,6 +250,8 @@ class mainwindow : public QMainWindow {
   bool leaving_ = false;
   // Messages waiting for the box open now to go.
   QStringList pendingboxes_;
+  std::unique_ptr<unithistory> history_;
+  QPointer<QDialog> historywindow_;
   std::vector<int> marked_;
   QStringList comparedlines_;
   std::vector<int> comparedrows_;  // the table row of each line, -1 for none

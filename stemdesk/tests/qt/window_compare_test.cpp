@@ -12,6 +12,8 @@
 
 #include "demotable.h"
 #include "gvsim.h"
+#include "historystore.h"
+#include "historywindow.h"
 #include "layoutfile.h"
 #include "sequencer.h"
 #include "windowfixture.h"
@@ -48,6 +50,7 @@ class comparetest : public windowtest {
       if (e.frame.size() >= 2 && e.frame[0] == 0xC0 && e.frame[1] == 0x40) return true;
     return false;
   }
+  static stemdesk::stemdoc stemdoc_empty() { return {}; }
   std::unique_ptr<gvsim::simulator> unit;
 };
 
@@ -112,6 +115,40 @@ TEST_F(comparetest, theWriteSaysWhatItChanges) {
     const auto& f = unit->received()[i].frame;
     EXPECT_FALSE(f.size() >= 2 && f[0] == 0xC0 && f[1] == 0x40) << "a write began after the question said no";
   }
+}
+
+// The history keeps what the window wrote: after a restart of the program
+// the unit's links are known again, and each exchange is listed.
+TEST_F(comparetest, theHistoryRemembersTheUnitAcrossARestart) {
+  start(stemdoc_empty());
+  const QString file = dir.filePath("history.sqlite");
+  window->sethistory(file);
+  window->settable(stemdesk::demotable());
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return idle() && unit->table().complete; }));
+
+  restart();
+  window->findChild<QTimer*>("Timer1")->setInterval(2);
+  window->sethistory(file);
+  window->settable(stemdesk::demotable());
+  EXPECT_TRUE(compare().isEmpty());
+  EXPECT_EQ(window->statusBar()->currentMessage(), "The unit holds this table");
+
+  history::store kept(file);
+  QStringList kinds;
+  for (const history::entry& e : kept.list()) kinds << history::kindname(e.what) + (e.ok ? "" : " failed");
+  EXPECT_EQ(kinds, (QStringList{"compare", "write"}));
+  EXPECT_EQ(kept.list().back().table.toStdString(), stemdesk::writelayout(stemdesk::demotable()));
+
+  // A table from the history opens as a document of its own.
+  window->findChild<QAction*>("FileHistory")->trigger();
+  auto* shown = window->findChild<history::window*>();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(shown->opentable);
+  stemdesk::stemdoc other = stemdesk::demotable();
+  other.table.setcell(0, t::t_name, "Dlg");
+  shown->opentable(QByteArray::fromStdString(stemdesk::writelayout(other)), "a write");
+  EXPECT_EQ(cell(0, t::t_name), "Dlg");
 }
 
 }  // namespace
