@@ -493,44 +493,84 @@ namespace {
 
 // A noisy line: a reply lost to a hit byte is asked for again and the run
 // completes as on a clean line; a line that loses every reply ends at once,
-// naming the line errors rather than silence.
+// naming the line errors rather than silence. The real batch run is driven,
+// so its own counting of frames is what is checked: a request sent again is
+// no frame more of the run.
 struct noisecase {
   const char* name;
   bool write;
-  int corruptevery;
-  int status;
-  const char* says;
+  int every;
+  double chance;
+  std::uint32_t seed;
 };
 
-class noisybatch : public batchtest, public ::testing::WithParamInterface<noisecase> {};
+class noisybatch : public batchtest, public ::testing::WithParamInterface<noisecase> {
+ protected:
+  // A GV-2 holding the demo table for a read, an empty one for a write, its
+  // answers hit as `c` says.
+  static gvsim::options unit(const noisecase& c) {
+    gvsim::options o = c.write ? healthy() : holding(stemdesk::demotable());
+    o.fault.corruptevery = c.every;
+    o.fault.corruptchance = c.chance;
+    o.fault.corruptseed = c.seed;
+    return o;
+  }
 
-TEST_P(noisybatch, asks_again_or_names_the_line_errors) {
+  outcome exchange(gvsim::simulator& sim, const noisecase& c, const char* name) {
+    const QString file = path(name);
+    if (c.write) {
+      EXPECT_EQ(stemdesk::savelayout(file.toStdString(), stemdesk::demotable()), "");
+    }
+    return c.write ? write(sim, file, false) : read(sim, file);
+  }
+};
+
+TEST_P(noisybatch, asks_again_and_completes_as_on_a_clean_line) {
   const noisecase& c = GetParam();
-  gvsim::options o = holding(stemdesk::demotable());
-  o.fault.corruptevery = c.corruptevery;
-  gvsim::simulator sim(o);
+  // The same run on a clean line: the frames the unit hears and what it
+  // holds after.
+  gvsim::simulator clean(unit({"", c.write, 0, 0, 1}));
+  start(clean);
+  ASSERT_EQ(exchange(clean, c, "clean.znt").status, 0);
+  const std::size_t frames = clean.receivedcount();
+
+  gvsim::simulator sim(unit(c));
   start(sim);
-  const QString file = path("noisy.znt");
+  const outcome result = exchange(sim, c, "noisy.znt");
+  EXPECT_EQ(result.status, 0) << result.messages;
+  EXPECT_GT(sim.corrupted(), 0);
+  // Requests went again, yet the run counts only the frames of a clean line.
+  EXPECT_GT(sim.receivedcount(), frames);
+  const std::string counted = std::string(c.write ? "write  100%  " : "read   100%  ") + std::to_string(frames) + "/" +
+                              std::to_string(frames) + " frames";
+  EXPECT_NE(result.messages.find(counted), std::string::npos) << result.messages;
   if (c.write) {
-    ASSERT_EQ(stemdesk::savelayout(file.toStdString(), stemdesk::demotable()), "");
-  }
-  const auto result = c.write ? write(sim, file, false) : read(sim, file);
-  EXPECT_EQ(result.status, c.status) << result.messages;
-  EXPECT_NE(result.messages.find(c.says), std::string::npos) << result.messages;
-  if (c.status == 0 && !c.write) {
-    EXPECT_EQ(contents(file), demoread);
-  }
-  if (c.status == 0 && c.write) {
-    EXPECT_TRUE(sim.table().complete);
+    EXPECT_TRUE(sim.state() == clean.state()) << gvsim::describe(sim.table());
+  } else {
+    EXPECT_EQ(contents(path("noisy.znt")), demoread);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    batch, noisybatch,
-    ::testing::Values(noisecase{"read_with_every_25th_reply_hit", false, 25, 0, "read   100%  274/274 frames"},
-                      noisecase{"write_with_every_7th_reply_hit", true, 7, 0, "write  100%"},
-                      noisecase{"read_with_every_reply_hit", false, 1, 1,
-                                "replies in a row lost to line errors (bad checksum"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(batch, noisybatch,
+                         ::testing::Values(noisecase{"read_with_every_25th_reply_hit", false, 25, 0, 1},
+                                           noisecase{"read_hit_by_chance", false, 0, 0.05, 3},
+                                           noisecase{"write_with_every_7th_reply_hit", true, 7, 0, 1},
+                                           noisecase{"write_hit_by_chance", true, 0, 0.08, 11}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Every reply hit: the first request goes four times, then the read ends
+// and names the line errors rather than a silent unit.
+TEST_F(batchtest, too_noisy_a_line_ends_the_read_naming_the_line_errors) {
+  gvsim::options o = holding(stemdesk::demotable());
+  o.fault.corruptevery = 1;
+  gvsim::simulator sim(o);
+  start(sim);
+  const outcome result = read(sim, path("noisy.znt"));
+  EXPECT_EQ(result.status, 1) << result.messages;
+  EXPECT_NE(result.messages.find("4 replies in a row lost to line errors (bad checksum"), std::string::npos)
+      << result.messages;
+  EXPECT_EQ(sim.corrupted(), 4);
+  EXPECT_EQ(sim.receivedcount(), 4u);
+}
 
 }  // namespace
