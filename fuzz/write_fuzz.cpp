@@ -85,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // side is built only to tell what differs.
   std::vector<gvsim::heldtrack> held = gvsim::heldtracks(unit.table());
   std::sort(held.begin(), held.end(), before);
-  const stemdesk::trackmap expected = stemdesk::tracksof(doc);
+  const stemdesk::trackfactmap expected = stemdesk::tracksof(doc);
   bool equal = held.size() == expected.size();
   auto e = expected.begin();
   for (std::size_t i = 0; equal && i < held.size(); ++i, ++e) equal = same(unit.table(), held[i], e->first, e->second);
   if (equal) return 0;
 
-  stemdesk::trackmap unitside;
+  stemdesk::trackfactmap unitside;
   for (const gvsim::heldtrack& h : held) {
     if (!unitside.try_emplace({h.port, h.track}, facts(unit.table(), h)).second)
       fail("no track is in two rows on the unit", gvsim::describe(unit.table()));

@@ -20,6 +20,7 @@
 #include "language.h"
 #include "mainwindow.h"
 #include "p2view.h"
+#include "patchsheet.h"
 #include "rawargs.h"
 #include "roles.h"
 #include "rundiscover.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption dryrun("dry-run", "With --batch --write: read the unit, say what the write would change, "
                                              "send nothing more.");
   const QCommandLineOption force("force", "With --batch --write --backup: write even when the unit holds the table.");
+  const QCommandLineOption sheet("export-sheet",
+                                 "No window: write the patch sheet (PDF) of the layout FILE to OUT; no unit needed.",
+                                 "OUT");
   const QCommandLineOption discover("discover", "No window: list the units on the network.");
   const QCommandLineOption ip("ip", "With --discover: ask this address too.", "ADDRESS");
   const QCommandLineOption wait("wait", "With --discover: seconds to collect answers (default 2).", "SECONDS");
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
                                 "LC_MESSAGES or LANG names; --help, --batch and --discover stay English.",
                                 "CODE");
   parser.addOptions({port, configdir, simulate, screenshots, batch, read, write, compare, fast, verify, clearunknown, backup,
-                     dryrun, force, discover, ip, wait, trace, lang});
+                     dryrun, force, sheet, discover, ip, wait, trace, lang});
   parser.addPositionalArgument("FILE", "Open this layout file in the window, as Load does.", "[FILE]");
   // The options are read before any application object exists, so that a
   // usage error, --help and the windowless modes need no display.
@@ -97,6 +101,18 @@ int main(int argc, char** argv) {
   // Without a window a layout is named by what is done with it.
   if (!files.isEmpty() && (parser.isSet(batch) || parser.isSet(discover) || parser.isSet(screenshots)))
     return usage("a layout FILE opens in the window, not with --batch, --discover or --screenshots (--batch takes --write FILE)");
+  if (parser.isSet(sheet)) {
+    if (files.size() != 1) return usage("--export-sheet OUT needs the layout FILE it shows");
+    if (parser.isSet(batch) || parser.isSet(discover) || parser.isSet(screenshots) || parser.isSet(port) ||
+        parser.isSet(simulate) || parser.isSet(trace))
+      return usage("--export-sheet takes only the layout FILE");
+    const rawargs::path out = rawargs::bytesof(parser.value(sheet));
+    const rawargs::path layout = rawargs::bytesof(files.front());
+    if (out.ambiguous || layout.ambiguous) return usage("two file names on the command line read the same; rename one");
+    if (const std::string shared = files::sharedfile({{"--export-sheet", out.bytes}, {"FILE", layout.bytes}}); !shared.empty())
+      return usage(shared.c_str());
+    return stemdesk::exportsheet(out.bytes, layout.bytes);
+  }
   if (parser.isSet(simulate) && parser.value(simulate).toLower() != "gv2") return usage("--simulate takes gv2");
   if (!parser.isSet(batch) && (parser.isSet(read) || parser.isSet(write) || parser.isSet(compare) || parser.isSet(fast) ||
                                  parser.isSet(verify) || parser.isSet(clearunknown) || parser.isSet(backup) ||

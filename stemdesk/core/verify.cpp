@@ -46,8 +46,8 @@ std::string counted(long long n, const char* one, const char* many) {
 
 }  // namespace
 
-trackmap tracksof(const stemdoc& doc) {
-  trackmap tracks;
+trackfactmap tracksof(const stemdoc& doc) {
+  trackfactmap tracks;
   const parsed p = parse(doc);
   if (!p) return tracks;
   const stemmodel& m = p.model;
@@ -84,7 +84,7 @@ int stemcount(const stemdoc& doc) {
                                         [](const stem& x) { return !x.tracks.empty(); }));
 }
 
-verifyresult comparetracks(const trackmap& table, const trackmap& unit, int stems) {
+verifyresult comparetracks(const trackfactmap& table, const trackfactmap& unit, int stems) {
   verifyresult r;
   long long differing = 0;
   const auto report = [&](const trackid& id, const std::string& text) {

@@ -29,12 +29,12 @@ struct trackfacts {
 
 // Port (1 or 2) and track number within the port.
 using trackid = std::pair<int, long long>;
-using trackmap = std::map<trackid, trackfacts>;
+using trackfactmap = std::map<trackid, trackfacts>;
 
 // Every track of the table's model (tracks a row holds, as holdings() says).
 // Where rows overlap (a table the write refuses) the first row keeps the
 // track; a table whose cells parse refuses holds none.
-trackmap tracksof(const stemdoc& doc);
+trackfactmap tracksof(const stemdoc& doc);
 
 inline constexpr std::string_view notverified = "GV-1 links and O/P 2 are not reported by the unit: not verified";
 
@@ -54,7 +54,7 @@ struct verifyresult {
 // `written` is the table sent, `readback` the table a read gave back.
 verifyresult verifytracks(const stemdoc& written, const stemdoc& readback);
 // The same for two derivations; `stems` is what the summary reports.
-verifyresult comparetracks(const trackmap& table, const trackmap& unit, int stems);
+verifyresult comparetracks(const trackfactmap& table, const trackfactmap& unit, int stems);
 
 // Rows that begin a stem (not continuation rows, but always the first row)
 // and cover at least one track.

@@ -183,6 +183,7 @@ void mainwindow::build() {
   buildfilebar();
   left->addWidget(filebar_);
   left->addWidget(lbstem_, 1);
+  left->addWidget(buildtrackmap());
 
   auto* lower = new QHBoxLayout;
   auto* clear = group("Clear", tr("Clear"));

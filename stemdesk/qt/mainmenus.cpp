@@ -49,6 +49,7 @@ void mainwindow::buildfilemenu(QMenu* file) {
     for (const QString& b : backups) shown << tableexchange::describebackup(b);
     restorebackup(choosebackup(backups, shown));
   });
+  buildsheetmenu(file);
   buildhistory(file);
   recent_ = file->addMenu(tr("Open &Recent"));
   recent_->setObjectName("FileRecent");
@@ -167,6 +168,7 @@ void mainwindow::buildmenus() {
     w->raise();
   });
   connect(menuitem(view, "viewP2Cmds", tr("P2 Cmds")), &QAction::triggered, this, [this] { showmonitor(); });
+  buildmapview(view);
 
   auto* help = bar->addMenu(tr("&Help"));
   help->setObjectName("HelpMenu");

@@ -45,6 +45,7 @@ class znkey;
 
 namespace stemdesk {
 
+class trackmap;
 class wlink;
 class wsetformat;
 
@@ -114,6 +115,11 @@ class mainwindow : public QMainWindow {
   unithistory* exchanges() const { return history_.get(); }
   // File > History; opening a table from it is a document of its own.
   void showhistory();
+  // A file to export to: the name chosen, empty when cancelled; `filter`
+  // as a file dialog takes it.
+  std::function<QString(const QString& suggested, const QString& filter)> exportfile;
+  // The track map below the table.
+  trackmap* map() const { return trackmap_; }
   // File > "Restore Unit Backup…": the backup chosen among `backups` (newest
   // first, described in `shown`), empty when cancelled.
   std::function<QString(const QStringList& backups, const QStringList& shown)> choosebackup;
@@ -186,6 +192,13 @@ class mainwindow : public QMainWindow {
   void showmonitor();
 
   void buildhistory(QMenu* file);
+  // The track map below the table, its View item, and the File items that
+  // export it and the patch sheet (maintrackmap.cpp).
+  QWidget* buildtrackmap();
+  void buildmapview(QMenu* view);
+  void buildsheetmenu(QMenu* file);
+  void exportsheet();
+  void exportmap();
   // Compare with Unit (maincompare.cpp): its menu item, the list of
   // differences and the marks in the table.
   void buildcompare(QMenu* unit);
@@ -251,6 +264,8 @@ class mainwindow : public QMainWindow {
   // Messages waiting for the box open now to go.
   QStringList pendingboxes_;
   std::unique_ptr<unithistory> history_;
+  trackmap* trackmap_ = nullptr;
+  bool mapposted_ = false;
   QPointer<QDialog> historywindow_;
   std::vector<int> marked_;
   QStringList comparedlines_;

@@ -10,6 +10,7 @@ inline constexpr char pacedexchange[] = "pacedexchange";
 inline constexpr char verifywrite[] = "verifywrite";
 inline constexpr char backupfirst[] = "backupbeforewrite";
 inline constexpr char layoutpath[] = "znt_absolutepath";
+inline constexpr char showtrackmap[] = "showtrackmap";
 
 // Controls whose C++ name says what they do.
 inline constexpr char clearselectedkey[] = "BevelButton3";

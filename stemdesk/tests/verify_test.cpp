@@ -68,7 +68,7 @@ stemdesk::unitread answers(const stemdoc& raw) {
 
 // A track's facts as one line: "2/5 row 3 Mx/L S P" (S solo-safe, P
 // play-master).
-std::vector<std::string> lines(const stemdesk::trackmap& tracks) {
+std::vector<std::string> lines(const stemdesk::trackfactmap& tracks) {
   std::vector<std::string> out;
   for (const auto& [id, f] : tracks)
     out.push_back(std::to_string(id.first) + "/" + std::to_string(id.second) + " row " + std::to_string(f.row + 1) +
