@@ -57,12 +57,35 @@ QString said(const QSqlError& e) {
   return text.isEmpty() ? QString("unknown error") : text;
 }
 
-entry readentry(const QSqlQuery& q) {
+// The form timetext() writes, read without Qt's general parser, which took
+// most of the time of a long list; anything else goes through it.
+QDateTime readtime(const QString& s) {
+  if (s.size() == 24 && s[4] == '-' && s[7] == '-' && s[10] == 'T' && s[13] == ':' && s[16] == ':' &&
+      s[19] == '.' && s[23] == 'Z') {
+    const auto number = [&](int from, int digits) {
+      int n = 0;
+      for (int i = from; i < from + digits; ++i) {
+        const int d = s[i].unicode() - '0';
+        if (d < 0 || d > 9) return -1;
+        n = n * 10 + d;
+      }
+      return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (date.isValid() && time.isValid()) return QDateTime(date, time, Qt::UTC);
+  }
+  return QDateTime::fromString(s, Qt::ISODateWithMs).toUTC();
+}
+
+std::optional<kind> readkind(const QSqlQuery& q) { return kindof(q.value(3).toString().toStdString()); }
+
+entry readentry(const QSqlQuery& q, kind what) {
   entry e;
   e.id = q.value(0).toLongLong();
-  e.time = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs).toUTC();
+  e.time = readtime(q.value(1).toString());
   e.program = q.value(2).toString();
-  e.what = kindof(q.value(3).toString().toStdString()).value_or(kind::read);
+  e.what = what;
   e.port = q.value(4).toString();
   e.unit.devicetype = q.value(5).toString();
   e.unit.revisions = q.value(6).toString();
@@ -296,7 +319,7 @@ std::vector<entry> store::list(const filter& f) const {
     return found;
   }
   while (q.next())
-    if (kindof(q.value(3).toString().toStdString())) found.push_back(readentry(q));
+    if (const auto what = readkind(q)) found.push_back(readentry(q, *what));
   return found;
 }
 
@@ -310,8 +333,10 @@ std::optional<entry> store::get(qint64 id) const {
     error_ = said(q.lastError());
     return std::nullopt;
   }
-  if (!q.next() || !kindof(q.value(3).toString().toStdString())) return std::nullopt;
-  return readentry(q);
+  if (!q.next()) return std::nullopt;
+  const auto what = readkind(q);
+  if (!what) return std::nullopt;
+  return readentry(q, *what);
 }
 
 std::vector<entry> store::writtentables(const QString& port, int limit) const {
@@ -332,7 +357,7 @@ std::vector<entry> store::writtentables(const QString& port, int limit) const {
     error_ = said(q.lastError());
     return found;
   }
-  while (q.next()) found.push_back(readentry(q));
+  while (q.next()) found.push_back(readentry(q, readkind(q).value_or(kind::write)));
   return found;
 }
 

@@ -256,7 +256,7 @@ void window::refresh() {
   model_->set(std::move(entries));
   list_->resizeColumnsToContents();
   state_->setText(more ? tr("The newest %1 exchanges are listed; Export CSV writes them all.").arg(shown)
-                       : tr("%n exchange(s) listed.", nullptr, count));
+                       : tr("Exchanges listed: %1").arg(count));
   if (const int row = model_->rowof(id); row >= 0) list_->selectRow(row);
   selected();
 }
