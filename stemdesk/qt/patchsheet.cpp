@@ -146,7 +146,7 @@ bool drawpages(QPagedPaintDevice& device, const stemdoc& doc, const sheetfacts& 
                  words::tr("Patch Sheet"));
       p.setFont(body);
       const QStringList said = {words::tr("File: %1").arg(file),
-                                words::tr("Unit: %1").arg(facts.unit.isEmpty() ? words::tr("not named") : facts.unit),
+                                words::tr("Unit: %1").arg(facts.unit.isEmpty() ? QString("–") : facts.unit),
                                 words::tr("Date: %1").arg(QLocale().toString(date, QLocale::LongFormat))};
       double y = titlemetrics.height() * 1.4;
       for (const QString& text : said) {

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 
+#include "wording.h"
+
 namespace stemdesk {
 
 namespace {
@@ -164,10 +166,6 @@ int trackpicture::indexofrow(int row) const {
   return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
 }
 
-QString trackpicture::nameof(const trackband& band) const {
-  return band.name.empty() ? tr("row %1").arg(band.row + 1) : QString::fromStdString(band.name);
-}
-
 std::vector<trackpicture::placed> trackpicture::place(const QRectF& area, const QFontMetricsF& metrics) const {
   const frame f = frameof(area, metrics);
   std::vector<placed> out;
@@ -194,7 +192,7 @@ std::vector<trackpicture::placed> trackpicture::place(const QRectF& area, const 
     } else {
       // Below the band in the port's lane, clear of the name before it.
       const double centre = pl.band.isEmpty() ? f.rows[p].right() - want / 2 : pl.band.center().x();
-      const double x = std::max({centre - want / 2, laneend[p] + f.line * 0.4, f.x0});
+      const double x = std::max({std::min(centre - want / 2, f.rows[p].right() - want), laneend[p] + f.line * 0.4, f.x0});
       const double room = std::max(0.0, f.rows[p].right() - x);
       pl.text = metrics.elidedText(name, Qt::ElideRight, std::max(0.0, std::min(want, room) - flags - margin));
       const double width = metrics.horizontalAdvance(pl.text) + flags + margin;
@@ -340,7 +338,7 @@ QString trackpicture::stemwords(int index) const {
 }
 
 QString trackpicture::words() const {
-  if (!bands_.error.empty()) return tr("The table cannot be drawn: %1").arg(QString::fromStdString(bands_.error));
+  if (!bands_.error.empty()) return tr("The table cannot be drawn: %1").arg(corewords(bands_.error));
   QStringList parts;
   QStringList clashes;
   for (int port = 0; port < 2; ++port) {

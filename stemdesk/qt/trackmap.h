@@ -52,7 +52,10 @@ class trackpicture {
  private:
   struct placed;
   std::vector<placed> place(const QRectF& area, const QFontMetricsF& metrics) const;
-  QString nameof(const trackband& band) const;
+  // A stem without a name goes by its row.
+  QString nameof(const trackband& band) const {
+    return band.name.empty() ? tr("row %1").arg(band.row + 1) : QString::fromStdString(band.name);
+  }
 
   trackbands bands_;
   std::vector<trackband> order_;
