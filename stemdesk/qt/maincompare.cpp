@@ -14,6 +14,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "comparewords.h"
 #include "mainwindow.h"
@@ -30,22 +31,27 @@ void mainwindow::buildcompare(QMenu* unit) {
   // Marks describe the table as it was compared: any change ends them.
   connect(undostack(), &QUndoStack::indexChanged, this, [this] { clearmarks(); });
   confirmchanges = [this](const QString& summary, const QStringList& lines, bool held) {
-    QMessageBox box(held ? QMessageBox::Information : QMessageBox::Question, "stemdesk",
-                    held ? tr("The unit holds this table already. Write it anyway?")
-                         : tr("Write these changes to the unit?"),
-                    QMessageBox::NoButton, this);
-    box.setObjectName("writepreview");
-    box.setInformativeText(summary);
-    if (!lines.isEmpty()) box.setDetailedText(lines.join('\n'));
-    auto* write = box.addButton(held ? tr("Write Anyway") : tr("Write"), QMessageBox::AcceptRole);
-    auto* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(held ? cancel : write);
-    box.exec();
-    return box.clickedButton() == write;
+    std::unique_ptr<QMessageBox> box(previewquestion(summary, lines, held));
+    box->exec();
+    return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole;
   };
   exchange_->confirmchanges = [this](const QString& summary, const QStringList& lines, bool held) {
     return !confirmchanges || confirmchanges(summary, lines, held);
   };
+}
+
+QMessageBox* mainwindow::previewquestion(const QString& summary, const QStringList& lines, bool held) {
+  auto* box = new QMessageBox(held ? QMessageBox::Information : QMessageBox::Question, "stemdesk",
+                              held ? tr("The unit holds this table already. Write it anyway?")
+                                   : tr("Write these changes to the unit?"),
+                              QMessageBox::NoButton, this);
+  box->setObjectName("writepreview");
+  box->setInformativeText(summary);
+  if (!lines.isEmpty()) box->setDetailedText(lines.join('\n'));
+  auto* write = box->addButton(held ? tr("Write Anyway") : tr("Write"), QMessageBox::AcceptRole);
+  auto* cancel = box->addButton(QMessageBox::Cancel);
+  box->setDefaultButton(held ? cancel : write);
+  return box;
 }
 
 void mainwindow::compareunit() {

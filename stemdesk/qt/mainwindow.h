@@ -99,6 +99,9 @@ class mainwindow : public QMainWindow {
   // the summary, a line a difference (details), and whether the unit holds
   // the table already. True to write.
   std::function<bool(const QString& summary, const QStringList& lines, bool held)> confirmchanges;
+  // The box confirmchanges shows by default; its Write button has the
+  // accept role.
+  QMessageBox* previewquestion(const QString& summary, const QStringList& lines, bool held);
   // Unit > "Compare with Unit": reads the unit and shows how it differs,
   // the table untouched.
   void compareunit();

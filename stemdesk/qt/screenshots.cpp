@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -51,6 +52,7 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
     main.answerrestart(false);
   };
   main.confirmwrite = [](const QString&) { return true; };
+  main.confirmchanges = [](const QString&, const QStringList&, bool) { return true; };
   main.showdifferences = [tell](const QString& summary, const QStringList&) { tell(summary); };
   main.asksave = [](const QString&) { return mainwindow::savechoice::discard; };
   QDir().mkpath(folder);
@@ -72,6 +74,53 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
     while (main.exchange().busy() && wait.elapsed() < 20000);
     ok = save(&main, folder, "stemdesk-written.png") && ok;
   }
+
+  // Compare with Unit after a track is renamed: the list of differences
+  // and the row marked in the table.
+  main.document().change([&main] {
+    main.document().editor().selectrow(-1);
+    return std::string();
+  });
+  stemdoc renamed = demotable();
+  renamed.table.setcell(2, stemtable::t_tracks, "L,C,R,Ls,Rs,Sub");
+  main.settable(renamed);
+  main.compareunit();
+  {
+    QElapsedTimer wait;
+    wait.start();
+    do settle(50);
+    while ((main.exchange().busy() || main.comparedlines().isEmpty()) && wait.elapsed() < 20000);
+    if (auto* compared = main.findChild<QDialog*>("comparewindow")) {
+      ok = save(compared, folder, "stemdesk-compare.png") && ok;
+      compared->hide();
+    }
+    ok = save(&main, folder, "stemdesk-compared.png") && ok;
+  }
+
+  // The question a write asks once its backup read has told what it
+  // changes; answered Cancel, so nothing more is written.
+  main.confirmchanges = [&](const QString& summary, const QStringList& lines, bool held) {
+    std::unique_ptr<QMessageBox> box(main.previewquestion(summary, lines, held));
+    box->show();
+    ok = save(box.get(), folder, "stemdesk-preview.png") && ok;
+    return false;
+  };
+  if (auto* write = main.findChild<QAbstractButton*>("kwrite")) {
+    write->click();
+    QElapsedTimer wait;
+    wait.start();
+    do settle(50);
+    while (main.exchange().busy() && wait.elapsed() < 20000);
+  }
+
+  // The history of this run's exchanges.
+  main.showhistory();
+  if (auto* shown = main.findChild<QDialog*>("history")) {
+    shown->resize(900, 460);
+    ok = save(shown, folder, "stemdesk-history.png") && ok;
+    shown->hide();
+  }
+  main.settable(demotable());
 
   // The question before unsaved changes are lost.
   {

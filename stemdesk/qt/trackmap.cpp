@@ -371,6 +371,7 @@ QString trackpicture::words() const {
 }
 
 trackmap::trackmap(QWidget* parent) : QWidget(parent) {
+  installaccessible();
   setObjectName("trackmap");
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

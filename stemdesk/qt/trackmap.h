@@ -101,6 +101,8 @@ class trackmap : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // A chart to assistive tools, once per program.
+  static void installaccessible();
   void setselected(int index);
   void describe();
   // Writes through a temporary file renamed into place.

@@ -4,7 +4,8 @@ found by name and role in the AT-SPI tree; Read is pressed through its
 action and the stem table fills; a row is chosen through the table, its
 stem name set through the text field's EditableText interface, Update and
 Write pressed (the question about what a read cannot learn answered in its
-own box), and the status bar says what was written.
+own box, then the one that says what the write changes), and the status bar
+says what was written.
 
 Exits 77 (a skip) with the reason when Xvfb, dbus-run-session, the
 accessibility bus or pyatspi is missing.
@@ -92,7 +93,22 @@ def inner(program):
             box = at.wait("the question before the write", question, app)
             said = [n.name for n in at.walk(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
             print("asked: %s" % " / ".join(said))
-            at.press(at.wait("Write in the question", lambda: at.find(box, pyatspi.ROLE_PUSH_BUTTON, "Write")))
+            at.press(at.wait("Write in the question", lambda: at.find(box, pyatspi.ROLE_PUSH_BUTTON, "Write")),
+                     asks=True)
+
+            # The backup read tells what the write changes, and the write
+            # asks with it before anything goes out.
+            def preview():
+                box = question()
+                if box is None:
+                    return None
+                labels = [n.name for n in at.walk(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
+                return box if any(l.startswith("Write these changes") for l in labels) else None
+
+            box = at.wait("the question with what the write changes", preview, app)
+            said = [n.name for n in at.walk(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
+            print("asked: %s" % " / ".join(said))
+            at.press(at.wait("Write in the second question", lambda: at.find(box, pyatspi.ROLE_PUSH_BUTTON, "Write")))
 
             # The write is read back and compared; the line says both.
             at.wait("status bar saying Wrote … verified",
