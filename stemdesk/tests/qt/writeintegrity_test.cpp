@@ -33,7 +33,7 @@ namespace {
 using stemdesk::stemdoc;
 using stemdesk::stemtable;
 using stemdesk::trackfacts;
-using stemdesk::trackmap;
+using stemdesk::trackfactmap;
 using st = stemdesk::stemtable;
 
 // A name as the unit gives it back: its 8 bytes without the blank padding.
@@ -44,8 +44,8 @@ std::string unpadded(const std::string& stored) {
 
 // The unit's side of the comparison, straight from its stored records: a
 // track's stem row follows the continuation record back.
-trackmap held(const gvsim::stemtable& table) {
-  trackmap tracks;
+trackfactmap held(const gvsim::stemtable& table) {
+  trackfactmap tracks;
   for (const gvsim::heldtrack& h : gvsim::heldtracks(table)) {
     const std::size_t index = static_cast<std::size_t>(h.track - 1 + (h.port == 2 ? 128 : 0));
     int stemrow = h.row;
@@ -57,7 +57,7 @@ trackmap held(const gvsim::stemtable& table) {
   return tracks;
 }
 
-std::string lines(const trackmap& expected, const trackmap& got) {
+std::string lines(const trackfactmap& expected, const trackfactmap& got) {
   std::string text;
   for (const std::string& line : stemdesk::comparetracks(expected, got, 0).lines) text += line + "\n";
   return text;
@@ -161,7 +161,7 @@ std::string continued(const std::string& stemname, int k) {
 // `links` say.
 struct randomtable {
   stemdoc doc;
-  trackmap tracks;
+  trackfactmap tracks;
   int stems = 0;
   // GV-1 stem (1 to 16) of each unit -> the GV-2 row linked to it, from 1.
   std::array<std::array<int, 17>, 2> links{};
@@ -404,7 +404,7 @@ TEST_F(writeintegrity, random_tables_arrive_track_by_track) {
       continue;
     }
     EXPECT_EQ(stemdesk::checkwrite(t.doc), "");
-    const trackmap derived = stemdesk::tracksof(t.doc);
+    const trackfactmap derived = stemdesk::tracksof(t.doc);
     EXPECT_TRUE(derived == t.tracks) << "verify's derivation\n" << lines(t.tracks, derived);
 
     const auto o = write(sim, t.doc);
@@ -414,7 +414,7 @@ TEST_F(writeintegrity, random_tables_arrive_track_by_track) {
     EXPECT_NE(o.messages.find(verified), std::string::npos) << o.messages;
 
     const gvsim::stemtable written = sim.table();
-    const trackmap unit = held(written);
+    const trackfactmap unit = held(written);
     EXPECT_TRUE(unit == t.tracks) << "on the unit\n" << lines(t.tracks, unit);
     for (int u = 0; u < 2; ++u)
       for (int k = 1; k <= 16; ++k)
@@ -654,7 +654,7 @@ TEST_F(writeintegrity, cleared_continuation_row_keeps_flags_on_their_stem) {
   start(sim);
   const auto o = write(sim, doc);
   ASSERT_EQ(o.status, 0) << o.messages;
-  const trackmap unit = held(sim.table());
+  const trackfactmap unit = held(sim.table());
   ASSERT_EQ(unit.size(), 22u);
   for (int track = 1; track <= 20; ++track) {
     const trackfacts& f = unit.at({1, track});
