@@ -173,6 +173,126 @@
         <source>%1 cannot be opened here: its name is not UTF-8. Rename it, or use --batch, which takes any name.</source>
         <translation>%1 kann hier nicht geöffnet werden: Sein Name ist kein UTF-8. Umbenennen oder --batch verwenden, das jeden Namen nimmt.</translation>
     </message>
+    <message>
+        <source>%1, no tracks</source>
+        <translation>%1, keine Spuren</translation>
+    </message>
+    <message>
+        <source>%1 track %2</source>
+        <translation>%1 Spur %2</translation>
+    </message>
+    <message>
+        <source>%1 tracks %2–%3</source>
+        <translation>%1 Spuren %2–%3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Stem %1</source>
+        <translation>Stem %1</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>%1: added, %2</source>
+        <translation>%1: hinzugekommen, %2</translation>
+    </message>
+    <message>
+        <source>%1: removed, %2 on the unit</source>
+        <translation>%1: entfernt, %2 auf dem Gerät</translation>
+    </message>
+    <message>
+        <source>%1: renamed from %2 on the unit</source>
+        <translation>%1: umbenannt, auf dem Gerät %2</translation>
+    </message>
+    <message>
+        <source>%1: moved from %2 to %3</source>
+        <translation>%1: verschoben von %2 nach %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 on the unit, %3 in the table (%4)</source>
+        <translation>%1: %2 auf dem Gerät, %3 in der Tabelle (%4)</translation>
+    </message>
+    <message>
+        <source>1 track</source>
+        <translation>1 Spur</translation>
+    </message>
+    <message>
+        <source>%1 tracks</source>
+        <translation>%1 Spuren</translation>
+    </message>
+    <message>
+        <source>%1: %2 track %3 renamed</source>
+        <translation>%1: %2 Spur %3 umbenannt</translation>
+    </message>
+    <message>
+        <source>%1: %2 tracks %3 renamed</source>
+        <translation>%1: %2 Spuren %3 umbenannt</translation>
+    </message>
+    <message>
+        <source>%1: solo-safe %2 in the table, %3 on the unit</source>
+        <translation>%1: Solo-Safe in der Tabelle %2, auf dem Gerät %3</translation>
+    </message>
+    <message>
+        <source>%1: play-master %2 in the table, %3 on the unit</source>
+        <translation>%1: Play-Master in der Tabelle %2, auf dem Gerät %3</translation>
+    </message>
+    <message>
+        <source>%1: GV-1 #%2 link %3 in the table, %4 on the unit</source>
+        <translation>%1: Verknüpfung GV-1 #%2 in der Tabelle %3, auf dem Gerät %4</translation>
+    </message>
+    <message>
+        <source>O/P 2: %1 in the table, %2 on the unit</source>
+        <translation>O/P 2: in der Tabelle %1, auf dem Gerät %2</translation>
+    </message>
+    <message>
+        <source>The unit holds this table</source>
+        <translation>Das Gerät hält diese Tabelle</translation>
+    </message>
+    <message>
+        <source>1 stem changed</source>
+        <translation>1 Stem geändert</translation>
+    </message>
+    <message>
+        <source>%1 stems changed</source>
+        <translation>%1 Stems geändert</translation>
+    </message>
+    <message>
+        <source>1 stem added</source>
+        <translation>1 Stem hinzugekommen</translation>
+    </message>
+    <message>
+        <source>%1 stems added</source>
+        <translation>%1 Stems hinzugekommen</translation>
+    </message>
+    <message>
+        <source>%1 added</source>
+        <translation>%1 hinzugekommen</translation>
+    </message>
+    <message>
+        <source>1 stem removed</source>
+        <translation>1 Stem entfernt</translation>
+    </message>
+    <message>
+        <source>%1 stems removed</source>
+        <translation>%1 Stems entfernt</translation>
+    </message>
+    <message>
+        <source>%1 removed</source>
+        <translation>%1 entfernt</translation>
+    </message>
+    <message>
+        <source>; GV-1 links and O/P 2 are not reported by the unit</source>
+        <translation>; GV-1-Verknüpfungen und O/P 2 meldet das Gerät nicht</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::core</name>
@@ -811,6 +931,193 @@
         <source>Settings could not be saved in %1: %2</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>&amp;Compare with Unit</source>
+        <translation>Mit Gerät &amp;vergleichen</translation>
+    </message>
+    <message>
+        <source>The unit holds this table already. Write it anyway?</source>
+        <translation>Das Gerät hält diese Tabelle schon. Trotzdem schreiben?</translation>
+    </message>
+    <message>
+        <source>Write these changes to the unit?</source>
+        <translation>Diese Änderungen in das Gerät schreiben?</translation>
+    </message>
+    <message>
+        <source>Write Anyway</source>
+        <translation>Trotzdem schreiben</translation>
+    </message>
+    <message>
+        <source>Compare with Unit</source>
+        <translation>Mit Gerät vergleichen</translation>
+    </message>
+    <message>
+        <source>Differences from the unit</source>
+        <translation>Abweichungen vom Gerät</translation>
+    </message>
+    <message>
+        <source>&amp;History…</source>
+        <translation>&amp;Verlauf…</translation>
+    </message>
+    <message>
+        <source>The history of exchanges could not be kept: %1</source>
+        <translation>Der Verlauf der Vorgänge konnte nicht geführt werden: %1</translation>
+    </message>
+    <message>
+        <source>The history&apos;s table %1 is not a layout any more</source>
+        <translation>Die Tabelle %1 im Verlauf ist kein Layout mehr</translation>
+    </message>
+    <message>
+        <source>Opened from the history: %1</source>
+        <translation>Aus dem Verlauf geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;Track Map</source>
+        <translation>Spur&amp;karte</translation>
+    </message>
+    <message>
+        <source>Export &amp;Patch Sheet…</source>
+        <translation>&amp;Patch-Blatt exportieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Print Patch Sheet…</source>
+        <translation>Patch-Blatt &amp;drucken…</translation>
+    </message>
+    <message>
+        <source>Export &amp;Track Map…</source>
+        <translation>Spur&amp;karte exportieren…</translation>
+    </message>
+    <message>
+        <source>stem table</source>
+        <translation>Stem-Tabelle</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>PDF-Dokumente (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The patch sheet could not be written: %1</source>
+        <translation>Das Patch-Blatt konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Patch sheet written to %1</source>
+        <translation>Patch-Blatt geschrieben nach %1</translation>
+    </message>
+    <message>
+        <source>track map</source>
+        <translation>Spurkarte</translation>
+    </message>
+    <message>
+        <source>SVG pictures (*.svg);;PNG pictures (*.png)</source>
+        <translation>SVG-Bilder (*.svg);;PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>The track map could not be written: %1</source>
+        <translation>Die Spurkarte konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Track map written to %1</source>
+        <translation>Spurkarte geschrieben nach %1</translation>
+    </message>
+</context>
+<context>
+    <name>stemdesk::patchsheet</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Tracks / Format</source>
+        <translation>Spuren / Format</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>S.Safe</source>
+        <translation>S.Safe</translation>
+    </message>
+    <message>
+        <source>P.Mast</source>
+        <translation>P.Mast</translation>
+    </message>
+    <message>
+        <source>GV-1 links</source>
+        <translation>GV-1-Verknüpfungen</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(Fortsetzung)</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>Patch Sheet</source>
+        <translation>Patch-Blatt</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Datei: %1</translation>
+    </message>
+    <message>
+        <source>Unit: %1</source>
+        <translation>Gerät: %1</translation>
+    </message>
+    <message>
+        <source>Date: %1</source>
+        <translation>Datum: %1</translation>
+    </message>
+    <message>
+        <source>The table has no rows.</source>
+        <translation>Die Tabelle hat keine Zeilen.</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the patch sheet to %1: %2</source>
+        <translation>Das Patch-Blatt kann nicht nach %1 geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Patch Sheet: %1</source>
+        <translation>Patch-Blatt: %1</translation>
+    </message>
+    <message>
+        <source>the pages could not be drawn</source>
+        <translation>die Seiten konnten nicht gezeichnet werden</translation>
+    </message>
+    <message>
+        <source>Print Patch Sheet</source>
+        <translation>Patch-Blatt drucken</translation>
+    </message>
 </context>
 <context>
     <name>stemdesk::tableexchange</name>
@@ -977,6 +1284,131 @@
     <message>
         <source>Read stopped: %1</source>
         <translation>Lesen angehalten: %1</translation>
+    </message>
+    <message>
+        <source>Compare aborted</source>
+        <translation>Vergleich abgebrochen</translation>
+    </message>
+    <message>
+        <source>Compare stopped: %1</source>
+        <translation>Vergleich angehalten: %1</translation>
+    </message>
+    <message>
+        <source>Compare stopped: no answer from the GV-2 for 5 s</source>
+        <translation>Vergleich angehalten: 5 s keine Antwort vom GV-2</translation>
+    </message>
+    <message>
+        <source>Nothing written: the unit holds this table already</source>
+        <translation>Nichts geschrieben: das Gerät hält diese Tabelle schon</translation>
+    </message>
+    <message>
+        <source>Write not started; the unit holds its table as it was</source>
+        <translation>Schreiben nicht begonnen; das Gerät hält seine Tabelle wie zuvor</translation>
+    </message>
+</context>
+<context>
+    <name>stemdesk::trackmap</name>
+    <message>
+        <source>track %1</source>
+        <translation>Spur %1</translation>
+    </message>
+    <message>
+        <source>tracks %1–%2</source>
+        <translation>Spuren %1–%2</translation>
+    </message>
+    <message>
+        <source>solo-safe, play-master</source>
+        <translation>Solo-Safe, Play-Master</translation>
+    </message>
+    <message>
+        <source>solo-safe</source>
+        <translation>Solo-Safe</translation>
+    </message>
+    <message>
+        <source>play-master</source>
+        <translation>Play-Master</translation>
+    </message>
+    <message>
+        <source>Cannot export the track map to %1: %2</source>
+        <translation>Die Spurkarte kann nicht nach %1 exportiert werden: %2</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <comment>play-master badge</comment>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>solo-safe badge</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>overlap</source>
+        <translation>Überschneidung</translation>
+    </message>
+    <message>
+        <source>no stem</source>
+        <translation>kein Stem</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>The table cannot be drawn: %1</source>
+        <translation>Die Tabelle kann nicht gezeichnet werden: %1</translation>
+    </message>
+    <message>
+        <source>%1: no stems</source>
+        <translation>%1: keine Stems</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>Lücke %1</translation>
+    </message>
+    <message>
+        <source>gap %1–%2</source>
+        <translation>Lücke %1–%2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 (%3)</source>
+        <translation>%1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>overlaps: %1</source>
+        <translation>Überschneidungen: %1</translation>
+    </message>
+    <message>
+        <source>Track map</source>
+        <translation>Spurkarte</translation>
+    </message>
+    <message>
+        <source>Selected: %1.</source>
+        <translation>Gewählt: %1.</translation>
+    </message>
+    <message>
+        <source>the picture could not be made</source>
+        <translation>das Bild konnte nicht erzeugt werden</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>Zeile %1</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,7 @@ bool installtranslators(QCoreApplication& app, const QString& program, const QLo
   install(app, locale, "qtbase", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   install(app, locale, "qtserialport", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   install(app, locale, "shared", ":/i18n");
+  install(app, locale, "history", ":/i18n");
   install(app, locale, program, ":/i18n");
   return true;
 }

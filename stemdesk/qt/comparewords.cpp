@@ -8,7 +8,7 @@ namespace stemdesk {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("stemdesk::compare", text); }
+QString tr(const char* text) { return QCoreApplication::translate("stemdesk", text); }
 
 QString quoted(const std::string& held) { return "\"" + QString::fromStdString(gvtext::visible(held)) + "\""; }
 
