@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "config.h"
 #include "mainwindow.h"
@@ -23,7 +25,9 @@ namespace stemdesk {
 QWidget* mainwindow::buildtrackmap() {
   trackmap_ = new trackmap(this);
   trackmap_->setdoc(doc());
-  trackmap_->setVisible(settings_.getstring(stored::showtrackmap) != "false");
+  // Off until asked for: the window keeps the size and the table the rows
+  // they always had.
+  trackmap_->setVisible(settings_.getstring(stored::showtrackmap) == "true");
   connect(trackmap_, &trackmap::stemchosen, this, [this](int row) { lbstem_->selectrow(row); });
   // Every change of the table reaches the list's model; the map follows
   // once the changes of one turn are done.
@@ -54,7 +58,12 @@ void mainwindow::buildmapview(QMenu* view) {
   shown->setCheckable(true);
   shown->setChecked(trackmap_->isVisibleTo(this));
   connect(shown, &QAction::toggled, this, [this](bool on) {
+    if (trackmap_->isVisibleTo(this) == on) return;
+    // The window grows by the map, so the table keeps its rows.
+    const QLayout* around = centralWidget() ? centralWidget()->layout() : nullptr;
+    const int room = trackmap_->sizeHint().height() + (around ? std::max(0, around->spacing()) : 0);
     trackmap_->setVisible(on);
+    if (!isMaximized() && !isFullScreen()) resize(width(), std::max(minimumHeight(), height() + (on ? room : -room)));
     settings_.putstring(stored::showtrackmap, on ? "true" : "false");
   });
 }

@@ -1,6 +1,7 @@
 #include "screenshots.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -29,6 +30,14 @@ void settle(int ms = 100) {
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   } while (wait.elapsed() < ms);
+}
+
+// Until the exchange running has ended (20 s at most).
+void untilidle(const mainwindow& main) {
+  QElapsedTimer wait;
+  wait.start();
+  do settle(50);
+  while (main.exchange().busy() && wait.elapsed() < 20000);
 }
 
 bool save(QWidget* w, const QString& folder, const char* name) {
@@ -68,10 +77,7 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
   // A write to the unit and its read back, then the status bar's last line.
   if (auto* write = main.findChild<QAbstractButton*>("kwrite")) {
     write->click();
-    QElapsedTimer wait;
-    wait.start();
-    do settle(50);
-    while (main.exchange().busy() && wait.elapsed() < 20000);
+    untilidle(main);
     ok = save(&main, folder, "stemdesk-written.png") && ok;
   }
 
@@ -84,6 +90,8 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
   stemdoc renamed = demotable();
   renamed.table.setcell(2, stemtable::t_tracks, "L,C,R,Ls,Rs,Sub");
   main.settable(renamed);
+  // The track map below the table, as View > Track Map shows it.
+  if (auto* map = main.findChild<QAction*>("viewTrackMap")) map->setChecked(true);
   main.compareunit();
   {
     QElapsedTimer wait;
@@ -107,10 +115,7 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
   };
   if (auto* write = main.findChild<QAbstractButton*>("kwrite")) {
     write->click();
-    QElapsedTimer wait;
-    wait.start();
-    do settle(50);
-    while (main.exchange().busy() && wait.elapsed() < 20000);
+    untilidle(main);
   }
 
   // The history of this run's exchanges.
@@ -120,6 +125,7 @@ bool screenshots(mainwindow& main, unitlink& link, p2view& monitor, const QStrin
     ok = save(shown, folder, "stemdesk-history.png") && ok;
     shown->hide();
   }
+  if (auto* map = main.findChild<QAction*>("viewTrackMap")) map->setChecked(false);
   main.settable(demotable());
 
   // The question before unsaved changes are lost.
