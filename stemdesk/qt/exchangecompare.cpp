@@ -46,7 +46,12 @@ void tableexchange::endcompare(bool complete) {
 
 bool tableexchange::preview() {
   if (!confirmchanges) return startwrite();
-  const comparison c = comparedocs(doc_, unit_);
+  // The table as the write sends it: what a read could not learn goes as
+  // none (the write asked about it), and that may be what changes.
+  const parsed mine = parse(doc_);
+  const parsed theirs = parse(unit_);
+  const comparison c =
+      comparemodels(mine ? clearunknowns(mine.model) : stemmodel{}, theirs ? theirs.model : stemmodel{});
   // Links the unit does not report may be what changed: only a table whose
   // every part was compared is one the unit holds already.
   const bool held = c.same() && !c.unreported;

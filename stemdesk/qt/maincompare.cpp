@@ -109,7 +109,9 @@ void mainwindow::showcompared(const comparison& result) {
   auto* heading = comparewindow_->findChild<QLabel*>("comparesummary");
   heading->setText(summary);
   auto* list = comparewindow_->findChild<QListView*>("comparelist");
-  static_cast<QStringListModel*>(list->model())->setStringList(comparedlines_);
+  // An empty list says nothing to a screen reader: the summary stands in.
+  static_cast<QStringListModel*>(list->model())
+      ->setStringList(comparedlines_.isEmpty() ? QStringList{summary} : comparedlines_);
   list->setAccessibleDescription(summary);
   comparewindow_->show();
   comparewindow_->raise();

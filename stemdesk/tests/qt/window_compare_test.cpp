@@ -71,6 +71,7 @@ TEST_F(comparetest, comparesWithoutTouchingTheTable) {
   auto* list = window->findChild<QListView*>("comparelist");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), "\"Fx\": O/P 1 track 9 renamed");
   EXPECT_FALSE(list->accessibleName().isEmpty());
   EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("1 stem changed")) << window->statusBar()->currentMessage().toStdString();
 
@@ -115,6 +116,24 @@ TEST_F(comparetest, theWriteSaysWhatItChanges) {
     const auto& f = unit->received()[i].frame;
     EXPECT_FALSE(f.size() >= 2 && f[0] == 0xC0 && f[1] == 0x40) << "a write began after the question said no";
   }
+}
+
+// Links the table does not know are written as none: where the unit is
+// known to hold others, that is a change, never "held already".
+TEST_F(comparetest, linksTheWriteClearsAreAChange) {
+  start(stemdoc_empty());
+  window->findChild<QAction*>("unitBackup")->setChecked(true);
+  window->settable(stemdesk::demotable());
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return previews.size() == 1 && idle() && unit->table().complete; }));
+
+  stemdesk::stemdoc unknown = stemdesk::demotable();
+  unknown.table.setcell(1, t::t_gv1, "?");
+  window->settable(unknown);
+  click("kwrite");
+  ASSERT_TRUE(waitfor([&] { return previews.size() == 2 && idle(); }));
+  EXPECT_FALSE(previewheld);
+  EXPECT_EQ(previewlines, QStringList{"\"Mx\": GV-1 #1 link none in the table, Stem 2 on the unit"});
 }
 
 // The history keeps what the window wrote: after a restart of the program
