@@ -1,6 +1,7 @@
 // stemdesk: the stem table editor of the GV-2.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -263,7 +264,11 @@ int main(int argc, char** argv) {
   p2view monitor(stemdesk::monitoroptions(), link.wire(), configuration);
   stemdesk::mainwindow main(link, configuration, &monitor, device);
   main.sethistory(history::defaultpath(folder));
-  if (parser.isSet(screenshots)) return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
+  if (parser.isSet(screenshots)) {
+    // Its writes leave no backup, nor a table written, among the user's.
+    main.setbackupfolder(QDir(scratch.path()).filePath("backups"));
+    return stemdesk::screenshots(main, link, monitor, parser.value(screenshots)) ? 0 : 1;
+  }
   if (!firststart.isEmpty()) main.statusBar()->showMessage(QCoreApplication::translate("stemdesk", "Settings kept in %1").arg(firststart));
   if (!moved.isEmpty()) main.statusBar()->showMessage(config::movedmessage(moved, config::folderfor("stemdesk"), "gv-2"));
   main.show();
