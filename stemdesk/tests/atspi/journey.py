@@ -99,10 +99,15 @@ def inner(program):
             # The backup read tells what the write changes, and the write
             # asks with it before anything goes out.
             def preview():
-                box = question()
-                if box is None:
+                # The first question may still be going away: a box that
+                # vanishes while it is read is no answer yet.
+                try:
+                    box = question()
+                    if box is None:
+                        return None
+                    labels = [n.name for n in at.walk(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
+                except Exception:
                     return None
-                labels = [n.name for n in at.walk(box) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
                 return box if any(l.startswith("Write these changes") for l in labels) else None
 
             box = at.wait("the question with what the write changes", preview, app)
