@@ -16,6 +16,9 @@
 //   4. A read into a file whose links are known marks exactly the rows it
 //      says are odd: a plain write of it is refused, sending nothing, if and
 //      only if one of them holds tracks.
+//   5. A compare of the file a read made finds the unit holding it (status
+//      0), odd rows and all; after a write, so does a compare that knows
+//      the table written, links and "O/P 2" included.
 //
 // STEMDESK_UNIT_STATES sets the number of states of each kind (default 40),
 // STEMDESK_UNIT_SEED the first seed (default: random, printed on failure).
@@ -186,6 +189,22 @@ class anyunit : public ::testing::Test {
     return o;
   }
 
+  // --compare of `file` with the unit; `before` the tables written to it.
+  outcome compare(gvsim::simulator& sim, const QString& file, std::vector<stemdoc> before = {}) {
+    stemdesk::batchsettings s;
+    s.port = QString::fromStdString(sim.device());
+    s.layout = file.toStdString();
+    s.compare = true;
+    s.fast = true;
+    if (!before.empty()) s.writtenbefore = [before] { return before; };
+    std::FILE* lines = std::tmpfile();
+    s.lines = lines;
+    outcome o;
+    static_cast<batchrun::outcome&>(o) = batchrun::run(s, settings);
+    std::fclose(lines);
+    return o;
+  }
+
   static stemdoc load(const QString& file) {
     const auto loaded = stemdesk::loadlayout(file.toStdString(), false);
     EXPECT_TRUE(loaded) << loaded.error;
@@ -217,6 +236,9 @@ class anyunit : public ::testing::Test {
     // 4: a file whose links are known, then the same unit read into it.
     const outcome first = readinto(sim, file);
     if (HasFailure()) return;
+    // 5: read, then compared, the unit holds what was read.
+    const outcome same = compare(sim, file);
+    EXPECT_EQ(same.status, 0) << "a table just read compares as different:\n" << same.messages;
     stemdoc known = load(file);
     stemdesk::stemmodel m = stemdesk::clearunknowns(stemdesk::parse(known).model);
     ASSERT_EQ(stemdesk::savelayout(file.toStdString(), stemdesk::renderdoc(m)), "");
@@ -259,6 +281,12 @@ class anyunit : public ::testing::Test {
     ASSERT_FALSE(again.odd()) << "what stemdesk wrote reads as odd:\n" << again.messages;
     const outcome back = run(sim, file, true, true);
     ASSERT_EQ(back.status, 0) << back.messages;
+    // 5: the table written, known whole, is what the unit holds.
+    const stemdoc sent = stemdesk::renderdoc(stemdesk::clearunknowns(stemdesk::parse(load(file)).model));
+    ASSERT_EQ(stemdesk::savelayout(file.toStdString(), sent), "");
+    const outcome whole = compare(sim, file, {sent});
+    EXPECT_EQ(whole.status, 0) << whole.messages;
+    EXPECT_NE(whole.messages.find("stemdesk: the unit holds this table\n"), std::string::npos) << whole.messages;
     EXPECT_EQ(gvsim::writestate(sim.state()), gvsim::writestate(written))
         << "read and written back, the unit changed";
   }
