@@ -123,6 +123,7 @@ mainwindow::mainwindow(unitlink& link, config::store& settings, p2view* monitor,
 
 mainwindow::~mainwindow() {
   settings_.savestate = nullptr;
+  disconnect(undostack(), nullptr, this, nullptr);  // its last changes come as the document goes
   delete prefw_.data();
   // The link outlives the window: its replies no longer lead here.
   installhooks(link_.parser().hooks, {});

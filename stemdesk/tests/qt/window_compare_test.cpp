@@ -112,8 +112,9 @@ TEST_F(comparetest, theWriteSaysWhatItChanges) {
   ASSERT_TRUE(waitfor([&] {
     return window->statusBar()->currentMessage() == "Nothing written: the unit holds this table already";
   }));
-  for (std::size_t i = sent; i < unit->received().size(); ++i) {
-    const auto& f = unit->received()[i].frame;
+  const auto frames = unit->received();
+  for (std::size_t i = sent; i < frames.size(); ++i) {
+    const auto& f = frames[i].frame;
     EXPECT_FALSE(f.size() >= 2 && f[0] == 0xC0 && f[1] == 0x40) << "a write began after the question said no";
   }
 }
