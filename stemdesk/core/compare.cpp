@@ -245,4 +245,9 @@ std::optional<std::size_t> matchingwrite(const stemdoc& read, const std::vector<
   return std::nullopt;
 }
 
+stemdoc knownread(const stemdoc& read, const std::vector<stemdoc>& written) {
+  const auto i = matchingwrite(read, written);
+  return i ? written[*i] : read;
+}
+
 }  // namespace stemdesk

@@ -83,5 +83,8 @@ std::string summarize(const comparison& c);
 // Of tables written whole to units, newest first, the first one the unit's
 // read matches track for track: what the unit holds, links included.
 std::optional<std::size_t> matchingwrite(const stemdoc& read, const std::vector<stemdoc>& written);
+// The read, or the table written before that it matches: what the unit
+// holds with what a read cannot learn.
+stemdoc knownread(const stemdoc& read, const std::vector<stemdoc>& written);
 
 }  // namespace stemdesk

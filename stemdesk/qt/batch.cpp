@@ -173,10 +173,7 @@ class exchange : public sequencerview {
   // A read the table written whole before matches is that table, links
   // and "O/P 2" included.
   stemdoc known(const stemdoc& read) const {
-    if (!settings_.writtenbefore) return read;
-    const std::vector<stemdoc> before = settings_.writtenbefore();
-    if (const auto i = matchingwrite(read, before)) return before[*i];
-    return read;
+    return settings_.writtenbefore ? knownread(read, settings_.writtenbefore()) : read;
   }
 
   std::int64_t now() const {

@@ -16,10 +16,7 @@ void tableexchange::compare() {
 }
 
 stemdoc tableexchange::known(const stemdoc& read) const {
-  if (!writtenbefore) return read;
-  const std::vector<stemdoc> before = writtenbefore();
-  if (const auto i = matchingwrite(read, before)) return before[*i];
-  return read;
+  return writtenbefore ? knownread(read, writtenbefore()) : read;
 }
 
 void tableexchange::comparedone(const stemdoc& unit) { unit_ = known(unit); }
